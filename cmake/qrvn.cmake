@@ -1,0 +1,97 @@
+# Helpers shared by every folder of the cross build.
+
+set(QRVN_COMMON_FLAGS -Wall -Wextra -Wno-unused-parameter -Wno-cast-function-type)
+
+# An outside stand-in or a program without variants: built once into the
+# test tree and copied into the ship tree.
+function(qrvn_place_in_both target)
+  set_target_properties(${target} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${QRVN_TEST_DIR}
+    ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/lib)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${target}> ${QRVN_SHIP_DIR}/)
+endfunction()
+
+# qrvn_outside_dll(NAME <file name without .dll> DEF <def> SOURCES ... [LIBS ...])
+function(qrvn_outside_dll)
+  cmake_parse_arguments(A "" "NAME;DEF" "SOURCES;LIBS" ${ARGN})
+  add_library(${A_NAME} SHARED ${A_SOURCES} ${A_DEF})
+  set_target_properties(${A_NAME} PROPERTIES PREFIX "" OUTPUT_NAME ${A_NAME} SUFFIX ".DLL")
+  target_compile_options(${A_NAME} PRIVATE ${QRVN_COMMON_FLAGS})
+  target_link_options(${A_NAME} PRIVATE -static)
+  target_link_libraries(${A_NAME} PRIVATE ${A_LIBS})
+  target_include_directories(${A_NAME} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
+  qrvn_place_in_both(${A_NAME})
+endfunction()
+
+# qrvn_dll(NAME <file name> DEF <shipped def> [TEST_EXTRA_DEF <more exports>]
+#          SOURCES ... [LIBS ...])
+# Makes target <NAME> (ship tree) and <NAME>_test (test tree) from one set of
+# objects; they differ only in their export tables.
+function(qrvn_dll)
+  cmake_parse_arguments(A "" "NAME;DEF;TEST_EXTRA_DEF" "SOURCES;LIBS" ${ARGN})
+  add_library(${A_NAME}_obj OBJECT ${A_SOURCES})
+  target_compile_options(${A_NAME}_obj PRIVATE ${QRVN_COMMON_FLAGS})
+  target_include_directories(${A_NAME}_obj PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${A_NAME}_obj PUBLIC ${A_LIBS})
+  # The test variant exports everything the shipped one does, and more.
+  set(A_TEST_DEF ${A_DEF})
+  if(A_TEST_EXTRA_DEF)
+    file(READ ${A_DEF} ship_exports)
+    file(READ ${A_TEST_EXTRA_DEF} extra_exports)
+    set(A_TEST_DEF ${CMAKE_CURRENT_BINARY_DIR}/${A_NAME}_test.def)
+    file(WRITE ${A_TEST_DEF} "${ship_exports}\n${extra_exports}")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${A_DEF} ${A_TEST_EXTRA_DEF})
+  endif()
+  foreach(variant ship test)
+    if(variant STREQUAL ship)
+      set(t ${A_NAME})
+      set(def ${A_DEF})
+      set(out ${QRVN_SHIP_DIR})
+    else()
+      set(t ${A_NAME}_test)
+      set(def ${A_TEST_DEF})
+      set(out ${QRVN_TEST_DIR})
+    endif()
+    add_library(${t} SHARED $<TARGET_OBJECTS:${A_NAME}_obj> ${def})
+    set_target_properties(${t} PROPERTIES PREFIX "" OUTPUT_NAME ${A_NAME} SUFFIX ".DLL"
+      RUNTIME_OUTPUT_DIRECTORY ${out}
+      ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/${variant})
+    target_link_options(${t} PRIVATE -static)
+    target_link_libraries(${t} PUBLIC ${A_LIBS})
+    target_include_directories(${t} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR})
+  endforeach()
+endfunction()
+
+# qrvn_program(NAME <exe> SOURCES ... [LIBS ...] [TEST]) : a console program
+# in both trees (TEST: only in the test tree, linked against test variants).
+function(qrvn_program)
+  cmake_parse_arguments(A "TEST" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${A_NAME} ${A_SOURCES})
+  target_compile_options(${A_NAME} PRIVATE ${QRVN_COMMON_FLAGS})
+  target_link_options(${A_NAME} PRIVATE -static)
+  target_link_libraries(${A_NAME} PRIVATE ${A_LIBS})
+  if(A_TEST)
+    set_target_properties(${A_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QRVN_TEST_DIR})
+  else()
+    qrvn_place_in_both(${A_NAME})
+  endif()
+endfunction()
+
+# qrvn_test(NAME <exe> SOURCES ... [LIBS ...] [TIMEOUT s]) : a GoogleTest
+# program in the test tree, run by ctest under Wine with a time limit.
+function(qrvn_test)
+  cmake_parse_arguments(A "" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 120)
+  endif()
+  add_executable(${A_NAME} ${A_SOURCES})
+  target_compile_options(${A_NAME} PRIVATE ${QRVN_COMMON_FLAGS})
+  target_link_options(${A_NAME} PRIVATE -static)
+  target_link_libraries(${A_NAME} PRIVATE ${A_LIBS} gtest gtest_main)
+  target_include_directories(${A_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+  set_target_properties(${A_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QRVN_TEST_DIR})
+  add_test(NAME ${A_NAME} COMMAND ${A_NAME})
+  set_tests_properties(${A_NAME} PROPERTIES TIMEOUT ${A_TIMEOUT}
+    ENVIRONMENT "QRVN_TEST_NAME=${A_NAME};QRVN_TEST_TIMEOUT=${A_TIMEOUT};SIMSERVER_EXE=${SIMSERVER_EXE}")
+endfunction()

@@ -1,0 +1,19 @@
+// The extra exports of the test build of the communications library.
+#pragma once
+#include "qrvn/qrvncsw.h"
+
+extern "C" {
+void* qtAllocCtrlBlkMem(u32 ulSize);
+u32 qtHeapUsed(void);
+u16 qtResetCtrlBlks(void);
+void qtSetNextSysID(const char* pszId);
+u32 qtFatalError(void);
+u32 qtAttachCount(void);
+u16 qtConvIdLookup(u32 ulConvId, JRVSysStruct** ppSys);
+u16 qtConvIdRelease(u32 ulConvId);
+void qtRemoveConvIdsSystem(JRVSysStruct* pSys);
+u16 qtInitAsyncRetStruct(AsyncRetStruct** pp);
+void qtAddAsyncRetStruct(AsyncRetStruct* p);
+NamedAsyncStruct* qtInitNamedAsync(const char* pszName);
+ThirdPartyStruct* qtInit3rdParty(const char* pszPgm);
+}

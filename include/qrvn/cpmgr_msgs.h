@@ -1,0 +1,16 @@
+// Messages to the communications manager's window (WM_USER based).
+#pragma once
+
+enum CPMgrMessage : unsigned {
+  CPMGR_MSG_COMM_STATE = 0x401,
+  CPMGR_MSG_START_COMM = 0x402,
+  CPMGR_MSG_SYSTEM_ADDED = 0x403,
+  CPMGR_MSG_CONV_COUNT = 0x405,
+  CPMGR_MSG_STOP_COMM = 0x407,
+  CPMGR_MSG_STATUS = 0x409,
+  CPMGR_MSG_ERROR = 0x410,
+  CPMGR_MSG_ERROR_STATE = 0x411,
+  CPMGR_MSG_THREAD_ENDED = 0x412,
+  CPMGR_MSG_START = 0x413,
+  CPMGR_MSG_STOP = 0x414,
+};
