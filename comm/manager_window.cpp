@@ -8,7 +8,7 @@
 #include "qrvn/trace.h"
 #include "shared_section.h"
 
-extern "C" void cbSetCPMgrHwnd(HWND hwnd) {
+extern "C" void cbSetCPMgrHwnd(void* hwnd) {
   g_shared.anchor.hwndCPMgr = reinterpret_cast<u32>(hwnd);
   g_shared.anchor.ulCPMgrPid = GetCurrentProcessId();
 }

@@ -2,6 +2,7 @@
 #pragma once
 #include "qrvn/control_blocks.h"
 #include "qrvn/comm_rc.h"
+#include "qrvn/client_blocks.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -28,6 +29,24 @@ void cbDeleteAsyncRetStruct(AsyncRetStruct* pAsync);
 
 // Conversation ids
 u16 cbReturnNewConvId(u32* pulConvId, JRVSysStruct* pSys, u32 ulNoCount);
+
+// Manager window and state
+void cbSetCPMgrHwnd(void* hwnd);
+u16 cbPostCPMgrMsg(u32 ulMsg, u32 wParam, u32 lParam);
+u16 cbReturnCPMgrState(void);
+void cbSetCPMgrState(u16 usState);
+
+// Client interface
+u16 caInitializeKDXComm(const char* pszSystem, void* pv1, void* pv2, void* pv3, u32* pulConvId,
+                        u32 ulInternalCall);
+u16 caStopKDXComm(u32 ulConvId, void* pv);
+u16 caProcessSync(ProcessRequestBlock* pReq, ProcessReplyBlock* pReply, u32 ulUnused);
+u16 caReturnData(ReturnDataBlock* pRet, const char* pszKeyPrefix, u32 ulUsePrefix);
+u16 caRtvData(RtvDataRequestBlock* pReq, RtvDataReplyBlock* pReply);
+u16 caClearData(const char* pszRID);
+u16 caRtvKDXCommInfo(u32 ulConvId, u16 usInfoId, char* pszOut, u32 ulUnused);
+u16 qrvnRtvPWSId(u32 ulConvId, char* pszPWSId);
+u16 qrvnRtvPwsRID(u32 ulConvId, char* pszRID);
 
 #ifdef __cplusplus
 }
