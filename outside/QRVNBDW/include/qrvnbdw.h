@@ -14,9 +14,11 @@ extern "C" {
 // #90: 1 when the PC runs with a double-byte code page, else 0.
 uint16_t bdIsDBCS(void);
 
-// #91: length of a text in characters as a double-byte code page counts
-// them: a lead byte of the PC's code page and the byte after it count as
-// one character; on a single-byte PC it is the number of bytes. Null: 0.
+// #91: length of a text as the server keeps it in its mixed form: every
+// byte counts, and each run of double-byte characters (a lead byte of the
+// PC's code page and the byte after it) adds 2 for the shift-out and
+// shift-in around it. On a single-byte PC it is the number of bytes.
+// Null: 0.
 uint32_t bdDBCSStrLen(const char* pszText);
 
 #ifdef __cplusplus
