@@ -21,8 +21,10 @@
 // be reused for another stream.
 //
 // Copies never write more than the capacity given; they answer the bytes
-// copied. A text item whose ulFlag is 1 gets a zero byte after its value
-// when the capacity leaves room for one.
+// copied. In copy-mode unpacking an item whose ulFlag is 1 (a text) gets a
+// zero byte after its value when the capacity leaves room for one.
+// The length given with a stream counts from the address given: a reader
+// at a moving position passes the bytes that remain from there.
 #pragma once
 #include <stdint.h>
 
