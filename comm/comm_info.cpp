@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "conv_ids.h"
+#include "records.h"
 #include "qrvn/trace.h"
 
 namespace {
@@ -165,5 +166,25 @@ extern "C" u16 qrvnRtvPWSId(u32 ulConvId, char* pszPWSId) {
   }
   memcpy(pszPWSId, pSys->achPWSId, 3);
   pszPWSId[3] = 0;
+  return fn.ret<u16>(0);
+}
+
+extern "C" u16 qrvnRtvPwsRID(u32 ulConvId, char* pszRID) {
+  QRVN_FUNCTION("CA", "qrvnRtvPwsRID");
+  if (!pszRID) {
+    if (QRVN_ERRPT("ca", "EXT_NULL_RID")) fn.text(1, "null RID pointer");
+    return fn.ret<u16>(COMM_RC_RID_MISSING);
+  }
+  JRVSysStruct* pSys = nullptr;
+  u16 rc = cbRetSysFromConvId(ulConvId, &pSys);
+  if (rc != 0) {
+    QRVN_ERRPT("ca", "EXT_SYS_NOT_ACTIVE");
+    return fn.ret(rc);
+  }
+  if (pSys->usCommState != COMM_STATE_RUNNING) {
+    QRVN_ERRPT("ca", "NOT_IN_RUNNING_STATE");
+    return fn.ret<u16>(COMM_RC_NOT_RUNNING);
+  }
+  cbCreateRID(pSys, '9', pszRID);
   return fn.ret<u16>(0);
 }

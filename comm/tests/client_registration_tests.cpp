@@ -194,7 +194,15 @@ TEST(CommInfo, AnswersOfARunningSystem) {
   EXPECT_EQ(0, qrvnRtvPWSId(s.convId, out));
   EXPECT_STREQ("XYZ", out);
   EXPECT_EQ(1281, qrvnRtvPWSId(s.convId, nullptr));
+  // A '9' id counts the system's requests on like any other.
+  memcpy(s.sys->achReqCounter, "0000", 4);
+  char rid[12] = {};
+  EXPECT_EQ(0, qrvnRtvPwsRID(s.convId, rid));
+  EXPECT_EQ(std::string("90000XYZ") + s.sys->szSysID, std::string(rid, 11));
+  EXPECT_EQ(0, memcmp(s.sys->achReqCounter, "0001", 4));
+  EXPECT_EQ(1042, qrvnRtvPwsRID(s.convId, nullptr));
   s.sys->usCommState = 5;
+  EXPECT_EQ(1032, qrvnRtvPwsRID(s.convId, rid));
   EXPECT_EQ(1032, caRtvKDXCommInfo(s.convId, 1, out, 0));
   EXPECT_EQ(0, qrvnRtvPWSId(s.convId, out));  // the state is not tested here
 }
