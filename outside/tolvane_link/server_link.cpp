@@ -144,6 +144,10 @@ Received ServerLink::receive(std::string& payload, int timeoutMs) {
   return Received::Frame;
 }
 
+void ServerLink::interrupt() {
+  if (socket_ != INVALID_SOCKET) ::shutdown(socket_, SD_BOTH);
+}
+
 void ServerLink::close() {
   if (socket_ != INVALID_SOCKET) closesocket(socket_);
   socket_ = INVALID_SOCKET;

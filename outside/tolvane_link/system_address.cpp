@@ -33,6 +33,30 @@ bool readValue(HKEY key, const char* name, std::string& out) {
   return true;
 }
 
+// The system's key: the key of that name, or the key whose "SystemName"
+// value names it (for names longer than a key name can be).
+bool openSystemKey(const std::string& system, HKEY& out) {
+  HKEY systems;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, SYSTEMS_KEY, 0, KEY_READ, &systems) != ERROR_SUCCESS) return false;
+  bool found = system.size() < 256 && RegOpenKeyExA(systems, system.c_str(), 0, KEY_READ, &out) == ERROR_SUCCESS;
+  char keyName[256];
+  for (DWORD i = 0; !found; ++i) {
+    DWORD n = sizeof keyName;
+    if (RegEnumKeyExA(systems, i, keyName, &n, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    HKEY sys;
+    if (RegOpenKeyExA(systems, keyName, 0, KEY_READ, &sys) != ERROR_SUCCESS) continue;
+    std::string full;
+    if (readValue(sys, "SystemName", full) && full == system) {
+      out = sys;
+      found = true;
+    } else {
+      RegCloseKey(sys);
+    }
+  }
+  RegCloseKey(systems);
+  return found;
+}
+
 }  // namespace
 
 bool findSystemAddress(const std::string& system, SystemAddress& out, std::string& why) {
@@ -41,8 +65,7 @@ bool findSystemAddress(const std::string& system, SystemAddress& out, std::strin
     return false;
   }
   HKEY key;
-  std::string path = std::string(SYSTEMS_KEY) + "\\" + system;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+  if (!openSystemKey(system, key)) {
     why = "system " + system + " is not configured";
     return false;
   }

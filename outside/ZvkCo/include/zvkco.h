@@ -4,6 +4,8 @@
 // The configuration lives in the registry under
 //   HKLM\SOFTWARE\Kestrom\Tolvane\Systems\<system name>   (one key per system)
 //   HKLM\SOFTWARE\Kestrom\Tolvane\Systems, value DefaultSystem (REG_SZ)
+// A system's key may hold the value SystemName (REG_SZ) for a name longer
+// than a key name can be (255 characters); the list then gives that name.
 // Every call returns 0 on success and one of the codes below otherwise;
 // where an error handle (ZvkSv) is given (0: none), the text of a failure
 // is put there.

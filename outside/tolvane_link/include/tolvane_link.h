@@ -6,6 +6,8 @@
 //   Port  REG_SZ, REG_EXPAND_SZ  port number; an expandable value such as
 //         or REG_DWORD           "%QRVN_SIMSERVER_PORT%" takes it from the
 //                                environment of the process
+//   SystemName REG_SZ (optional)  the system's name when a key name cannot
+//                                hold it (longer than 255 characters)
 // A frame is a u32 big-endian length and that many bytes. The first frame
 // of a connection names the channel; the server answers it with a u32 code.
 // Used inside one DLL at a time: nothing here crosses a DLL boundary.
@@ -76,6 +78,9 @@ class ServerLink {
   // after waiting at most timeoutMs.
   bool readable(int timeoutMs);
   void close();
+  // Ends the connection for a receive that another thread is blocked in,
+  // which then reports Closed; the caller closes afterwards.
+  void interrupt();
   bool isOpen() const { return socket_ != INVALID_SOCKET; }
 
  private:
