@@ -60,5 +60,6 @@ ObjectReply setAuthority(const Request& r);
 ObjectReply retrieveAuthorities(const Request& r);
 ObjectReply setThumbnail(const Request& r);
 ObjectReply retrieveThumbnail(const Request& r);
+ObjectReply keyObjectMembers(const Request& r);
 
 }  // namespace objects

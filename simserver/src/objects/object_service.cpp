@@ -46,6 +46,7 @@ ObjectReply handleObjectRequest(ObjectStore& store, const std::string& user, uin
     case kRetrieveThumbnail: return retrieveThumbnail(r);
     case kCopyObject: return copyObject(r);
     case kMoveObject: return moveObject(r);
+    case kKeyObjectMembers: return keyObjectMembers(r);
     case kQueryDevices: return queryDevices(r);
     case kSetAuthority: return setAuthority(r);
     case kRetrieveAuthorities: return retrieveAuthorities(r);

@@ -41,6 +41,7 @@ enum FunctionId : uint32_t {
   kCopyObject = 12,
   kMoveObject = 13,
   kServerDateTime = 14,
+  kKeyObjectMembers = 15,
   kQueryDevices = 16,
   kSetAuthority = 17,
   kRetrieveAuthorities = 18,

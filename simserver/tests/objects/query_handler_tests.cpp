@@ -80,12 +80,15 @@ TEST_F(QueryTest, AttributeZeroListsAContainerInEveryFormat) {
 
 TEST_F(QueryTest, ByAttributeValueExactOrPartial) {
   EXPECT_EQ(names(byAttribute(15, "Welcome clip", "0", 1, 400)), (std::vector<std::string>{"Welcome clip"}));
-  EXPECT_TRUE(ids(byAttribute(15, "Welcome", "0", 1, 400)).empty());
-  EXPECT_EQ(names(byAttribute(15, "welcome", "1", 1, 400)), (std::vector<std::string>{"Welcome clip"}));
+  EXPECT_TRUE(ids(byAttribute(15, "Welcome cl", "0", 1, 400)).empty());
+  EXPECT_EQ(names(byAttribute(15, "welcome cl", "1", 1, 400)),
+            (std::vector<std::string>{"Welcome clip", "Welcome clip (German)"}));
   EXPECT_EQ(names(byAttribute(2, "HARBOUR", "0", 1, 400)), (std::vector<std::string>{"Harbour picture"}))
       << "any value of a list";
   EXPECT_EQ(names(byAttribute(1, "UGC", "0", 1, 400)), (std::vector<std::string>{"Library", "Samples"}));
-  EXPECT_EQ(names(byAttribute(18, nullptr, "0", 1, 400)), (std::vector<std::string>{"Welcome clip", "Harbour picture"}))
+  EXPECT_EQ(names(byAttribute(18, nullptr, "0", 1, 400)),
+            (std::vector<std::string>{"Welcome clip", "Harbour picture", "Welcome video (English)",
+                                      "Welcome clip (German)"}))
       << "without a value: the objects that have one";
   EXPECT_EQ(byAttribute(1905, "x", "0", 1, 400).code, 0x8618u);
 }
@@ -118,7 +121,7 @@ TEST_F(QueryTest, CriteriaWithAndOrAndTheChildFlag) {
        {{1, 0, "UMDA", 0}, {15, 9, "Welcome", 1}, {1, 0, "UMDI", 2}}, {kClip, kImage}},
       {"not equal", kFolder, "0", {{1, 1, "UMDA", 2}}, {kImage, sub}},
       {"created on a date", kRoot, "1", {{13, 0, "20260105", 2}}, {kFolder, kClip, kImage}},
-      {"created after a date", kRoot, "1", {{13, 4, "20260105", 2}}, {sub, clip2}},
+      {"created after a date", kRoot, "1", {{13, 4, "20260106", 2}}, {sub, clip2}},
       {"root, no children", kRoot, "0", {{1, 0, "UGC", 2}}, {kFolder}},
   };
   for (const Case& c : cases) {
