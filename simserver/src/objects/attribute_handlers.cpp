@@ -1,9 +1,11 @@
 // Functions 2 (retrieve an attribute), 3 (set an attribute) and 14 (the
 // server's date and time).
 #include <algorithm>
+#include <filesystem>
 
 #include "objects/attribute_table.h"
 #include "objects/handlers.h"
+#include "objects/repository_files.h"
 
 namespace objects {
 namespace {
@@ -129,6 +131,50 @@ ObjectReply setSingle(const Request& r, ServerObject& object, const AttributeInf
   return codeOnly(kOk);
 }
 
+// The folder that a new repository path lies in exists, so that the PC can
+// write the file there.
+void prepareRepositoryFolder(const ObjectStore& store, const ServerObject& object) {
+  uint16_t ignored = 0;
+  std::string path = singleValue(store, object, kAttrNewRepositoryPath, ignored);
+  if (auto folder = fileBelow(store.shareRoot, folderPart(path))) {
+    std::error_code ec;
+    std::filesystem::create_directories(*folder, ec);
+  }
+}
+
+// The repository file's name: set once the PC has written the file (the
+// object's repository path then names it), removed by deleting the file.
+ObjectReply setRepositoryFile(const Request& r, ServerObject& object, char action,
+                              const std::optional<std::string>& value) {
+  if (object.isKey()) return codeOnly(kKeyObject);
+  std::string current = object.value(kAttrRepositoryPath);
+  if (action == '0') {
+    std::string name = trimmed(value.value_or(std::string()));
+    if (name.empty() || name.size() > 76 || name.find('/') != std::string::npos || name == "." || name == "..")
+      return codeOnly(kMalformedRequest);
+    uint16_t ignored = 0;
+    std::string folder = current.empty() ? folderPart(singleValue(r.store, object, kAttrNewRepositoryPath, ignored))
+                                         : folderPart(current);
+    std::string path = folder.empty() ? name : folder + "/" + name;
+    if (path.size() > 76) return codeOnly(kMalformedRequest);
+    object.values[kAttrRepositoryPath] = path;
+    object.values[kAttrRepositoryFile] = name;
+    return codeOnly(kOk);
+  }
+  if (action != '3') return codeOnly(kInvalidAction);
+  if (current.empty()) return codeOnly(kNoRepositoryFile);
+  if (!r.store.shareRoot.empty()) {
+    auto file = fileBelow(r.store.shareRoot, current);
+    if (!file) return codeOnly(kFileFailed);
+    FileResult removed = removeDataFile(*file);
+    if (removed == FileResult::Denied) return codeOnly(kFileDenied);
+    if (removed == FileResult::Failed) return codeOnly(kFileFailed);
+  }
+  object.values.erase(kAttrRepositoryPath);
+  object.values.erase(kAttrRepositoryFile);
+  return codeOnly(kOk);
+}
+
 }  // namespace
 
 ObjectReply retrieveAttribute(const Request& r) {
@@ -146,6 +192,13 @@ ObjectReply retrieveAttribute(const Request& r) {
   ServerObject* object = objectOf(r, 100, code);
   if (!object) return codeOnly(code);
   if (!(r.store.bitsOf(*object, r.user) & kBitRead)) return codeOnly(kNotAuthorised);
+  // A key object's files are its members'.
+  if (object->isKey() && (*attribute == kAttrPcPath || *attribute == kAttrRepositoryPath)) return codeOnly(kKeyObject);
+  if (*attribute == kAttrNewRepositoryPath) {
+    if (!(r.store.bitsOf(*object, r.user) & kBitUpdate)) return codeOnly(kNotAuthorised);
+    if (!object->holdsData()) return codeOnly(kNoDataFile);
+    prepareRepositoryFolder(r.store, *object);
+  }
   switch (info->form) {
     case AttributeForm::List: return retrieveList(*object, *info, *expected);
     case AttributeForm::Block: return retrieveBlock(*object, *info, *expected);
@@ -210,7 +263,9 @@ ObjectReply setAttribute(const Request& r) {
         return codeOnly(kInvalidAction);
       break;
     case AttributeForm::NotRead:
-      if (act == '3')
+      if (*attribute == kAttrRepositoryFile)
+        reply = setRepositoryFile(r, *object, act, value);
+      else if (act == '3')
         object->values.erase(*attribute);
       else
         object->values[*attribute] = value.value_or(std::string());

@@ -61,5 +61,6 @@ ObjectReply retrieveAuthorities(const Request& r);
 ObjectReply setThumbnail(const Request& r);
 ObjectReply retrieveThumbnail(const Request& r);
 ObjectReply keyObjectMembers(const Request& r);
+ObjectReply opticalData(const Request& r);
 
 }  // namespace objects

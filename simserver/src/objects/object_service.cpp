@@ -51,6 +51,7 @@ ObjectReply handleObjectRequest(ObjectStore& store, const std::string& user, uin
     case kSetAuthority: return setAuthority(r);
     case kRetrieveAuthorities: return retrieveAuthorities(r);
     case kQueryByCriteria: return queryByCriteria(r);
+    case kOpticalData: return opticalData(r);
     default: return codeOnly(kNotImplemented);
   }
 }

@@ -58,6 +58,8 @@ bool isKnownObjectType(const std::string& type) {
 
 bool ServerObject::isContainer() const { return type == "UGC     "; }
 bool ServerObject::isShadow() const { return type == "US      "; }
+bool ServerObject::isKey() const { return type == "UK      "; }
+bool ServerObject::holdsData() const { return type.compare(0, 3, "UMD") == 0; }
 
 const std::string& ServerObject::value(uint16_t attribute) const {
   auto it = values.find(attribute);

@@ -85,6 +85,8 @@ struct ServerObject {
 
   bool isContainer() const;
   bool isShadow() const;
+  bool isKey() const;
+  bool holdsData() const;  // digital media objects have data files
   const std::string& value(uint16_t attribute) const;  // empty when not set
 };
 
@@ -141,6 +143,10 @@ class ObjectStore {
   std::vector<DeviceEntry> devices;
   std::vector<ConnectorEntry> connectors;
   std::function<std::time_t()> clock;
+  // Host folders of the folder share (the repository files) and of the
+  // optical storage; empty when the server keeps no files.
+  std::string shareRoot;
+  std::string opticalRoot;
 
  private:
   std::mutex mutex_;

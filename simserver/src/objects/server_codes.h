@@ -11,17 +11,24 @@ enum ServerCode : uint16_t {
   kNotAuthorised = 0x860A,
   kInvalidObjectType = 0x860E,
   kInvalidObjectName = 0x860F,
+  kTargetFileExists = 0x60F,     // a data file is in the way and may not be replaced
+  kFileNotFound = 0x60D,
   kNameExists = 0x8615,          // comes with the id of the object in the way
   kObjectNotFound = 0x8616,
   kInvalidAttribute = 0x8618,
+  kKeyObject = 0x8619,           // a key object has no data file of its own
   kInvalidAction = 0x861A,
+  kNoDataFile = 0x8622,          // objects of this type hold no data file
   kNoAuthorizationList = 0x8624,
   kBufferTooSmall = 0x8633,      // nothing of the value fitted
   kMoreData = 0x8634,            // some of the values fitted
-  kInBaseContainer = 0x863F,     // the object has no container above it
+  kFileDenied = 0x8635,          // the repository file may not be removed
+  kInBaseContainer = 0x863F,
+  kNoRepositoryFile = 0x8640,     // the object has no container above it
   kHasDependants = 0x8642,       // comes with the dependency word
   kContainerNotEmpty = 0x8643,   // comes with the number of objects held
   kInvalidThumbnailLength = 0x8645,
+  kFileFailed = 0x864B,          // the repository file could not be removed
   kInvalidAuthority = 0x8650,
   kInvalidCriteria = 0x865D,
   kInvalidChildFlag = 0x8661,
@@ -46,6 +53,7 @@ enum FunctionId : uint32_t {
   kSetAuthority = 17,
   kRetrieveAuthorities = 18,
   kQueryByCriteria = 19,
+  kOpticalData = 20,
 };
 
 }  // namespace objects
