@@ -19,4 +19,3 @@ enum : u16 {
 
 u16 ccHandleCommState(JRVSysStruct* pSys);
 
-extern "C" DWORD WINAPI ccCommThread(void* pSys);

@@ -18,3 +18,5 @@ u16 qtInitJRVSendData(JRVSysStruct* pSys, StartProgramRecord* pRecord, u8 bActio
 u16 qtHandleCommState(JRVSysStruct* pSys) { return ccHandleCommState(pSys); }
 
 }  // extern "C"
+
+extern "C" DWORD WINAPI qtObtainJRVRRPThread(void* pOutstanding) { return ccObtainJRVRRPThread(pOutstanding); }

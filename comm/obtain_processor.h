@@ -16,5 +16,4 @@ u16 ccCPMgrObtainJRVRRP(JRVSysStruct* pSys);
 
 extern "C" {
 DWORD WINAPI ccObtainJRVRRPThread(void* pOutstanding);
-DWORD WINAPI ccStartJRVRRPThread(void* pSys);
 }

@@ -48,6 +48,13 @@ u16 caRtvKDXCommInfo(u32 ulConvId, u16 usInfoId, char* pszOut, u32 ulUnused);
 u16 qrvnRtvPWSId(u32 ulConvId, char* pszPWSId);
 u16 qrvnRtvPwsRID(u32 ulConvId, char* pszRID);
 
+// Communication thread, one more request processor, configured systems.
+// The two thread bodies take the system block and are started by the
+// manager program.
+unsigned long __stdcall ccCommThread(void* pSys);
+unsigned long __stdcall ccStartJRVRRPThread(void* pSys);
+u16 ccGetNextSysName(u32 hList, char* pszBuffer, u32 ulBufferSize, u32* pulNeeded);
+
 #ifdef __cplusplus
 }
 #endif
