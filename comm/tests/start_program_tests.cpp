@@ -64,7 +64,7 @@ TEST_F(StartProgram, InitRecordIsFramedAndCarriesTheProposedNameAndSystemId) {
   EXPECT_EQ((Bytes{0xF0, 0xF0, 0xF0, 0x00}), Bytes(rec.begin() + 32, rec.begin() + 36));
   for (size_t i = 0; i < rec.size(); ++i) {
     bool named = i == 0 || (i >= 17 && i < 25) || (i >= 32 && i < 36);
-    if (!named) EXPECT_EQ(0, rec[i]) << "byte " << i;
+    EXPECT_TRUE(named || rec[i] == 0) << "byte " << i;
   }
   // The names the block keeps, and what the conversation was given.
   EXPECT_EQ(255u, strlen(sys->szPartnerName));

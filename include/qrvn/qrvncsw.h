@@ -50,9 +50,10 @@ u16 qrvnRtvPwsRID(u32 ulConvId, char* pszRID);
 
 // Communication thread, one more request processor, configured systems.
 // The two thread bodies take the system block and are started by the
-// manager program.
-unsigned long __stdcall ccCommThread(void* pSys);
-unsigned long __stdcall ccStartJRVRRPThread(void* pSys);
+// manager program. They use the Windows thread convention but are exported
+// under their plain names, which the labels give them on both sides.
+unsigned long __stdcall ccCommThread(void* pSys) __asm__("_ccCommThread");
+unsigned long __stdcall ccStartJRVRRPThread(void* pSys) __asm__("_ccStartJRVRRPThread");
 u16 ccGetNextSysName(u32 hList, char* pszBuffer, u32 ulBufferSize, u32* pulNeeded);
 
 #ifdef __cplusplus
