@@ -19,4 +19,5 @@ u16 qtHandleCommState(JRVSysStruct* pSys) { return ccHandleCommState(pSys); }
 
 }  // extern "C"
 
-extern "C" DWORD WINAPI qtObtainJRVRRPThread(void* pOutstanding) { return ccObtainJRVRRPThread(pOutstanding); }
+// The manager's obtain worker, run on the caller's thread.
+extern "C" u32 qtObtainJRVRRPThread(void* pOutstanding) { return ccObtainJRVRRPThread(pOutstanding); }

@@ -24,7 +24,7 @@ u16 qtObtainJRVRRP(JRVSysStruct* pSys);
 u16 qtSendStartJRVRRP(JRVSysStruct* pSys);
 u16 qtInitJRVSendData(JRVSysStruct* pSys, StartProgramRecord* pRecord, u8 bAction);
 u16 qtHandleCommState(JRVSysStruct* pSys);
-DWORD WINAPI qtObtainJRVRRPThread(void* pOutstanding);
+u32 qtObtainJRVRRPThread(void* pOutstanding);
 void qtSetNextSysID(const char* pszId);
 u16 qtResetCtrlBlks(void);
 }
@@ -110,6 +110,11 @@ struct World {
   std::vector<u8> handedSteps;
   u16 handOffRC = 0;
   std::function<u16(JRVSysStruct*, u8)> onHandOff;
+  u8 workerStep = 0;              // the step a worker of the manager is given
+  std::vector<u16> workerReports;  // codes the worker reported
+  // Reads in progress at once (the obtain mutex keeps it at 1)
+  LONG readsInFlight = 0, maxReadsInFlight = 0;
+  DWORD readDelayMs = 0;
   // System names
   std::deque<std::pair<u32, std::string>> names;  // code, name
   u32 suiteNeeded = 0;
@@ -207,6 +212,10 @@ inline CommLinks links() {
   l.isDoubleBytePC = []() { return world()->doubleByte; };
   l.dbSpaceValues = [](u8* a, u8* b) -> u16 { *a = 0x81, *b = 0x40; return 0; };
   l.readDataQueue = [](JRVSysStruct*, u8*, u32, const char* key, u16, u32 wait) -> u16 {
+    LONG now = InterlockedIncrement(&world()->readsInFlight);
+    if (now > world()->maxReadsInFlight) world()->maxReadsInFlight = now;
+    Sleep(world()->readDelayMs);
+    InterlockedDecrement(&world()->readsInFlight);
     std::lock_guard<std::mutex> g(world()->m);
     world()->readWaits.push_back(wait);
     world()->readKeys.push_back(toPC(std::string(key, 12)));
@@ -233,6 +242,12 @@ inline CommLinks links() {
     world()->handedSteps.push_back(step);
     return world()->onHandOff ? world()->onHandOff(s, step) : world()->handOffRC;
   };
+  l.takeHandedObtain = [](void* p, JRVSysStruct** pp, u8* step) -> u16 {
+    *pp = static_cast<JRVSysStruct*>(p);
+    *step = world()->workerStep;
+    return 0;
+  };
+  l.reportHandedObtain = [](void*, u16 rc) { world()->workerReports.push_back(rc); };
   return l;
 }
 
