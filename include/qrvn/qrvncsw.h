@@ -67,6 +67,13 @@ ThirdPartyStruct* cbRetNext3rdPartyStruct(ThirdPartyStruct* pBlock);
 void cbDelete3rdPartyStruct(ThirdPartyStruct* pBlock);
 TermWndStruct* cbRetNextTermWndStruct(JRVSysStruct* pSys, TermWndStruct* pBlock);
 void cbDeleteTermWndStruct(JRVSysStruct* pSys, TermWndStruct* pBlock);
+// Communication thread, one more request processor, configured systems.
+// The two thread bodies take the system block and are started by the
+// manager program. They use the Windows thread convention but are exported
+// under their plain names, which the labels give them on both sides.
+unsigned long __stdcall ccCommThread(void* pSys) __asm__("_ccCommThread");
+unsigned long __stdcall ccStartJRVRRPThread(void* pSys) __asm__("_ccStartJRVRRPThread");
+u16 ccGetNextSysName(u32 hList, char* pszBuffer, u32 ulBufferSize, u32* pulNeeded);
 
 #ifdef __cplusplus
 }
