@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "qrvn/trace.h"
+#include "zvkco.h"
 #include "zvksv.h"
 
 namespace {
@@ -12,11 +13,9 @@ namespace {
 const u32 kNameBufferSize = 265;
 
 // The client suite's default system name into a buffer of 265 bytes.
-// The system-name library of the client suite is not part of the build
-// yet: until it is, no default is known.
-u32 getDefaultSystemName(u32, char* pszBuffer, u32) {
-  pszBuffer[0] = 0;
-  return 0;
+u32 getDefaultSystemName(u32 hError, char* pszBuffer, u32 ulSize) {
+  u32 needed = 0;
+  return zvkCO_GetDefaultSystemName(pszBuffer, ulSize, &needed, hError);
 }
 
 }  // namespace

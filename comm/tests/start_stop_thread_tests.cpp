@@ -453,14 +453,32 @@ TEST(SystemStartStop, LockNameHoldsTheWholeSystemName) {
   EXPECT_EQ(std::string("COMMSTATE") + std::string(255, 'S'), name);
 }
 
-TEST(DefaultSystem, NameChecks) {
+void setDefaultSystem(const std::string& name) {
+  HKEY key;
+  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Kestrom\\Tolvane\\Systems", 0, nullptr,
+                                           0, KEY_SET_VALUE, nullptr, &key, nullptr));
+  RegSetValueExA(key, "DefaultSystem", 0, REG_SZ, reinterpret_cast<const BYTE*>(name.c_str()),
+                 static_cast<DWORD>(name.size() + 1));
+  RegCloseKey(key);
+}
+
+TEST(DefaultSystem, NameOfTheClientSuite) {
   struct Row {
-    std::string got;
+    std::string name;
     u16 rc;
   } rows[] = {{"", 1076}, {std::string(255, 'D'), 0}, {std::string(256, 'D'), 1034}, {"SYS.ONE", 0}};
   for (const Row& r : rows) {
+    setDefaultSystem(r.name);
     char out[256] = "before";
-    EXPECT_EQ(r.rc, qtCopyDefaultSysName(r.got.c_str(), out)) << r.got.size();
-    EXPECT_EQ(r.rc == 0 ? r.got : std::string("before"), out) << r.got.size();
+    EXPECT_EQ(r.rc, cmRetDefaultRouterSys(out)) << r.name.size();
+    EXPECT_EQ(r.rc == 0 ? r.name : std::string("before"), out) << r.name.size();
   }
+  setDefaultSystem("KDXSYS1");
+  char out[256] = "";
+  EXPECT_EQ(0, cmRetDefaultRouterSys(out));
+  EXPECT_STREQ("KDXSYS1", out);
+  // Beyond what the client suite hands over at all.
+  char got[300];
+  std::string tooLong(300, 'L');
+  EXPECT_EQ(1034, qtCopyDefaultSysName(tooLong.c_str(), got));
 }
