@@ -143,6 +143,23 @@ inline std::string hex(const Bytes& b) {
   return s;
 }
 
+// Bytes written as hex digits; blanks between them are ignored.
+inline Bytes fromHex(const std::string& digits) {
+  Bytes b;
+  int half = -1;
+  for (char c : digits) {
+    if (c == ' ') continue;
+    int v = c <= '9' ? c - '0' : (c & ~0x20) - 'A' + 10;
+    if (half < 0) {
+      half = v;
+    } else {
+      b.push_back(static_cast<u8>(half * 16 + v));
+      half = -1;
+    }
+  }
+  return b;
+}
+
 constexpr u32 kConv = 7;
 constexpr const char* kId = "OBJ00000000000000001";
 
