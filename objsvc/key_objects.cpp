@@ -161,7 +161,11 @@ u16 readMember(const void* pReply, u32 ulLen, bool accessibility, bool selection
         QRVN_ERRPT("ok", "EXC_EXTRACT_FAILED");
         return 0x614;
       }
-      used += ulGot > SELECTION_MAX ? SELECTION_MAX : ulGot;
+      // Each text takes its own 50-character step, blank-padded when the
+      // server sends it shorter, so that the walk below finds every text.
+      size_t got = ulGot > SELECTION_MAX ? SELECTION_MAX : ulGot;
+      memset(m.selections + used + got, ' ', SELECTION_MAX - got);
+      used += SELECTION_MAX;
     }
     m.selections[used] = '\0';
   }

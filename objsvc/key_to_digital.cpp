@@ -12,6 +12,7 @@
 namespace {
 
 constexpr u32 FIRST_BUFFER_LEN = 500;
+constexpr u32 MAX_GROW_ROUNDS = 3;
 
 }  // namespace
 
@@ -21,17 +22,20 @@ extern "C" u16 ogKeyToDigital(u32 ulConvId, const char* pszKeyId, char* pszMembe
   KeyMemberEntry* pRows = nullptr;
   u32 ulNeeded = 0, ulRows = 0;
   u16 rc;
-  for (;;) {
+  // A buffer too small for every member is grown by the bytes they need and
+  // the call repeated, so that a digital member ranked below the first rows
+  // is not missed; after a few rounds the rows that came are used.
+  for (u32 round = 0;; ++round) {
     pRows = static_cast<KeyMemberEntry*>(malloc(ulLen));
     if (!pRows) {
       QRVN_ERRPT("og", "EXC_MEMORY_ERR");
       return fn.ret<u16>(4);
     }
     rc = okResolveKeyObject(0, ulConvId, pszKeyId, nullptr, 1, ulLen, &ulNeeded, &ulRows, pRows);
-    if (rc != 0x8633) break;
+    bool grow = rc == 0x8633 || (rc == 0x8634 && round < MAX_GROW_ROUNDS);
+    if (!grow) break;
     free(pRows);
     pRows = nullptr;
-    // Grow by what the members need; a size that does not grow ends the call.
     if (ulNeeded == 0 || ulLen > 0xFFFFFFFFu - ulNeeded) return fn.ret<u16>(4);
     ulLen += ulNeeded;
   }
