@@ -4,6 +4,8 @@
 #define QRVN_MODULE "peer_services"
 #include "peer_services.h"
 
+#include "client_road.h"
+
 #include <windows.h>
 
 #include <atomic>
@@ -43,8 +45,6 @@ u16 realRtvObjectAttribute(u16 usVariant, u32 ulConvId, const char* pszObjectId,
 
 std::atomic<PcSettingReadFn> g_readPc{&realReadPcSetting};
 std::atomic<SystemSettingReadFn> g_readSystem{&realReadSystemSetting};
-std::atomic<ProcessSyncFn> g_processSync{&caProcessSync};
-std::atomic<RtvCommInfoFn> g_rtvCommInfo{&caRtvKDXCommInfo};
 std::atomic<RtvObjectAttributeFn> g_rtvAttribute{&realRtvObjectAttribute};
 
 }  // namespace
@@ -54,8 +54,7 @@ extern "C" void qoSetPeerServices(const PeerServices* p) {
   if (!p) p = &none;
   g_readPc = p->pfnReadPcSetting ? p->pfnReadPcSetting : &realReadPcSetting;
   g_readSystem = p->pfnReadSystemSetting ? p->pfnReadSystemSetting : &realReadSystemSetting;
-  g_processSync = p->pfnProcessSync ? p->pfnProcessSync : &caProcessSync;
-  g_rtvCommInfo = p->pfnRtvCommInfo ? p->pfnRtvCommInfo : &caRtvKDXCommInfo;
+  objsvc::setClientRoad(p->pfnProcessSync, p->pfnRtvCommInfo);
   g_rtvAttribute = p->pfnRtvObjectAttribute ? p->pfnRtvObjectAttribute : &realRtvObjectAttribute;
 }
 
@@ -71,18 +70,9 @@ u16 readSystemSetting(u32 ulConvId, const char* pszSection, const char* pszKey, 
   return g_readSystem.load()(ulConvId, pszSection, pszKey, ppszValue);
 }
 
-u16 processSync(ProcessRequestBlock* pReq, ProcessReplyBlock* pReply) { return g_processSync.load()(pReq, pReply, 0); }
-
 u16 rtvObjectAttribute(u16 usVariant, u32 ulConvId, const char* pszObjectId, u16 usAttrId, u32 ulBufLen,
                        u32* pulBytes, u32* pulCount, void* pBuffer) {
   return g_rtvAttribute.load()(usVariant, ulConvId, pszObjectId, usAttrId, ulBufLen, pulBytes, pulCount, pBuffer);
-}
-
-u16 shareDriveLetter(u32 ulConvId, char* pchLetter) {
-  char drive[8] = {};  // the letter and its terminator, with room to spare
-  u16 rc = g_rtvCommInfo.load()(ulConvId, 2, drive, 0);
-  if (rc == 0) *pchLetter = drive[0];
-  return rc;
 }
 
 }  // namespace objsvc

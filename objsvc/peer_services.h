@@ -6,13 +6,12 @@
 #pragma once
 #include "qrvn/client_blocks.h"
 #include "qrvn/layout.h"
+#include "client_road.h"
 
 extern "C" {
 
 typedef u16 (*PcSettingReadFn)(const char* pszSection, const char* pszKey, char** ppszValue);
 typedef u16 (*SystemSettingReadFn)(u32 ulConvId, const char* pszSection, const char* pszKey, char** ppszValue);
-typedef u16 (*ProcessSyncFn)(ProcessRequestBlock* pReq, ProcessReplyBlock* pReply, u32 ulUnused);
-typedef u16 (*RtvCommInfoFn)(u32 ulConvId, u16 usInfoId, char* pszOut, u32 ulUnused);
 typedef u16 (*RtvObjectAttributeFn)(u16 usVariant, u32 ulConvId, const char* pszObjectId, u16 usAttrId,
                                     u32 ulBufLen, u32* pulBytes, u32* pulCount, void* pBuffer);
 
@@ -20,8 +19,8 @@ typedef u16 (*RtvObjectAttributeFn)(u16 usVariant, u32 ulConvId, const char* psz
 struct PeerServices {
   PcSettingReadFn pfnReadPcSetting;
   SystemSettingReadFn pfnReadSystemSetting;
-  ProcessSyncFn pfnProcessSync;
-  RtvCommInfoFn pfnRtvCommInfo;
+  objsvc::ProcessSyncFn pfnProcessSync;
+  objsvc::RtvCommInfoFn pfnRtvCommInfo;
   RtvObjectAttributeFn pfnRtvObjectAttribute;
 };
 
@@ -36,10 +35,7 @@ constexpr u16 SETTING_NOT_SET = 0x0F03;
 
 u16 readPcSetting(const char* pszSection, const char* pszKey, char** ppszValue);
 u16 readSystemSetting(u32 ulConvId, const char* pszSection, const char* pszKey, char** ppszValue);
-u16 processSync(ProcessRequestBlock* pReq, ProcessReplyBlock* pReply);
 u16 rtvObjectAttribute(u16 usVariant, u32 ulConvId, const char* pszObjectId, u16 usAttrId, u32 ulBufLen,
                        u32* pulBytes, u32* pulCount, void* pBuffer);
-// The drive letter mapped to the server's folder share.
-u16 shareDriveLetter(u32 ulConvId, char* pchLetter);
 
 }  // namespace objsvc

@@ -38,7 +38,7 @@ inline u16 readSystem(u32 ulConvId, const char* pszSection, const char* pszKey, 
 }
 
 // Installs the fake settings (and the other fakes given) for one test.
-inline void install(ProcessSyncFn pfnSync = nullptr, RtvCommInfoFn pfnInfo = nullptr,
+inline void install(objsvc::ProcessSyncFn pfnSync = nullptr, objsvc::RtvCommInfoFn pfnInfo = nullptr,
                     RtvObjectAttributeFn pfnAttr = nullptr) {
   settings() = Settings{};
   PeerServices p{&readPc, &readSystem, pfnSync, pfnInfo, pfnAttr};
