@@ -80,7 +80,7 @@ TEST_F(AttributeTest, SetValuesReadBackUnchanged) {
   struct Case {
     uint16_t attribute;
     const char* value;
-  } cases[] = {{11, "Harbour at dawn, 6 o'clock [draft]"}, {11, "Caf\xE9 \xE0 la fa\xE7ade, Stra\xDFe"}, {7, "C:/MEDIA/HARBOUR.BMP"},
+  } cases[] = {{11, "Harbour at dawn, 6 o'clock [draft]"}, {11, "Caf\xE9 \xE0 la fa\xE7" "ade, Stra\xDF" "e"}, {7, "C:/MEDIA/HARBOUR.BMP"},
                {8, "ROOT/SAMPLES/HARBOUR"}, {9, "text with {braces} | bar ~ tilde"},
                {19, "VCR1            STUDIO A DECK"}, {20, "SMPTE 30"}, {15, "Harbour"}};
   for (const Case& c : cases) {
