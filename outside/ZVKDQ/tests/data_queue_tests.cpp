@@ -1,5 +1,6 @@
 // The data-queue stand-in against the simulated server.
 #include "simserver_control.h"
+#include "server_form.h"
 
 #include <gtest/gtest.h>
 
@@ -15,21 +16,8 @@ namespace {
 using qrvntest::SimServerControl;
 using qrvntest::simSystem;
 
-// A key or text in the server's characters (code page 37).
-std::string server(const std::string& pc) {
-  std::wstring w(pc.size(), L'\0');
-  MultiByteToWideChar(1252, 0, pc.data(), static_cast<int>(pc.size()), &w[0], static_cast<int>(w.size()));
-  std::string out(pc.size(), '\0');
-  WideCharToMultiByte(37, 0, w.data(), static_cast<int>(w.size()), &out[0], static_cast<int>(out.size()), nullptr, nullptr);
-  return out;
-}
-
-std::string hex(const std::string& bytes) {
-  static const char d[] = "0123456789ABCDEF";
-  std::string s;
-  for (unsigned char c : bytes) s += std::string{d[c >> 4], d[c & 15]};
-  return s;
-}
+std::string server(const std::string& pc) { return qrvntest::toServerForm(pc); }
+std::string hex(const std::string& bytes) { return qrvntest::hexOf(bytes); }
 
 struct ReadResult {
   uint32_t rc = 0xFFFFFFFF;
