@@ -217,4 +217,21 @@ TEST_F(DataQueueTest, ServerLogsOperationsInHexAndInjectsRefusals) {
                                         hex(server("SS0000AAA000")) + " len=3 data=0102FE rc=0"));
 }
 
+TEST_F(DataQueueTest, AfterAServerRestartTheQueueIsGoneAndNewOperationsWork) {
+  ASSERT_EQ(0u, write("SS0000AAA000", "before"));
+  ASSERT_TRUE(control.ok("RESTART"));
+  Sleep(100);
+  // The open queue's connection ended with the server.
+  EXPECT_NE(0u, write("SS0000AAA000", "lost"));
+  EXPECT_EQ(0u, zvkDQ_Close(hQueue));
+  hQueue = 0;
+  EXPECT_NE(0u, zvkDQ_Open(kName, kLib, simSystem(), &hQueue, hError));
+  ASSERT_EQ(0u, createQueue(kName, 200));
+  ASSERT_EQ(0u, zvkDQ_Open(kName, kLib, simSystem(), &hQueue, hError));
+  ASSERT_EQ(0u, write("SS0000AAA000", "after"));
+  ReadResult r = read("SS0000AAA000", ZVKDQ_SEARCH_EQUAL, 0);
+  EXPECT_EQ(0u, r.rc);
+  EXPECT_EQ("after", r.data);
+}
+
 }  // namespace
