@@ -29,6 +29,8 @@ ServerOptions parseOptions(const std::vector<std::string>& args) {
       value(o.logPath);
     } else if (a == "--port-file") {
       value(o.portFile);
+    } else if (a == "--objects") {
+      value(o.objectSeed);
     } else {
       o.ok = false;
       o.error = "unknown option: " + a;

@@ -7,6 +7,7 @@ struct ServerOptions {
   int port = 0;               // 0: any free port, printed at start
   std::string logPath;        // empty: standard error
   std::string portFile;       // where the port listened on is written, when given
+  std::string objectSeed;     // description file of the objects the server starts with
   bool ok = true;
   std::string error;
 };

@@ -179,7 +179,7 @@ TEST_F(ServerRoundTrip, StartGivesOneFreeEntryPerProcessorAndARequestIsEchoedInB
   size_t at = 0;
   for (int i = 0; i < 3; ++i) {
     write(std::string(i == 0 ? "A" : "B") + "S0000AAA000",
-          requestHeader("KDX/JRV/RRP/PGM", 5, 0, 20000, lens[i], lefts[i]) + data.substr(at, lens[i]));
+          requestHeader("QRVNTEST/ECHO", 5, 0, 20000, lens[i], lefts[i]) + data.substr(at, lens[i]));
     at += lens[i];
   }
   std::string answer;
