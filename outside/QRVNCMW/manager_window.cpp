@@ -148,8 +148,8 @@ void onError(u32 wParam, u32 lParam) {
   }
   logLine("0x410 flag=%lu msg=%lu second=%lu insert1=%s insert2=%s five=%u sys=%s",
           static_cast<unsigned long>(wParam), static_cast<unsigned long>(r->ulMsgId),
-          static_cast<unsigned long>(r->ulSecondMsgId), r->pszInsert1 ? r->pszInsert1 : "-",
-          r->pszInsert2 ? r->pszInsert2 : "-", r->usFive, r->pSystem ? r->pSystem->szSysName : "-");
+          static_cast<unsigned long>(r->ulMsgId2), r->pszInsert1 ? r->pszInsert1 : "-",
+          r->pszInsert2 ? r->pszInsert2 : "-", r->usFive, r->pSys ? r->pSys->szSysName : "-");
   free(r->pszInsert2);
   free(r);
 }
