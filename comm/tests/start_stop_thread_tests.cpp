@@ -15,6 +15,7 @@
 #include "manager_test_exports.h"
 #include "qrvn/cpmgr_msgs.h"
 #include "test_exports.h"
+#include "test_process.h"
 
 namespace {
 
@@ -504,4 +505,33 @@ TEST(SystemStartStop, AsynchronousInitialiseAnswersTheWindow) {
   ASSERT_EQ(0, cbFindJRVSysByName("KDXSYS1", &sys));
   EXPECT_EQ(COMM_STATE_RUNNING, sys->usCommState);
   EXPECT_EQ(1u, sys->ulConvCount);
+}
+
+// Last in this program: the exit routine marks this process's manager as
+// ending for good. It stops nothing twice, and leaves every block stopped.
+TEST(ExitRoutine, LeavesEveryBlockStopped) {
+  TestManager mgr;
+  JRVSysStruct* ending = addSystem("ENDING", COMM_STATE_RUNNING);
+  JRVSysStruct* stuck = addSystem("STUCK", 9);
+  ending->bTermSent = 1;  // its termination entry went out already
+  stuck->bTermSent = 1;
+  std::thread stops([&] {
+    Sleep(200);
+    ending->usCommState = COMM_STATE_STOPPED;
+  });
+  qtSetExitStopWaitMs(1500);
+  DWORD start = GetTickCount();
+  cmExitListRoutine();
+  stops.join();
+  EXPECT_GE(GetTickCount() - start, 1400u);
+  EXPECT_EQ(CPMGR_STATE_STOPPED, cbReturnCPMgrState());
+  EXPECT_EQ(COMM_STATE_STOPPED, ending->usCommState);
+  EXPECT_EQ(COMM_STATE_STOPPED, stuck->usCommState);
+  EXPECT_EQ(1056, GetKDXAnchorCB()->usCPMgrRC);
+  EXPECT_TRUE(stateIsFree());
+  EXPECT_EQ(std::string::npos, qrvntest::readTraceLog().find("ENTRY cmSendTermMsg"));
+  // Waits on this manager now end at once.
+  HANDLE never = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  EXPECT_EQ(1056, cmWaitCPMgrReturn(never));
+  CloseHandle(never);
 }
