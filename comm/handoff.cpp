@@ -8,11 +8,13 @@
 #include <string.h>
 
 #include "qrvn/cpmgr_msgs.h"
+#include "qrvn/cpmgr_records.h"
 #include "qrvn/qrvncsw.h"
 #include "qrvn/trace.h"
 #include "shared_section.h"
 #include "transport.h"
 #include "transport_waits.h"
+#include "obtain_processor.h"
 
 namespace {
 
@@ -36,7 +38,7 @@ void postDispatchError(u32 ulMsgId, u32 ulMsgId2, long lDetail) {
   if (!rec) return;
   memset(rec, 0, sizeof *rec);
   rec->ulMsgId = ulMsgId;
-  rec->ulMsgId2 = ulMsgId2;
+  rec->ulSecondMsgId = ulMsgId2;
   rec->pszInsert2 = static_cast<char*>(malloc(11));
   if (rec->pszInsert2) _snprintf(rec->pszInsert2, 11, "%ld", lDetail);
   if (rec->pszInsert2) rec->pszInsert2[10] = 0;
@@ -68,18 +70,10 @@ u16 signalRequester(const qrvn::TraceScope& fn, OutstandingDQCB* pOut) {
   return 0;
 }
 
-// The obtain of a request processor is run by the obtain worker; until
-// that worker is part of the library such a request is answered at once.
-bool startObtainWorker(OutstandingDQCB* pOut) {
-  pOut->pReq->usRC = COMM_RC_SYSTEM_SERVICE;
-  cdPostDQRequestRC(&pOut);
-  return true;
-}
-
 bool startWorker(u32 ulType, OutstandingDQCB* pOut) {
   BT_THREAD_FN body = nullptr;
   switch (ulType) {
-    case DQREQ_OBTAIN_RRP: return startObtainWorker(pOut);
+    case DQREQ_OBTAIN_RRP: body = ccObtainJRVRRPThread; break;
     case DQREQ_SEND_REQUEST: body = cdSendReqBufferThread; break;
     case DQREQ_SEND_ANSWER: body = cdSendRetBufferThread; break;
     case DQREQ_RETRIEVE: body = cdRtvDataThread; break;
@@ -92,7 +86,6 @@ bool startWorker(u32 ulType, OutstandingDQCB* pOut) {
 bool takeBackIfDone(OutstandingDQCB* pOut) {
   if (cbCtrlOutstandingDQCBList() != 0) return false;
   bool done = pOut->ulDone != 0;
-  if (!done) pOut->pReq->bWorkerStarted = 1;
   cbRelOutstandingDQCBList();
   if (done) cbDeleteOutstandingDQCBAndLinkedMem(pOut);
   return done;
@@ -312,7 +305,7 @@ extern "C" u16 cdWaitOutstandingDQCBList(JRVSysStruct* pSys) {
   return fn.ret<u16>(COMM_RC_WAIT_FAILED);
 }
 
-extern "C" u16 cdHandOverAndWait(JRVSysStruct* pSys, u32 ulType, void* pBlock, u16 usRetType, DWORD dwWaitMs,
+extern "C" u16 cdHandOverAndWait(JRVSysStruct* pSys, u32 ulType, void* pBlock, u16 usDetail, DWORD dwWaitMs,
                                  u16* pusStepRC) {
   QRVN_FUNCTION("CD", "cdHandOverAndWait");
   const u16 type = static_cast<u16>(ulType);
@@ -330,7 +323,8 @@ extern "C" u16 cdHandOverAndWait(JRVSysStruct* pSys, u32 ulType, void* pBlock, u
   req->pSys = pSys;
   req->pBlock = copy;
   if (copy) memcpy(copy, pBlock, copySize);
-  if (type == DQREQ_SEND_ANSWER) req->usRetType = usRetType;
+  if (type == DQREQ_SEND_ANSWER) req->usRetType = usDetail;
+  if (type == DQREQ_OBTAIN_RRP) req->bObtainStep = static_cast<u8>(usDetail);
   if (type == DQREQ_SEND_REQUEST || type == DQREQ_SEND_ANSWER) {
     // Both send blocks start with pData and ulDataLen.
     u8** ppData = static_cast<u8**>(copy);

@@ -11,6 +11,7 @@
 #include "convert.h"
 #include "dq_service.h"
 #include "qrvn/cpmgr_msgs.h"
+#include "qrvn/cpmgr_records.h"
 #include "qrvn/qrvncsw.h"
 #include "qrvn/trace.h"
 #include "records.h"
@@ -36,9 +37,9 @@ void postReadError(JRVSysStruct* pSys) {
   if (!rec) return;
   memset(rec, 0, sizeof *rec);
   rec->ulMsgId = 1011;
-  rec->ulMsgId2 = 1056;
+  rec->ulSecondMsgId = 1056;
   rec->usFive = 5;
-  rec->pSys = pSys;
+  rec->pSystem = pSys;
   if (cbPostCPMgrMsg(CPMGR_MSG_ERROR, 0, reinterpret_cast<u32>(rec)) != 0) free(rec);
 }
 

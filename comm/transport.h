@@ -70,11 +70,19 @@ void cdCompletionEventName(u16 usType, const CPMgrRequestCB* pReq, char* pszName
 
 // A requester's whole hand-off: copies the caller's block (and for sends
 // its data) into shared memory, hands it to the dispatch thread and waits
-// for its own completion at most dwWaitMs. 0: the step ran, its code in
+// for its own completion at most dwWaitMs. usDetail: the answer type of an
+// answer send, the step of an obtain. 0: the step ran, its code in
 // *pusStepRC, and for a retrieval the block copied back into pBlock. 1059:
 // no completion in time. Other codes: the hand-off itself failed.
-u16 cdHandOverAndWait(JRVSysStruct* pSys, u32 ulType, void* pBlock, u16 usRetType, DWORD dwWaitMs,
+u16 cdHandOverAndWait(JRVSysStruct* pSys, u32 ulType, void* pBlock, u16 usDetail, DWORD dwWaitMs,
                       u16* pusStepRC);
+
+// The forms in which the communication links call the transport.
+u16 cdReadDataQueueByKey(JRVSysStruct* pSys, u8* pBuffer, u32 ulBufferLen, const char* pchKey13, u16 usSearchOrder,
+                         u32 ulWaitSecs);
+u16 cdHandOffObtain(JRVSysStruct* pSys, u8 bStep);
+u16 cdTakeHandedObtain(void* pOutstanding, JRVSysStruct** ppSys, u8* pbStep);
+void cdReportHandedObtain(void* pOutstanding, u16 usRC);
 
 // Shared-heap blocks of the transport, given back for reuse by blocks of
 // the same size once nothing uses them any more.

@@ -1,7 +1,6 @@
 // Blocks of the transport that cross processes or libraries: the request of
 // the server being received, the block posted with an asynchronous answer,
-// the hand-off of transport steps inside the manager, and the error record
-// posted to the manager window.
+// and the hand-off of transport steps inside the manager.
 #pragma once
 #include "qrvn/control_blocks.h"
 
@@ -67,7 +66,7 @@ enum : u32 {
 // an answer), 19 (retrieve).
 struct CPMgrRequestCB {
   u32 hEvent;             // the requester's handle of its completion event
-  u8 bWorkerStarted;      // set by the dispatch thread when a worker runs it
+  u8 bObtainStep;         // obtain: which step of it is handed over
   u16 usRC;               // stored by the worker, the dispatch thread or the clear
   JRVSysStruct* pSys;
   void* pBlock;           // shared-heap copy of the caller's block
@@ -77,7 +76,7 @@ struct CPMgrRequestCB {
   };
 };
 QRVN_LAYOUT(CPMgrRequestCB, 19);
-QRVN_AT(CPMgrRequestCB, bWorkerStarted, 4);
+QRVN_AT(CPMgrRequestCB, bObtainStep, 4);
 QRVN_AT(CPMgrRequestCB, usRC, 5);
 QRVN_AT(CPMgrRequestCB, pSys, 7);
 QRVN_AT(CPMgrRequestCB, pBlock, 11);
@@ -109,22 +108,5 @@ struct DQProcQueueRecord {
 QRVN_LAYOUT(DQProcQueueRecord, 12);
 QRVN_AT(DQProcQueueRecord, ulType, 4);
 QRVN_AT(DQProcQueueRecord, pOutstanding, 8);
-
-// lParam of CPMGR_MSG_ERROR, malloc'ed; the manager frees it and its second
-// insert with free.
-struct CPMgrErrorRecord {
-  u32 ulMsgId;
-  u32 ulMsgId2;
-  char* pszInsert1;
-  char* pszInsert2;
-  u16 usFive;             // always 5
-  JRVSysStruct* pSys;
-};
-QRVN_LAYOUT(CPMgrErrorRecord, 22);
-QRVN_AT(CPMgrErrorRecord, ulMsgId2, 4);
-QRVN_AT(CPMgrErrorRecord, pszInsert1, 8);
-QRVN_AT(CPMgrErrorRecord, pszInsert2, 12);
-QRVN_AT(CPMgrErrorRecord, usFive, 16);
-QRVN_AT(CPMgrErrorRecord, pSys, 18);
 
 #pragma pack(pop)
