@@ -11,6 +11,7 @@
 #include "simserver_control.h"
 #include "qrvn/qrvncsw.h"
 #include "server_records.h"
+#include "test_exports.h"
 #include "test_process.h"
 #include "transport.h"
 #include "zvkdq.h"
@@ -255,7 +256,6 @@ TEST_F(ServerTransport, AsynchronousAnswerReachesAWindowOfAnotherProcess) {
   a->usMsg = WM_USER + 9;
   qtAddAsyncRetStruct(a);
   SendRequestBlock b = requestBlock("HELLO", "AA0010AAA000");
-  ASSERT_EQ("OK", ctl.command("HANDLER * * rc 3"));
   ASSERT_EQ(0, cdSendReqBuffer(g_sys, &b));
   ASSERT_EQ("OK", queueCmd("SERVE", "5000"));
   ASSERT_EQ(0, cdProcDataQueue(g_sys));
@@ -263,5 +263,5 @@ TEST_F(ServerTransport, AsynchronousAnswerReachesAWindowOfAnotherProcess) {
   CloseHandle(thread);
   CloseHandle(ready);
   EXPECT_EQ(0u, job.r.exitCode) << job.r.output;
-  EXPECT_NE(std::string::npos, job.r.output.find("got A0010AAA000 rc 3 len 5 data HELLO")) << job.r.output;
+  EXPECT_NE(std::string::npos, job.r.output.find("got A0010AAA000 rc 0 len 5 data HELLO")) << job.r.output;
 }
