@@ -12,6 +12,7 @@
 #include "qrvn/qrvncsw.h"
 #include "qrvn/trace.h"
 #include "shared_section.h"
+#include "status_records.h"
 #include "transport.h"
 #include "transport_waits.h"
 #include "obtain_processor.h"
@@ -29,23 +30,6 @@ const char* eventBaseName(u16 usType) {
     case DQREQ_SEND_ANSWER: return "hevRetSemSendRetName";
     case DQREQ_RETRIEVE: return "hevRetSemRtvName";
     default: return nullptr;
-  }
-}
-
-// Posts CPMGR_MSG_ERROR with a record of the dispatch thread.
-void postDispatchError(u32 ulMsgId, u32 ulMsgId2, long lDetail) {
-  auto* rec = static_cast<CPMgrErrorRecord*>(malloc(sizeof(CPMgrErrorRecord)));
-  if (!rec) return;
-  memset(rec, 0, sizeof *rec);
-  rec->ulMsgId = ulMsgId;
-  rec->ulSecondMsgId = ulMsgId2;
-  rec->pszInsert2 = static_cast<char*>(malloc(11));
-  if (rec->pszInsert2) _snprintf(rec->pszInsert2, 11, "%ld", lDetail);
-  if (rec->pszInsert2) rec->pszInsert2[10] = 0;
-  rec->usFive = 5;
-  if (cbPostCPMgrMsg(CPMGR_MSG_ERROR, 1, reinterpret_cast<u32>(rec)) != 0) {
-    free(rec->pszInsert2);
-    free(rec);
   }
 }
 
@@ -143,7 +127,7 @@ extern "C" unsigned long WINAPI cdDQProcThread(void*) {
     BOOL ok = ReadFile(hRead, &rec, sizeof rec, &got, nullptr);
     if (!ok || got != sizeof rec) {
       QRVN_ERRPT("cd", "EXT_READ_QUEUE");
-      postDispatchError(1077, 1078, ok ? static_cast<long>(got) : static_cast<long>(GetLastError()));
+      cmPostDispatchReadError(ok ? static_cast<long>(got) : static_cast<long>(GetLastError()));
       return fn.ret<unsigned long>(0);
     }
     if (rec.ulType < DQREQ_OBTAIN_RRP || rec.ulType > DQREQ_RETRIEVE || !rec.pOutstanding) {
@@ -164,7 +148,7 @@ extern "C" unsigned long WINAPI cdDQProcThread(void*) {
       QRVN_ERRPT("cd", rec.ulType == DQREQ_OBTAIN_RRP   ? "EXT_LAUNCH_OBTAINJRVRRP_PROC"
                        : rec.ulType == DQREQ_RETRIEVE ? "EXT_LAUNCH_RTVDATA_PROC"
                                                       : "EXT_LAUNCH_SENDREQUEST_PROC");
-      postDispatchError(1079, 1080, where);
+      cmPostDispatchThreadError(where);
       // Its requester learns at once that nothing will run it.
       req->usRC = COMM_RC_WAIT_FAILED;
       cdPostDQRequestRC(&pOut);

@@ -16,6 +16,7 @@
 #include "qrvn/trace.h"
 #include "records.h"
 #include "shared_section.h"
+#include "status_records.h"
 #include "transport.h"
 #include "transport_waits.h"
 
@@ -30,17 +31,6 @@ bool continues(const RecordLengths& r, u32 ulTotal, u32 ulRcvd, u32 ulLeft, cons
   if (r.length + r.left != ulLeft) return *pTag = "LOST_BLOCK_ERROR2", false;
   if (r.length > ulLeft || r.length > ulTotal - ulRcvd) return *pTag = "BUFFER_TOO_SMALL", false;
   return true;
-}
-
-void postReadError(JRVSysStruct* pSys) {
-  auto* rec = static_cast<CPMgrErrorRecord*>(malloc(sizeof(CPMgrErrorRecord)));
-  if (!rec) return;
-  memset(rec, 0, sizeof *rec);
-  rec->ulMsgId = 1011;
-  rec->ulSecondMsgId = 1056;
-  rec->usFive = 5;
-  rec->pSystem = pSys;
-  if (cbPostCPMgrMsg(CPMGR_MSG_ERROR, 0, reinterpret_cast<u32>(rec)) != 0) free(rec);
 }
 
 // Posts the finished answer; true when it reached the window.
@@ -129,7 +119,7 @@ extern "C" u16 cdProcDataQueue(JRVSysStruct* pSys) {
   rc = cdReadDataQueue(pSys, &rb, WAIT_NO_LIMIT);
   if (rc != 0) {
     QRVN_ERRPT("cd", "DQ_READ_ERROR");
-    postReadError(pSys);
+    cmPostReceiveReadError(pSys);
     return fn.ret(rc);
   }
   rc = cdProcDQBuffer(pSys, &rb);
