@@ -1,18 +1,14 @@
-// The services of neighbouring libraries that the object data files use:
-// the settings reads, the synchronous request and the share drive letter of
-// the communications, and the attribute read of the object services. Each
-// goes through one function pointer, so that the test build can put a fake
-// in its place.
+// The settings reads and the attribute read that the object data files use,
+// each through one function pointer, so that the test build can put a fake
+// in its place. (The request road and the share drive letter go through
+// client_road.h.)
 #pragma once
-#include "qrvn/client_blocks.h"
 #include "qrvn/layout.h"
 
 extern "C" {
 
 typedef u16 (*PcSettingReadFn)(const char* pszSection, const char* pszKey, char** ppszValue);
 typedef u16 (*SystemSettingReadFn)(u32 ulConvId, const char* pszSection, const char* pszKey, char** ppszValue);
-typedef u16 (*ProcessSyncFn)(ProcessRequestBlock* pReq, ProcessReplyBlock* pReply, u32 ulUnused);
-typedef u16 (*RtvCommInfoFn)(u32 ulConvId, u16 usInfoId, char* pszOut, u32 ulUnused);
 typedef u16 (*RtvObjectAttributeFn)(u16 usVariant, u32 ulConvId, const char* pszObjectId, u16 usAttrId,
                                     u32 ulBufLen, u32* pulBytes, u32* pulCount, void* pBuffer);
 
@@ -20,8 +16,6 @@ typedef u16 (*RtvObjectAttributeFn)(u16 usVariant, u32 ulConvId, const char* psz
 struct PeerServices {
   PcSettingReadFn pfnReadPcSetting;
   SystemSettingReadFn pfnReadSystemSetting;
-  ProcessSyncFn pfnProcessSync;
-  RtvCommInfoFn pfnRtvCommInfo;
   RtvObjectAttributeFn pfnRtvObjectAttribute;
 };
 
@@ -36,10 +30,7 @@ constexpr u16 SETTING_NOT_SET = 0x0F03;
 
 u16 readPcSetting(const char* pszSection, const char* pszKey, char** ppszValue);
 u16 readSystemSetting(u32 ulConvId, const char* pszSection, const char* pszKey, char** ppszValue);
-u16 processSync(ProcessRequestBlock* pReq, ProcessReplyBlock* pReply);
 u16 rtvObjectAttribute(u16 usVariant, u32 ulConvId, const char* pszObjectId, u16 usAttrId, u32 ulBufLen,
                        u32* pulBytes, u32* pulCount, void* pBuffer);
-// The drive letter mapped to the server's folder share.
-u16 shareDriveLetter(u32 ulConvId, char* pchLetter);
 
 }  // namespace objsvc

@@ -9,6 +9,7 @@
 #include "file_utilities.h"
 #include "key_to_digital.h"
 #include "peer_services.h"
+#include "qrvn/object_attributes.h"
 #include "qrvn/object_files.h"
 #include "qrvn/trace.h"
 #include "search_list.h"
@@ -70,18 +71,26 @@ bool isKeyType(const char* pszType) {
   return strcmp(type, "UK") == 0;
 }
 
-u16 pairFromObject(u32 ulConvId, const char* pszObjectId, FilePair* pPair) {
-  char record[objsvc::GENERAL_RECORD_LEN + 1] = {};
+// The general record (attribute 17) of an object.
+u16 readGeneralRecord(u32 ulConvId, const char* pszObjectId, ObjectAttributeRecord* pRec) {
+  memset(pRec, 0, sizeof *pRec);
   u32 ulBytes = 0, ulCount = 0;
-  u16 rc = objsvc::rtvObjectAttribute(0, ulConvId, pszObjectId, objsvc::ATTR_ID_GENERAL_RECORD,
-                                      objsvc::GENERAL_RECORD_LEN, &ulBytes, &ulCount, record);
-  if (rc != 0) {
-    QRVN_ERRPT("ob", "EXC_RTV_ATTR_FAILED");
-    return rc;
-  }
-  const char* pszType = record + objsvc::GENERAL_TYPE_AT;
-  bool isKey = isKeyType(pszType);
-  if (strncmp(pszType, "UMD", 3) != 0 && !isKey) {
+  u16 rc = objsvc::rtvObjectAttribute(0, ulConvId, pszObjectId, ATTR_GENERAL_RECORD, GENERAL_RECORD_SIZE, &ulBytes,
+                                      &ulCount, pRec);
+  if (rc != 0) QRVN_ERRPT("ob", "EXC_RTV_ATTR_FAILED");
+  // Fields of fixed width: ended within the record, whatever the server sent.
+  pRec->szType[sizeof pRec->szType - 1] = '\0';
+  pRec->szPCFilePath[sizeof pRec->szPCFilePath - 1] = '\0';
+  pRec->szRepositoryPath[sizeof pRec->szRepositoryPath - 1] = '\0';
+  return rc;
+}
+
+u16 pairFromObject(u32 ulConvId, const char* pszObjectId, FilePair* pPair) {
+  ObjectAttributeRecord record;
+  u16 rc = readGeneralRecord(ulConvId, pszObjectId, &record);
+  if (rc != 0) return rc;
+  bool isKey = isKeyType(record.szType);
+  if (strncmp(record.szType, "UMD", 3) != 0 && !isKey) {
     QRVN_ERRPT("ob", "EXC_NO_DIGITAL_OBJECT");
     return 0x615;
   }
@@ -92,21 +101,12 @@ u16 pairFromObject(u32 ulConvId, const char* pszObjectId, FilePair* pPair) {
       QRVN_ERRPT("ob", "EXC_KEY_TO_DIG_FAILED");
       return rc == 5 ? 0x615 : rc;
     }
-    memset(record, 0, sizeof record);
-    rc = objsvc::rtvObjectAttribute(0, ulConvId, memberId, objsvc::ATTR_ID_GENERAL_RECORD,
-                                    objsvc::GENERAL_RECORD_LEN, &ulBytes, &ulCount, record);
-    if (rc != 0) {
-      QRVN_ERRPT("ob", "EXC_RTV_ATTR_FAILED");
-      return rc;
-    }
+    rc = readGeneralRecord(ulConvId, memberId, &record);
+    if (rc != 0) return rc;
   }
-  // Fields of fixed width: bounded by the record, whatever the server sent.
-  char pcPath[MAX_PATH] = {};
-  memcpy(pcPath, record + objsvc::GENERAL_PC_PATH_AT, MAX_PATH - 1);
   char full[MAX_PATH];
-  if (pcPath[0] && objsvc::expandPath(pcPath, full)) strcpy(pPair->pcFile, pcPath);
-  memcpy(pPair->repo, record + objsvc::GENERAL_REPO_PATH_AT, 79);
-  pPair->repo[79] = '\0';
+  if (record.szPCFilePath[0] && objsvc::expandPath(record.szPCFilePath, full)) strcpy(pPair->pcFile, record.szPCFilePath);
+  strcpy(pPair->repo, record.szRepositoryPath);
   return 0;
 }
 
