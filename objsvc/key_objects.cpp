@@ -4,8 +4,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include <new>
-
 #include "client_road.h"
 #include "file_utilities.h"
 #include "key_preferences.h"

@@ -203,7 +203,7 @@ bool joinInDir(char* pszOut, const char* pszDir, const char* pszNameExt) {
   return true;
 }
 
-u16 runSearch(const qrvn::TraceScope& fn, const FilePair& pair, u32 ulBufLen, bool counting, Answer& answer) {
+u16 runSearch(const qrvn::TraceScope& fn, const FilePair& pair, Answer& answer) {
   MallocHolder kdxPath, kdxStage;
   if (readSetting("KDXPATH", &kdxPath) != 0 || readSetting("KDXSTAGE", &kdxStage) != 0) {
     QRVN_ERRPT("ob", "EXC_READ_CAP_FAILED");
@@ -322,7 +322,7 @@ extern "C" u16 obResolveFilename(u32 ulConvId, char* pszObjectId, FileInfoBlock*
   if (rc != 0) return finish(rc);
 
   Answer answer(ulBufLen, pulBytesNeeded != nullptr);
-  rc = runSearch(fn, pair, ulBufLen, pulBytesNeeded != nullptr, answer);
+  rc = runSearch(fn, pair, answer);
   if (rc != 0) return finish(rc);
   ulBytesNeeded = answer.bytesNeeded();
   if (ulBytesNeeded > 0 && ulBufLen < ENTRY_SIZE) {
