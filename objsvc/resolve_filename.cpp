@@ -116,9 +116,11 @@ class Answer {
  public:
   Answer(u32 ulBufLen, bool counting) : bufLen_(ulBufLen), counting_(counting) {}
   ~Answer() { free(work_); }
-  bool reserve() {
-    if (bufLen_ == 0) return true;
-    work_ = static_cast<char*>(malloc(bufLen_));
+  // Room for the entries that can fit: no more than the candidates give.
+  bool reserve(u32 ulCandidates) {
+    u32 ulRoom = ulCandidates < bufLen_ / ENTRY_SIZE ? ulCandidates : bufLen_ / ENTRY_SIZE;
+    if (ulRoom == 0) return true;
+    work_ = static_cast<char*>(malloc(static_cast<size_t>(ulRoom) * ENTRY_SIZE));
     return work_ != nullptr;
   }
   // Records a file found; false when the search is to stop.
@@ -228,7 +230,7 @@ u16 runSearch(const qrvn::TraceScope& fn, const FilePair& pair, Answer& answer) 
   u32 ulSeenRoom = objsvc::seenRoomFor(ulElements + 3);
   MallocHolder seen;
   seen.p = calloc(1, ulSeenRoom);
-  if (!seen.p || !answer.reserve()) {
+  if (!seen.p || !answer.reserve(ulElements + 3)) {
     QRVN_ERRPT("ob", "EXC_MEMORY_ERR");
     return 4;
   }
