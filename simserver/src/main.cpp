@@ -20,6 +20,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   ServerState state(log);
+  std::string seedError;
+  const std::string seed = o.objectsPath.empty() ? SIMSERVER_SAMPLE_OBJECTS : o.objectsPath;
+  if (!objects::loadObjectSeed(state.objects, seed, seedError)) {
+    std::fprintf(stderr, "simserver: %s: %s\n", seed.c_str(), seedError.c_str());
+    return 2;
+  }
+  state.objects.shareRoot = o.sharePath;
+  state.objects.opticalRoot = o.opticalPath;
   SimServer server(state);
   int port = server.listenOn(o.port);
   if (port < 0) {

@@ -33,6 +33,15 @@ OutgoingMessage answerFor(ServerState& state, const IncomingMessage& in, const s
     return m;
   }
   m.header.entryType = ENTRY_RETURN;
+  if (c.kind == HandlerChoice::Echo && in.header.pgmName == objects::kObjectProgram) {
+    objects::ObjectReply r = objects::handleObjectRequest(
+        state.objects, "", in.header.functionId, in.header.dataVersion,
+        std::vector<uint8_t>(in.data.begin(), in.data.end()));
+    m.header.returnCode = r.returnCode;
+    m.header.dataVersion = r.dataVersion;
+    m.data.assign(r.data.begin(), r.data.end());
+    return m;
+  }
   m.header.returnCode = c.kind == HandlerChoice::ReturnCode ? c.code : 0;
   m.header.dataVersion = in.header.dataVersion;
   m.data = in.data;

@@ -9,6 +9,8 @@
 
 #include "faults.h"
 #include "handlers.h"
+#include "objects/object_service.h"
+#include "objects/object_store.h"
 #include "queue_store.h"
 #include "server_log.h"
 
@@ -19,6 +21,7 @@ struct ServerState {
   QueueStore store;
   Faults faults;
   HandlerTable handlers;
+  objects::ObjectStore objects;
   // Bumped by every reset: request processors of an earlier generation stop.
   std::atomic<uint32_t> generation{0};
 

@@ -11,7 +11,7 @@ const QueueName Q{"SYS1", "QRVNDQLIB", "PCQ"};
 
 // A PC's request as the PC writes it: first record 'A' + id, later ones 'B' + id.
 void writePcRequest(QueueStore& store, const std::string& id, const std::string& data, uint32_t maxRecLen,
-                    uint32_t version = 0, const std::string& pgm = "KDX/JRV/RRP/PGM", uint32_t function = 7) {
+                    uint32_t version = 0, const std::string& pgm = "KDX/ECHO/PGM", uint32_t function = 7) {
   size_t room = maxRecLen - RECORD_HEADER_SIZE, done = 0;
   char prefix = 'A';
   do {
