@@ -8,6 +8,7 @@
 
 #include <string.h>
 
+#include "convert.h"
 #include "qrvn/trace.h"
 
 namespace {
@@ -25,7 +26,7 @@ void convFailureText(char* pszText, u32 ulSize) {
   if (ulSize) strncpy(pszText, "conversation library not linked", ulSize - 1), pszText[ulSize - 1] = 0;
 }
 u32 nextSysName(u32, char*, u32, u32*) { traceNotLinked("system names not linked"); return NOT_LINKED; }
-u32 readSystemSetting(const char*, const char*, const char*, char** pp) { *pp = nullptr; return 0xF03; }
+u16 readSetting(const char*, const char*, char** pp) { *pp = nullptr; return 0xF03; }
 
 u32 dqCreateAttr(void) { traceNotLinked("data queues not linked"); return 0; }
 u32 dqFail1(u32) { return NOT_LINKED; }
@@ -34,9 +35,6 @@ u32 dqCreate(const char*, const char*, const char*, u32, u32) { return NOT_LINKE
 u32 dqOpen(const char*, const char*, const char*, u32*, u32) { return NOT_LINKED; }
 u32 dqDelete(const char*, const char*, const char*, u32) { return NOT_LINKED; }
 
-u16 convertNotLinked(char*, const char*, u32*, u32) { traceNotLinked("conversion not linked"); return COMM_RC_CONVERSION; }
-bool singleBytePC(void) { return false; }
-u16 noDBSpace(u8* a, u8* b) { *a = *b = 0; return 0; }
 
 u16 readNotLinked(JRVSysStruct*, u8*, u32, const char*, u16, u32) { return COMM_RC_CLIENT_SUITE; }
 u16 sysNotLinked(JRVSysStruct*) { traceNotLinked("transport not linked"); return COMM_RC_SYSTEM_SERVICE; }
@@ -58,7 +56,7 @@ CommLinks defaultCommLinks() {
   l.convDeallocate = convDeallocate;
   l.convFailureText = convFailureText;
   l.nextSysName = nextSysName;
-  l.readSystemSetting = readSystemSetting;
+  l.readSetting = readSetting;
   l.dqCreateAttr = dqCreateAttr;
   l.dqDeleteAttr = dqFail1;
   l.dqSetMaxRecLen = dqFail2;
@@ -71,10 +69,9 @@ CommLinks defaultCommLinks() {
   l.dqOpen = dqOpen;
   l.dqClose = dqFail1;
   l.dqDelete = dqDelete;
-  l.ascToEbc = convertNotLinked;
-  l.ebcToAsc = convertNotLinked;
-  l.isDoubleBytePC = singleBytePC;
-  l.dbSpaceValues = noDBSpace;
+  l.ascToEbc = cbAscToEbcCharArray;
+  l.ebcToAsc = cbEbcToAscCharArray;
+  l.dbSpaceValues = cpGetDBSpaceValues;
   l.readDataQueue = readNotLinked;
   l.procDataQueue = sysNotLinked;
   l.deleteDataQueue = sysNotLinked;

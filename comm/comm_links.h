@@ -18,9 +18,9 @@ struct CommLinks {
   // The client suite's list of configured systems.
   u32 (*nextSysName)(u32 hList, char* pszName, u32 ulSize, u32* pulNeeded);
 
-  // Settings service: a value of a section for a system (0 and a malloc'ed
+  // Settings service: a key of a section of the whole PC (0 and a malloc'ed
   // value, 0xF03 when not set).
-  u32 (*readSystemSetting)(const char* pszSystem, const char* pszSection, const char* pszKey, char** ppszValue);
+  u16 (*readSetting)(const char* pszSection, const char* pszKey, char** ppszValue);
 
   // Data queues of the client suite.
   u32 (*dqCreateAttr)(void);
@@ -39,8 +39,7 @@ struct CommLinks {
   // Character conversion (target, source, in: room / out: length, source length).
   u16 (*ascToEbc)(char* pTarget, const char* pSource, u32* pulTargetSize, u32 ulSourceLen);
   u16 (*ebcToAsc)(char* pTarget, const char* pSource, u32* pulTargetSize, u32 ulSourceLen);
-  bool (*isDoubleBytePC)(void);
-  u16 (*dbSpaceValues)(u8* pbFirst, u8* pbSecond);
+  u16 (*dbSpaceValues)(u8* pbFirst, u8* pbSecond);  // both 0 on a single-byte PC
 
   // Transport of the system's queue. The key is in the server's characters;
   // a wait of 0 does not wait.

@@ -94,7 +94,7 @@ void traceQueueError(const qrvn::TraceScope& fn, int32_t point, u32 hError) {
 void buildTPName(JRVSysStruct* pSys) {
   memset(pSys->szTPName, 0, sizeof pSys->szTPName);
   char* pszValue = nullptr;
-  u32 rc = commLinks().readSystemSetting(pSys->szSysName, "CPM SYSTEMS", "TP_LIB", &pszValue);
+  u16 rc = commLinks().readSetting("CPM SYSTEMS", "TP_LIB", &pszValue);
   if (rc == 0 && pszValue) {
     strncpy(pSys->szTPName, pszValue, TP_LIB_MAX);
   } else {

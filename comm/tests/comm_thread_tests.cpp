@@ -84,6 +84,24 @@ class CommThread : public fake::Fixture {
     return t;
   }
 
+  // The posted state reports in order. The sent 0x411 is counted apart: a
+  // sent message overtakes posted ones that are still queued.
+  static std::vector<u32> stateReports() {
+    std::vector<u32> v;
+    for (const Report& r : g_reports)
+      if (r.msg == CPMGR_MSG_COMM_STATE) v.push_back(r.wParam);
+    return v;
+  }
+  static int errorStateReports(JRVSysStruct* sys) {
+    int n = 0;
+    for (const Report& r : g_reports) {
+      if (r.msg != CPMGR_MSG_ERROR_STATE) continue;
+      EXPECT_EQ(reinterpret_cast<u32>(sys), r.lParam);
+      ++n;
+    }
+    return n;
+  }
+
   int countState(u16 state) const {
     int n = 0;
     for (const Report& r : g_reports) n += (r.msg == CPMGR_MSG_COMM_STATE && r.state() == state);
@@ -95,11 +113,10 @@ TEST_F(CommThread, StartRunStop) {
   JRVSysStruct* sys =
       startedSystem({fake::stationInfo("USER1", "QGPL", "PCQ001"), fake::rrpStarted(0, "ABC"), fake::termAck()});
   runThread(sys);
-  ASSERT_EQ(2u, g_reports.size());
-  EXPECT_EQ(CPMGR_MSG_COMM_STATE, g_reports[0].msg);
-  EXPECT_EQ(0x60000u, g_reports[0].wParam);  // running, single-byte PC
-  EXPECT_EQ(0x10000u, g_reports[1].wParam);  // stopped, no failure
-  EXPECT_EQ(reinterpret_cast<u32>(sys), g_reports[1].lParam);
+  // Running on a single-byte PC, then stopped without a failure.
+  EXPECT_EQ((std::vector<u32>{0x60000u, 0x10000u}), stateReports());
+  EXPECT_EQ(0, errorStateReports(sys));
+  EXPECT_EQ(reinterpret_cast<u32>(sys), g_reports.back().lParam);
   EXPECT_EQ((std::vector<u8>{1, 2, 3}), sentTypes());
   EXPECT_EQ(1, sys->usCommState);
   EXPECT_STREQ("USER1", sys->szUserProfile);
@@ -118,6 +135,13 @@ TEST_F(CommThread, StartRunStop) {
   EXPECT_EQ(0u, sys->hDataQueue);
   EXPECT_EQ((std::vector<std::string>{"QGPL/PCQ001", "QGPL/PCQ001"}), w.deletedQueues);
   for (u16 s : w.stateAtDelete) EXPECT_NE(1, s);
+}
+
+TEST_F(CommThread, RunningReportCarriesTheDoubleByteBlanksCode) {
+  JRVSysStruct* sys = startedSystem({fake::stationInfo("U", "L", "Q"), fake::rrpStarted(0), fake::termAck()});
+  w.dbSpaceRC = 1063;
+  runThread(sys);
+  EXPECT_EQ((std::vector<u32>{(6u << 16) | 1063u, 0x10000u}), stateReports());
 }
 
 TEST_F(CommThread, SecondStartRightAfterStopKeepsItsQueue) {
@@ -166,12 +190,8 @@ TEST_F(CommThread, FailuresOfTheStart) {
     sys->ulMaxRecLen = c.maxRecLen;
     w.allocateRC = c.allocateRC;
     runThread(sys);
-    ASSERT_EQ(2u, g_reports.size());
-    EXPECT_EQ(CPMGR_MSG_ERROR_STATE, g_reports[0].msg);
-    EXPECT_EQ(reinterpret_cast<u32>(sys), g_reports[0].lParam);
-    EXPECT_EQ(CPMGR_MSG_COMM_STATE, g_reports[1].msg);
-    EXPECT_EQ(1, g_reports[1].state());
-    EXPECT_EQ(c.code, g_reports[1].code());
+    EXPECT_EQ(1, errorStateReports(sys));
+    EXPECT_EQ((std::vector<u32>{(1u << 16) | c.code}), stateReports());
     EXPECT_EQ(c.code, sys->usCommRC);
     EXPECT_EQ(1, sys->usCommState);
     ASSERT_FALSE(w.sent.empty());
@@ -192,10 +212,8 @@ TEST_F(CommThread, FailedReceiveStepEndsThroughTheErrorStates) {
   JRVSysStruct* sys = startedSystem({fake::stationInfo("U", "L", "Q"), fake::rrpStarted(0), fake::termAck()});
   w.receiveRC = 1034;
   runThread(sys);
-  ASSERT_EQ(3u, g_reports.size());
-  EXPECT_EQ(0x60000u, g_reports[0].wParam);
-  EXPECT_EQ(CPMGR_MSG_ERROR_STATE, g_reports[1].msg);
-  EXPECT_EQ((1u << 16) | 1034u, g_reports[2].wParam);
+  EXPECT_EQ((std::vector<u32>{0x60000u, (1u << 16) | 1034u}), stateReports());
+  EXPECT_EQ(1, errorStateReports(sys));
   EXPECT_EQ((std::vector<u8>{1, 2, 3}), sentTypes());
 }
 
@@ -205,15 +223,8 @@ TEST_F(CommThread, StateOutsideTheTableIsReportedOnceAndEndsTheRun) {
   for (int i = 0; i < 20 && sys->usCommState != 1; ++i) qtHandleCommState(sys);
   MSG m;
   while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
-  // Called on this thread, the sent 0x411 arrives before the posted reports.
-  std::vector<u32> states;
-  int errorStates = 0;
-  for (const Report& r : g_reports) {
-    if (r.msg == CPMGR_MSG_COMM_STATE) states.push_back(r.wParam);
-    errorStates += (r.msg == CPMGR_MSG_ERROR_STATE);
-  }
-  EXPECT_EQ((std::vector<u32>{(13u << 16) | 1026u, (1u << 16) | 1026u}), states);
-  EXPECT_EQ(1, errorStates);
+  EXPECT_EQ((std::vector<u32>{(13u << 16) | 1026u, (1u << 16) | 1026u}), stateReports());
+  EXPECT_EQ(1, errorStateReports(sys));
   EXPECT_EQ(1026, sys->usCommRC);
   EXPECT_TRUE(w.sent.empty()) << "no conversation, nothing sent";
 }

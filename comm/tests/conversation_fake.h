@@ -1,7 +1,8 @@
-// A scripted start program, data queue and manager window that stand in
+// A scripted start program and data queue that stand in
 // for the client suite and the transport in the tests of the conversation,
 // the obtain and the communication thread. The library's outside calls are
-// pointed at it through the test export qtSetCommLinks.
+// pointed at it through the test export qtSetCommLinks; the library's own
+// character conversion stays real.
 #pragma once
 #include <windows.h>
 #include <gtest/gtest.h>
@@ -88,7 +89,7 @@ struct World {
   int deallocations = 0;
   std::string allocatedSystem, appConfig;
   // Settings
-  u32 tpLibRC = 0xF03;
+  u16 tpLibRC = 0xF03;
   std::string tpLib;
   // Queues
   std::vector<std::pair<std::string, u32>> attributes;  // name, value
@@ -118,8 +119,8 @@ struct World {
   // System names
   std::deque<std::pair<u32, std::string>> names;  // code, name
   u32 suiteNeeded = 0;
-  // Double-byte PC
-  bool doubleByte = false;
+  // The double-byte blank's code (a double-byte PC whose conversion fails)
+  u16 dbSpaceRC = 0;
 
   ~World() { CloseHandle(hTermination); }
 };
@@ -166,7 +167,7 @@ inline CommLinks links() {
     strncpy(p, e.second.c_str(), n - 1);
     return e.first;
   };
-  l.readSystemSetting = [](const char*, const char* section, const char* key, char** pp) -> u32 {
+  l.readSetting = [](const char* section, const char* key, char** pp) -> u16 {
     *pp = nullptr;
     if (strcmp(section, "CPM SYSTEMS") || strcmp(key, "TP_LIB")) return 0xF03;
     if (world()->tpLibRC == 0) *pp = _strdup(world()->tpLib.c_str());
@@ -195,22 +196,10 @@ inline CommLinks links() {
     world()->stateAtDelete.push_back(world()->sys ? world()->sys->usCommState : 0);
     return 0;
   };
-  l.ascToEbc = [](char* t, const char* s, u32* size, u32 n) -> u16 {
-    std::string out = recode(s, n, CP_ACP, 37);
-    if (out.size() > *size) return 4;
-    memcpy(t, out.data(), out.size());
-    *size = static_cast<u32>(out.size());
-    return 0;
+  l.dbSpaceValues = [](u8* a, u8* b) -> u16 {
+    *a = *b = 0;
+    return world()->dbSpaceRC;
   };
-  l.ebcToAsc = [](char* t, const char* s, u32* size, u32 n) -> u16 {
-    std::string out = recode(s, n, 37, CP_ACP);
-    if (out.size() > *size) return 4;
-    memcpy(t, out.data(), out.size());
-    *size = static_cast<u32>(out.size());
-    return 0;
-  };
-  l.isDoubleBytePC = []() { return world()->doubleByte; };
-  l.dbSpaceValues = [](u8* a, u8* b) -> u16 { *a = 0x81, *b = 0x40; return 0; };
   l.readDataQueue = [](JRVSysStruct*, u8*, u32, const char* key, u16, u32 wait) -> u16 {
     LONG now = InterlockedIncrement(&world()->readsInFlight);
     if (now > world()->maxReadsInFlight) world()->maxReadsInFlight = now;

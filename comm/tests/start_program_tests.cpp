@@ -132,7 +132,7 @@ TEST_F(StartProgram, StartTerminateAndInvalidActions) {
 
 TEST_F(StartProgram, TPLibraryFromTheSetting) {
   struct Case {
-    u32 rc;
+    u16 rc;
     const char* value;
     const char* tpName;
   } cases[] = {{0, "MYLIB", "MYLIB/QTRVCC01"},
