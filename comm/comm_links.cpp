@@ -17,14 +17,15 @@ constexpr u32 NOT_LINKED = 0xFFFFFFFF;
 
 void traceNotLinked(const char* what) { btTraceText("CC", 1, what); }
 
-u32 convAppConfig(char*) { traceNotLinked("conversation library not linked"); return NOT_LINKED; }
-u32 convAllocate(const char*, char*, u32*) { traceNotLinked("conversation library not linked"); return NOT_LINKED; }
-u32 convSend(u32, const void*, u32) { return NOT_LINKED; }
-u32 convReceive(u32, void*, u32*) { return NOT_LINKED; }
-u32 convDeallocate(u32) { return NOT_LINKED; }
-void convFailureText(char* pszText, u32 ulSize) {
-  if (ulSize) strncpy(pszText, "conversation library not linked", ulSize - 1), pszText[ulSize - 1] = 0;
+u32 convSetApplConfig(const void*) { traceNotLinked("conversation library not linked"); return NOT_LINKED; }
+u32 convAllocate(const char*, const void*, u32* ph, u32) {
+  traceNotLinked("conversation library not linked");
+  *ph = 0;
+  return NOT_LINKED;
 }
+u32 convSend(u32, const void*, u32, u32) { return NOT_LINKED; }
+u32 convReceive(u32, void*, u32*, u32) { return NOT_LINKED; }
+u32 convDeallocate(u32) { return NOT_LINKED; }
 u32 nextSysName(u32, char*, u32, u32*) { traceNotLinked("system names not linked"); return NOT_LINKED; }
 u16 readSetting(const char*, const char*, char** pp) { *pp = nullptr; return 0xF03; }
 
@@ -49,12 +50,11 @@ CommLinks g_links = defaultCommLinks();
 
 CommLinks defaultCommLinks() {
   CommLinks l = {};
-  l.convAppConfig = convAppConfig;
+  l.convSetApplConfig = convSetApplConfig;
   l.convAllocate = convAllocate;
   l.convSend = convSend;
   l.convReceive = convReceive;
   l.convDeallocate = convDeallocate;
-  l.convFailureText = convFailureText;
   l.nextSysName = nextSysName;
   l.readSetting = readSetting;
   l.dqCreateAttr = dqCreateAttr;

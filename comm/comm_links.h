@@ -7,13 +7,13 @@
 #include "qrvn/qrvncsw.h"
 
 struct CommLinks {
-  // Conversation with the start program (client suite).
-  u32 (*convAppConfig)(char* pszConfig);
-  u32 (*convAllocate)(const char* pszSystem, char* pszConfig, u32* phConversation);
-  u32 (*convSend)(u32 hConversation, const void* pData, u32 ulLength);
-  u32 (*convReceive)(u32 hConversation, void* pBuffer, u32* pulLength);  // in: room; out: bytes
+  // Conversation with the start program (client suite); a non-zero error
+  // handle receives the text of a failure.
+  u32 (*convSetApplConfig)(const void* pConfig);
+  u32 (*convAllocate)(const char* pszSysName, const void* pConfig, u32* phConversation, u32 hError);
+  u32 (*convSend)(u32 hConversation, const void* pData, u32 ulLength, u32 hError);
+  u32 (*convReceive)(u32 hConversation, void* pBuffer, u32* pulLength, u32 hError);  // in: room; out: bytes
   u32 (*convDeallocate)(u32 hConversation);
-  void (*convFailureText)(char* pszText, u32 ulSize);  // text of the last conversation failure
 
   // The client suite's list of configured systems.
   u32 (*nextSysName)(u32 hList, char* pszName, u32 ulSize, u32* pulNeeded);

@@ -133,19 +133,19 @@ inline World*& world() {
 inline CommLinks links() {
   CommLinks l;
   qtDefaultCommLinks(&l);
-  l.convAppConfig = [](char* p) -> u32 { world()->appConfig = p; return 0; };
-  l.convAllocate = [](const char* sys, char*, u32* h) -> u32 {
+  l.convSetApplConfig = [](const void* p) -> u32 { world()->appConfig = static_cast<const char*>(p); return 0; };
+  l.convAllocate = [](const char* sys, const void*, u32* h, u32) -> u32 {
     world()->allocatedSystem = sys;
     *h = 77;
     return world()->allocateRC;
   };
-  l.convSend = [](u32, const void* p, u32 n) -> u32 {
+  l.convSend = [](u32, const void* p, u32 n, u32) -> u32 {
     std::lock_guard<std::mutex> g(world()->m);
     const u8* b = static_cast<const u8*>(p);
     world()->sent.emplace_back(b, b + n);
     return world()->sendRC;
   };
-  l.convReceive = [](u32, void* p, u32* n) -> u32 {
+  l.convReceive = [](u32, void* p, u32* n, u32) -> u32 {
     std::lock_guard<std::mutex> g(world()->m);
     if (world()->answers.empty()) return 99;  // a silent server
     Answer a = world()->answers.front();
@@ -157,7 +157,6 @@ inline CommLinks links() {
     return 0;
   };
   l.convDeallocate = [](u32) -> u32 { world()->deallocations++; return 0; };
-  l.convFailureText = [](char* t, u32 n) { strncpy(t, "fake failure", n); };
   l.nextSysName = [](u32, char* p, u32 n, u32* needed) -> u32 {
     auto& q = world()->names;
     if (q.empty()) return 1;  // end of the list
