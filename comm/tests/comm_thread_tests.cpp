@@ -3,50 +3,26 @@
 // reports that the manager window receives.
 #include "conversation_fake.h"
 
-#include "qrvn/cpmgr_msgs.h"
+#include <memory>
+
+#include "manager_window_fake.h"
 
 namespace {
 
 using fake::Bytes;
 
-struct Report {
-  UINT msg;
-  u32 wParam;
-  u32 lParam;
-  u16 state() const { return static_cast<u16>(wParam >> 16); }
-  u16 code() const { return static_cast<u16>(wParam); }
-};
-
-std::vector<Report> g_reports;
-
-LRESULT CALLBACK managerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == CPMGR_MSG_COMM_STATE || msg == CPMGR_MSG_ERROR_STATE) {
-    g_reports.push_back({msg, static_cast<u32>(wp), static_cast<u32>(lp)});
-    return 0;
-  }
-  return DefWindowProcA(h, msg, wp, lp);
-}
-
-// The test plays the manager: a message-only window registered in the
-// anchor, pumped while the thread runs.
+// The test plays the manager window; once the communication runs, the
+// termination entry is "written" (the receive loop sees it).
 class CommThread : public fake::Fixture {
  protected:
-  HWND hwnd = nullptr;
+  std::unique_ptr<ManagerWindow> manager;
 
   void SetUp() override {
     fake::Fixture::SetUp();
-    g_reports.clear();
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = managerProc;
-    wc.lpszClassName = "CommThreadTestManager";
-    RegisterClassA(&wc);
-    hwnd = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-    ASSERT_NE(nullptr, hwnd);
-    cbSetCPMgrHwnd(hwnd);
+    manager.reset(new ManagerWindow);
   }
   void TearDown() override {
-    cbSetCPMgrHwnd(nullptr);
-    DestroyWindow(hwnd);
+    manager.reset();
     fake::Fixture::TearDown();
   }
 
@@ -57,56 +33,17 @@ class CommThread : public fake::Fixture {
     w.answers = answers;
     return sys;
   }
-
-  // Runs the thread to its end, pumping the window; once the communication
-  // runs, the termination entry is "written" (the receive loop sees it).
   void runThread(JRVSysStruct* sys) {
-    HANDLE h = CreateThread(nullptr, 0, ccCommThread, sys, 0, nullptr);
-    ASSERT_NE(nullptr, h);
-    DWORD deadline = GetTickCount() + 30000;
-    for (;;) {
-      DWORD r = MsgWaitForMultipleObjects(1, &h, FALSE, 100, QS_ALLINPUT);
-      MSG m;
-      while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
-      for (const Report& rep : g_reports)
-        if (rep.msg == CPMGR_MSG_COMM_STATE && rep.state() == 6) SetEvent(w.hTermination);
-      if (r == WAIT_OBJECT_0) break;
-      ASSERT_LT(GetTickCount(), deadline) << "communication thread did not end";
-    }
-    CloseHandle(h);
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    manager->runThread(sys, [this] { SetEvent(w.hTermination); });
   }
-
   std::vector<u8> sentTypes() const {
     std::vector<u8> t;
     for (const Bytes& b : w.sent) t.push_back(b.size() > 4 ? b[4] : 0);
     return t;
   }
-
-  // The posted state reports in order. The sent 0x411 is counted apart: a
-  // sent message overtakes posted ones that are still queued.
-  static std::vector<u32> stateReports() {
-    std::vector<u32> v;
-    for (const Report& r : g_reports)
-      if (r.msg == CPMGR_MSG_COMM_STATE) v.push_back(r.wParam);
-    return v;
-  }
-  static int errorStateReports(JRVSysStruct* sys) {
-    int n = 0;
-    for (const Report& r : g_reports) {
-      if (r.msg != CPMGR_MSG_ERROR_STATE) continue;
-      EXPECT_EQ(reinterpret_cast<u32>(sys), r.lParam);
-      ++n;
-    }
-    return n;
-  }
-
-  int countState(u16 state) const {
-    int n = 0;
-    for (const Report& r : g_reports) n += (r.msg == CPMGR_MSG_COMM_STATE && r.state() == state);
-    return n;
-  }
+  static std::vector<u32> stateReports() { return ManagerWindow::stateReports(); }
+  static int errorStateReports(JRVSysStruct* sys) { return ManagerWindow::errorStateReports(sys); }
+  static int countState(u16 state) { return ManagerWindow::countState(state); }
 };
 
 TEST_F(CommThread, StartRunStop) {
@@ -116,7 +53,7 @@ TEST_F(CommThread, StartRunStop) {
   // Running on a single-byte PC, then stopped without a failure.
   EXPECT_EQ((std::vector<u32>{0x60000u, 0x10000u}), stateReports());
   EXPECT_EQ(0, errorStateReports(sys));
-  EXPECT_EQ(reinterpret_cast<u32>(sys), g_reports.back().lParam);
+  EXPECT_EQ(reinterpret_cast<u32>(sys), ManagerWindow::reports().back().lParam);
   EXPECT_EQ((std::vector<u8>{1, 2, 3}), sentTypes());
   EXPECT_EQ(1, sys->usCommState);
   EXPECT_STREQ("USER1", sys->szUserProfile);
@@ -184,7 +121,7 @@ TEST_F(CommThread, FailuresOfTheStart) {
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.what);
-    g_reports.clear();
+    ManagerWindow::reports().clear();
     w.sent.clear();
     JRVSysStruct* sys = startedSystem(c.answers);
     sys->ulMaxRecLen = c.maxRecLen;
@@ -221,8 +158,7 @@ TEST_F(CommThread, StateOutsideTheTableIsReportedOnceAndEndsTheRun) {
   JRVSysStruct* sys = newSystem();
   sys->usCommState = 13;
   for (int i = 0; i < 20 && sys->usCommState != 1; ++i) qtHandleCommState(sys);
-  MSG m;
-  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  ManagerWindow::pump();
   EXPECT_EQ((std::vector<u32>{(13u << 16) | 1026u, (1u << 16) | 1026u}), stateReports());
   EXPECT_EQ(1, errorStateReports(sys));
   EXPECT_EQ(1026, sys->usCommRC);
