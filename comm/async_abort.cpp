@@ -3,6 +3,7 @@
 #define QRVN_MODULE "async_abort"
 #include "async_ret_list.h"
 #include "qrvn/trace.h"
+#include "sys_list.h"
 
 extern "C" u16 caAbortProcessAsync(const char* pszRID, void* pvHwnd) {
   HWND hwnd = static_cast<HWND>(pvHwnd);
@@ -14,12 +15,7 @@ extern "C" u16 caAbortProcessAsync(const char* pszRID, void* pvHwnd) {
       return fn.ret<u16>(COMM_RC_NOT_RUNNING);
     }
     if (pSys->usCommState != COMM_STATE_RUNNING) {
-      if (QRVN_ERRPT("ca", "NOT_IN_RUNNING_STATE")) {
-        fn.text(2, "System not in running state");
-        fn.text(3, "System Name");
-        fn.text(4, pSys->szSysName);
-        fn.value(5, "State", pSys->usCommState);
-      }
+      if (QRVN_ERRPT("ca", "NOT_IN_RUNNING_STATE")) traceNotRunning(fn, pSys);
       return fn.ret<u16>(COMM_RC_NOT_RUNNING);
     }
     AsyncRetStruct* p = cbRetAsyncRetFromRid(pszRID);

@@ -8,7 +8,7 @@
 #include "obtain_processor.h"
 #include "qrvn/trace.h"
 #include "records.h"
-#include "send.h"
+#include "transport.h"
 
 extern "C" u16 caProcessAsync(AsyncRequestBlock* pReq, char* pszRID) {
   QRVN_FUNCTION("CA", "caProcessAsync");

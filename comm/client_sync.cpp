@@ -10,9 +10,8 @@
 #include "obtain_processor.h"
 #include "qrvn/qrvncsw.h"
 #include "qrvn/trace.h"
-#include "read.h"
 #include "records.h"
-#include "send.h"
+#include "transport.h"
 #include "stale_answers.h"
 #include "wait_cursor.h"
 

@@ -7,6 +7,7 @@
 
 #include "conv_ids.h"
 #include "records.h"
+#include "sys_list.h"
 #include "qrvn/trace.h"
 
 namespace {
@@ -103,12 +104,7 @@ extern "C" u16 caRtvKDXCommInfo(u32 ulConvId, u16 usInfoId, char* pszOut, u32) {
     return fn.ret(rc);
   }
   if (pSys->usCommState != COMM_STATE_RUNNING) {
-    if (QRVN_ERRPT("ca", "NOT_IN_RUNNING_STATE")) {
-      fn.text(1, "System not in running state");
-      fn.text(2, "System Name");
-      fn.text(3, pSys->szSysName);
-      fn.value(4, "State", pSys->usCommState);
-    }
+    if (QRVN_ERRPT("ca", "NOT_IN_RUNNING_STATE")) traceNotRunning(fn, pSys);
     return fn.ret<u16>(COMM_RC_NOT_RUNNING);
   }
   if (!pszOut) return fn.ret<u16>(COMM_RC_SYSTEM_SERVICE);

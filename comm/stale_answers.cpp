@@ -7,10 +7,11 @@
 #include <string.h>
 
 #include "convert.h"
+#include "qrvn/comm_rc.h"
 #include "qrvn/dq_records.h"
 #include "qrvn/trace.h"
-#include "read.h"
 #include "records.h"
+#include "transport.h"
 #include "shared_section.h"
 #include "sync.h"
 

@@ -3,6 +3,7 @@
 #include "qrvn/control_blocks.h"
 #include "qrvn/comm_rc.h"
 #include "qrvn/client_blocks.h"
+#include "qrvn/cpmgr_records.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -48,6 +49,38 @@ u16 caRtvKDXCommInfo(u32 ulConvId, u16 usInfoId, char* pszOut, u32 ulUnused);
 u16 qrvnRtvPWSId(u32 ulConvId, char* pszPWSId);
 u16 qrvnRtvPwsRID(u32 ulConvId, char* pszRID);
 
+// Manager state, start of the manager program, its reports and its end
+u16 cmInitCPMStateSem(void);
+u16 cmCtrlCPMState(u32 ulTimeoutMs);
+u16 cmReleaseCPMState(void);
+u16 cmCloseCPMStateSem(void);
+u16 cmWaitCPMgrReturn(void* hEvent);
+void cmSetStartedAPIFlag(u32 ulFlag);
+u32 cmQryStartedByAPI(void);
+u32 cmCkStartedByAPI(int argc, char** argv);
+u16 cmInitRunningSem(void);
+u16 cmReturnCPMgrRC(u16 usCode);
+u16 cmReturnCPMgrRCDuringInit(u16 usCode);
+void cmExitListRoutine(void);
+u16 cmSendTermMsg(JRVSysStruct* pSys);
+
+// System start and stop through the manager
+u16 cmDetermineSysConnectedWRN(const char* pszName);
+u16 cmAddSystemByName(const char* pszName, JRVSysStruct** ppSys);
+u16 cmStopAndWaitComm(JRVSysStruct* pSys);
+u16 cmReturnCommRC(JRVSysStruct* pSys, u32 ulCode);
+u16 cmFindCommNotStopped(JRVSysStruct** ppSys);
+u16 cmFindCommNotStoppedEx(JRVSysStruct** ppSys, const char* pszName);
+u16 cmRetDefaultRouterSys(char* pszName);
+void cmAsyncInitKDXCommThread(AsyncInitRequest* pRequest);
+
+// Start/stop thread and the records it and others post to the manager
+u16 cmInitStartStop(void);
+u16 cmSendStartStop(u32 ulAction, JRVSysStruct* pSys);
+// Manager side: 1 when the record is one this process posted and has not
+// been claimed yet (it then belongs to the caller, who frees it), else 0.
+u32 cmClaimStatusRecord(CPMgrStatusRecord* pRecord);
+u32 cmClaimErrorRecord(CPMgrErrorRecord* pRecord);
 // Asynchronous requests and registrations (windows are HWND values)
 u16 caProcessAsync(AsyncRequestBlock* pReq, char* pszRID);
 u16 caAbortProcessAsync(const char* pszRID, void* hwnd);
@@ -67,6 +100,13 @@ ThirdPartyStruct* cbRetNext3rdPartyStruct(ThirdPartyStruct* pBlock);
 void cbDelete3rdPartyStruct(ThirdPartyStruct* pBlock);
 TermWndStruct* cbRetNextTermWndStruct(JRVSysStruct* pSys, TermWndStruct* pBlock);
 void cbDeleteTermWndStruct(JRVSysStruct* pSys, TermWndStruct* pBlock);
+// Communication thread, one more request processor, configured systems.
+// The two thread bodies take the system block and are started by the
+// manager program. They use the Windows thread convention but are exported
+// under their plain names, which the labels give them on both sides.
+unsigned long __stdcall ccCommThread(void* pSys) __asm__("_ccCommThread");
+unsigned long __stdcall ccStartJRVRRPThread(void* pSys) __asm__("_ccStartJRVRRPThread");
+u16 ccGetNextSysName(u32 hList, char* pszBuffer, u32 ulBufferSize, u32* pulNeeded);
 
 #ifdef __cplusplus
 }

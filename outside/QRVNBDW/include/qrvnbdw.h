@@ -1,9 +1,11 @@
 // QRVNBDW: the maker's list and string library; here its double-byte tests.
 //
 // Whether the PC's code page is double-byte is a setting: the environment
-// variable QRVN_DBCS ("1" yes, anything else or unset no), else the
-// registry value "DBCS" (REG_DWORD, non-zero yes) under
-// HKLM\SOFTWARE\Kestrom\Tolvane\CurrentVersion; default no.
+// variable QRVN_DBCS, else the registry value "DBCS" (REG_DWORD) under
+// HKLM\SOFTWARE\Kestrom\Tolvane\CurrentVersion; default no. 0 is no,
+// 1 is yes with the lead bytes of the current ANSI code page, any other
+// number is yes with the lead bytes of that code page (932, say, on a PC
+// whose ANSI code page is single-byte).
 #pragma once
 #include <stdint.h>
 

@@ -1,0 +1,48 @@
+// A communications library that writes every call the configuration
+// library makes to standard output. caInitializeKDXComm issues
+// conversation 77 and answers the number in QRVN_FAKE_INIT_RC (default 0).
+#include <windows.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+namespace {
+volatile LONG g_stopPosts;
+
+void say(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  printf("fake[%lu] ", GetCurrentThreadId());
+  vprintf(format, args);
+  printf("\n");
+  fflush(stdout);
+  va_end(args);
+}
+}  // namespace
+
+extern "C" {
+
+void SetStartSystem(const char* pszName) { say("SetStartSystem %s", pszName); }
+
+uint16_t cbPostCPMgrMsg(uint32_t ulMsg, uint32_t wParam, uint32_t lParam) {
+  say("post 0x%x %u %u", ulMsg, wParam, lParam);
+  if (ulMsg == 0x414) InterlockedIncrement(&g_stopPosts);
+  return 0;
+}
+
+uint16_t caInitializeKDXComm(const char* pszSystem, void* pv1, void* pv2, void* pv3, uint32_t* pulConvId,
+                             uint32_t ulInternal) {
+  say("init %s %p %p %p flag %u", pszSystem, pv1, pv2, pv3, ulInternal);
+  *pulConvId = 77;
+  char rc[16];
+  DWORD n = GetEnvironmentVariableA("QRVN_FAKE_INIT_RC", rc, sizeof rc);
+  return n && n < sizeof rc ? static_cast<uint16_t>(strtoul(rc, nullptr, 0)) : 0;
+}
+
+uint16_t caStopKDXComm(uint32_t ulConvId, void*) {
+  say("release %u", ulConvId);
+  return 0;
+}
+
+long fakeStopPosts() { return g_stopPosts; }
+}

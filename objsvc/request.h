@@ -1,0 +1,77 @@
+// The road of one object-service request: items, packing, the synchronous
+// request, the server's code, and the reply data, which is freed with the
+// request whatever path the export takes.
+#pragma once
+#include <initializer_list>
+#include <vector>
+
+#include "qrvn/client_blocks.h"
+#include "qrvn/objsvc_rc.h"
+#include "qrvn/sdds_item.h"
+#include "qrvn/trace.h"
+#include "reply_stream.h"
+#include "service_functions.h"
+
+namespace objsvc {
+
+enum ItemKind : u16 { KIND_RAW = SDDS_KIND_RAW, KIND_TEXT = SDDS_KIND_TEXT, KIND_U16 = SDDS_KIND_U16, KIND_U32 = SDDS_KIND_U32 };
+
+// A 20-character object id as the request carries it: copied, so that a
+// shorter text of the caller is never read past its end.
+struct ObjectIdText {
+  explicit ObjectIdText(const char* psz);
+  char ach[20];
+};
+
+// A user profile name or an authority word as the 10-byte text field that
+// the server reads: the text, then NULs up to 10 bytes.
+constexpr u32 NAME_FIELD_LEN = 10;
+struct NameField {
+  explicit NameField(const char* psz);
+  char ach[NAME_FIELD_LEN];
+};
+
+// Item 1 (the request variant) comes first; the rest in the order added.
+class RequestItems {
+ public:
+  explicit RequestItems(const u16& usVariant) { add(1, KIND_U16, &usVariant, 2); }
+  void add(u16 usId, u16 usKind, const void* pValue, u32 ulLen, u32 ulFlag = 0);
+  void addU16(u16 usId, const u16& v) { add(usId, KIND_U16, &v, 2); }
+  void addU32(u16 usId, const u32& v) { add(usId, KIND_U32, &v, 4); }
+  void addText(u16 usId, const char* p, u32 ulLen, u32 ulFlag = 0) { add(usId, KIND_TEXT, p, ulLen, ulFlag); }
+  // The field travels as it stands, its NULs included: no blank padding.
+  void addNameField(u16 usId, const NameField& f);
+  SddsItem* data() { return items_.data(); }
+  u32 count() const { return static_cast<u32>(items_.size()); }
+
+ private:
+  std::vector<SddsItem> items_;
+};
+
+class ServiceRequest {
+ public:
+  ServiceRequest(const qrvn::TraceScope& fn, u32 ulConvId, ServiceFunctionId id);
+  ~ServiceRequest();
+  ServiceRequest(const ServiceRequest&) = delete;
+  ServiceRequest& operator=(const ServiceRequest&) = delete;
+
+  // Packs the items (null: no data part, data version 0) and sends them.
+  // Returns 0 when the server answered 0 or one of the codes accepted with
+  // data; otherwise the code to return: 4 when packing failed, the code of
+  // the communications, the server's code (its 4 as 6).
+  u16 send(RequestItems* pItems, std::initializer_list<u16> acceptedWithData = {});
+  // The server's code (low 16 bits of the reply's code).
+  u16 serverCode() const { return static_cast<u16>(reply_.ulRC); }
+  // 0 when the reply's data is of version 1, else 0x614.
+  u16 requireDataVersion() const;
+  const u8* data() const { return static_cast<const u8*>(reply_.pData); }
+  u32 length() const { return reply_.pData ? reply_.ulDataLen : 0; }
+
+ private:
+  const qrvn::TraceScope& fn_;
+  ProcessRequestBlock request_{};
+  ProcessReplyBlock reply_{};
+  ServiceFunctionId id_;
+};
+
+}  // namespace objsvc

@@ -1,0 +1,7 @@
+// Exports of the test build only: the road to the communications library
+// replaced by a fake of the test.
+#include "client_road.h"
+
+extern "C" void qtSetClientRoad(objsvc::ProcessSyncFn pfnProcessSync, objsvc::RtvCommInfoFn pfnRtvCommInfo) {
+  objsvc::setClientRoad(pfnProcessSync, pfnRtvCommInfo);
+}

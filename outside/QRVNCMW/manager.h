@@ -1,0 +1,17 @@
+// Parts of the manager stand-in.
+#pragma once
+#include <windows.h>
+
+#include "qrvn/qrvncsw.h"
+
+// Log lines ("<text>\n") to the file named by QRVNCMW_LOG.
+void logLine(const char* fmt, ...);
+
+// The window and its message handling.
+HWND createManagerWindow(void);
+
+// Starts the communication thread of a system; the thread handle.
+HANDLE startCommThread(JRVSysStruct* pSys);
+// Stand-in communication: ask it to stop (termination entry stand-in).
+void fakeCommStop(JRVSysStruct* pSys);
+bool usingFakeComm(void);
