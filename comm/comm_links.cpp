@@ -5,6 +5,7 @@
 // of their own kind, so that a start fails cleanly instead of crashing.
 #define QRVN_MODULE "comm_links"
 #include "comm_links.h"
+#include "transport.h"
 
 #include <string.h>
 
@@ -18,16 +19,8 @@
 
 namespace {
 
-constexpr u32 NOT_LINKED = 0xFFFFFFFF;
 
-void traceNotLinked(const char* what) { btTraceText("CC", 1, what); }
 
-u16 readNotLinked(JRVSysStruct*, u8*, u32, const char*, u16, u32) { return COMM_RC_CLIENT_SUITE; }
-u16 sysNotLinked(JRVSysStruct*) { traceNotLinked("transport not linked"); return COMM_RC_SYSTEM_SERVICE; }
-u16 notInManager(u32* pulIn) { *pulIn = 0; return 0; }
-u16 handOffNotLinked(JRVSysStruct*, u8) { return COMM_RC_WAIT_FAILED; }
-u16 takeNotLinked(void*, JRVSysStruct** pp, u8* pb) { *pp = nullptr; *pb = 0; return COMM_RC_SYSTEM_SERVICE; }
-void reportNotLinked(void*, u16) {}
 
 CommLinks g_links = defaultCommLinks();
 
@@ -57,14 +50,14 @@ CommLinks defaultCommLinks() {
   l.ascToEbc = cbAscToEbcCharArray;
   l.ebcToAsc = cbEbcToAscCharArray;
   l.dbSpaceValues = cpGetDBSpaceValues;
-  l.readDataQueue = readNotLinked;
-  l.procDataQueue = sysNotLinked;
-  l.deleteDataQueue = sysNotLinked;
-  l.waitOutstandingRequests = sysNotLinked;
-  l.checkWithinCPMgr = notInManager;
-  l.handOffObtain = handOffNotLinked;
-  l.takeHandedObtain = takeNotLinked;
-  l.reportHandedObtain = reportNotLinked;
+  l.readDataQueue = cdReadDataQueueByKey;
+  l.procDataQueue = cdProcDataQueue;
+  l.deleteDataQueue = cdDeleteDQ;
+  l.waitOutstandingRequests = cdWaitOutstandingDQCBList;
+  l.checkWithinCPMgr = cbCheckWithinCPMgr;
+  l.handOffObtain = cdHandOffObtain;
+  l.takeHandedObtain = cdTakeHandedObtain;
+  l.reportHandedObtain = cdReportHandedObtain;
   return l;
 }
 
