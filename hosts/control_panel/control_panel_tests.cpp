@@ -18,21 +18,26 @@ TEST(ControlPanel, ListsAndChangesTheConfiguredSystems) {
   SetEnvironmentVariableA("QRVN_SETTINGS_FILE", path.c_str());
 
   auto run = [](const std::string& args) { return qrvntest::runProgram("control_panel.exe", args).output; };
+  // The first line of a listing tells whether the product is installed,
+  // which depends on the prefix.
+  auto listing = [&] {
+    std::string out = run("list");
+    EXPECT_EQ(0u, out.find("installed ")) << out;
+    return out.substr(out.find('\n') + 1);
+  };
   EXPECT_EQ(
-      "installed 0\r\n"
       "default SYS2\r\n"
       "system SYS1 rrp 5 buffer 16 public 1 default 0 started 0\r\n"
       "system SYS2 rrp 1 buffer 8 public 0 default 1 started 0\r\n",
-      run("list"));
+      listing());
   EXPECT_EQ("set-buffer rc 0\r\n", run("set-buffer SYS2 24"));
   EXPECT_EQ("set-default rc 0\r\n", run("set-default SYS1"));
   EXPECT_EQ("set-public rc 0\r\n", run("set-public SYS1 0"));
   EXPECT_EQ(
-      "installed 0\r\n"
       "default SYS1\r\n"
       "system SYS1 rrp 5 buffer 16 public 0 default 1 started 0\r\n"
       "system SYS2 rrp 1 buffer 24 public 0 default 0 started 0\r\n",
-      run("list"));
+      listing());
   DeleteFileA(path.c_str());
 }
 
