@@ -78,10 +78,11 @@ function(qrvn_program)
   endif()
 endfunction()
 
-# qrvn_test(NAME <exe> SOURCES ... [LIBS ...] [TIMEOUT s]) : a GoogleTest
-# program in the test tree, run by ctest under Wine with a time limit.
+# qrvn_test(NAME <exe> SOURCES ... [LIBS ...] [TIMEOUT s] [SIMSERVER]) : a
+# GoogleTest program in the test tree, run by ctest under Wine with a time
+# limit. SIMSERVER: the simulated server runs for the test (tools/wine-run).
 function(qrvn_test)
-  cmake_parse_arguments(A "" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "SIMSERVER" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 120)
   endif()
@@ -92,6 +93,11 @@ function(qrvn_test)
   target_include_directories(${A_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
   set_target_properties(${A_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QRVN_TEST_DIR})
   add_test(NAME ${A_NAME} COMMAND ${A_NAME})
+  set(sim 0)
+  if(A_SIMSERVER)
+    set(sim 1)
+    set_tests_properties(${A_NAME} PROPERTIES LABELS simserver)
+  endif()
   set_tests_properties(${A_NAME} PROPERTIES TIMEOUT ${A_TIMEOUT}
-    ENVIRONMENT "QRVN_TEST_NAME=${A_NAME};QRVN_TEST_TIMEOUT=${A_TIMEOUT};SIMSERVER_EXE=${SIMSERVER_EXE}")
+    ENVIRONMENT "QRVN_TEST_NAME=${A_NAME};QRVN_TEST_TIMEOUT=${A_TIMEOUT};SIMSERVER_EXE=${SIMSERVER_EXE};QRVN_SIMSERVER=${sim}")
 endfunction()

@@ -12,7 +12,5 @@ u16 caProcessSync(ProcessRequestBlock*, ProcessReplyBlock*, u32) { return COMM_R
 u16 caReturnData(ReturnDataBlock*, const char*, u32) { return COMM_RC_NO_SYSTEM_FOR_RID; }
 u16 caRtvData(RtvDataRequestBlock*, RtvDataReplyBlock*) { return COMM_RC_NO_SYSTEM_FOR_RID; }
 u16 caClearData(const char*) { return COMM_RC_NOT_RUNNING; }
-u16 caRtvKDXCommInfo(u32, u16, char*, u32) { return COMM_RC_NOT_RUNNING; }
-u16 qrvnRtvPWSId(u32, char*) { return COMM_RC_NOT_RUNNING; }
-u16 qrvnRtvPwsRID(u32, char*) { return COMM_RC_NOT_RUNNING; }
+u16 caProcessAsync(AsyncRequestBlock*, char*) { return COMM_RC_NOT_RUNNING; }
 }

@@ -139,3 +139,10 @@ void cbResetJRVSysList(void) {
   anchor().KDXSysConvs = nullptr;
   for (; p; p = p->pNext) cbFreeCtrlBlkMem(p, sizeof *p);
 }
+
+void traceNotRunning(const qrvn::TraceScope& fn, const JRVSysStruct* pSys) {
+  fn.text(40, "System not in running state");
+  fn.text(41, "System Name");
+  fn.text(42, pSys->szSysName);
+  fn.value(43, "State", pSys->usCommState);
+}

@@ -48,6 +48,33 @@ u16 caRtvKDXCommInfo(u32 ulConvId, u16 usInfoId, char* pszOut, u32 ulUnused);
 u16 qrvnRtvPWSId(u32 ulConvId, char* pszPWSId);
 u16 qrvnRtvPwsRID(u32 ulConvId, char* pszRID);
 
+// Asynchronous requests and registrations (windows are HWND values)
+u16 caProcessAsync(AsyncRequestBlock* pReq, char* pszRID);
+u16 caAbortProcessAsync(const char* pszRID, void* hwnd);
+u16 caRtvNamedAsyncID(const char* pszName, i32 lTries, char* pszRID);
+u16 caRegisterTermWnd(u32 ulConvId, u16 usTermType, void* hwnd, u16 usMsg, const char* pszPgmID);
+u16 caUnRegisterTermWnd(u32 ulConvId, const char* pszPgmID);
+u16 cbGiveSharedMem(void* hwnd);
+u16 cbInitNamedAsyncStruct(NamedAsyncStruct** ppBlock);
+void cbAddNamedAsyncStruct(NamedAsyncStruct* pBlock);
+NamedAsyncStruct* cbRetNamedAsyncFromName(const char* pszName);
+NamedAsyncStruct* cbRetNextNamedAsync(NamedAsyncStruct* pBlock);
+void cbDeleteNamedAsyncStruct(NamedAsyncStruct* pBlock);
+u16 cbInit3rdPartyStruct(ThirdPartyStruct** ppBlock);
+void cbAdd3rdPartyStruct(ThirdPartyStruct* pBlock);
+ThirdPartyStruct* cbRet3rdPartyFromPgmID(const char* pszPgmID);
+ThirdPartyStruct* cbRetNext3rdPartyStruct(ThirdPartyStruct* pBlock);
+void cbDelete3rdPartyStruct(ThirdPartyStruct* pBlock);
+TermWndStruct* cbRetNextTermWndStruct(JRVSysStruct* pSys, TermWndStruct* pBlock);
+void cbDeleteTermWndStruct(JRVSysStruct* pSys, TermWndStruct* pBlock);
+// Communication thread, one more request processor, configured systems.
+// The two thread bodies take the system block and are started by the
+// manager program. They use the Windows thread convention but are exported
+// under their plain names, which the labels give them on both sides.
+unsigned long __stdcall ccCommThread(void* pSys) __asm__("_ccCommThread");
+unsigned long __stdcall ccStartJRVRRPThread(void* pSys) __asm__("_ccStartJRVRRPThread");
+u16 ccGetNextSysName(u32 hList, char* pszBuffer, u32 ulBufferSize, u32* pulNeeded);
+
 #ifdef __cplusplus
 }
 #endif

@@ -27,6 +27,8 @@ ServerOptions parseOptions(const std::vector<std::string>& args) {
       }
     } else if (a == "--log") {
       value(o.logPath);
+    } else if (a == "--port-file") {
+      value(o.portFile);
     } else {
       o.ok = false;
       o.error = "unknown option: " + a;

@@ -1,0 +1,85 @@
+// The stand-in's objects behind its handles: attribute objects, data
+// objects, open queues and started reads. Handles are small numbers, one
+// table per kind, so that a closed or unknown handle is refused rather than
+// followed.
+#pragma once
+#include <stdint.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "tolvane_link.h"
+
+// The stand-in's own codes; the server's queue codes (60xx) pass unchanged.
+enum : uint32_t {
+  DQ_BAD_ARGUMENT = 6001,
+  DQ_UNREACHABLE = 6009,   // the system is not configured, cannot be reached, or ended the connection
+  DQ_BAD_HANDLE = 6010,
+  DQ_UNSUPPORTED = 6011,
+};
+
+struct DqAttributes {
+  uint32_t maxRecLen = 0, order = 0, keySize = 0, authority = 1, forceToStorage = 0, senderId = 0;
+};
+
+struct DqData {
+  void* buffer = nullptr;
+  uint32_t length = 0;
+  std::string key;
+  uint16_t searchOrder = 1;
+  std::string returnedKey;     // of the last entry received
+  uint32_t returnedLength = 0;
+};
+
+struct DqQueue {
+  std::string system, lib, name;
+  std::mutex lock;             // one request at a time on its link
+  tolvane::ServerLink link;
+};
+
+struct DqRead {
+  uint32_t hData = 0;
+  uint32_t capacity = 0;
+  tolvane::ServerLink link;    // the read's own connection, answered when the read ends
+};
+
+// A table of objects of one kind under numbered handles.
+template <typename T>
+class HandleTable {
+ public:
+  uint32_t add(std::shared_ptr<T> object) {
+    std::lock_guard<std::mutex> g(lock_);
+    uint32_t h = next_++;
+    if (next_ == 0) next_ = 1;
+    objects_[h] = std::move(object);
+    return h;
+  }
+  std::shared_ptr<T> find(uint32_t h) {
+    std::lock_guard<std::mutex> g(lock_);
+    auto it = objects_.find(h);
+    return it == objects_.end() ? nullptr : it->second;
+  }
+  std::shared_ptr<T> take(uint32_t h) {
+    std::lock_guard<std::mutex> g(lock_);
+    auto it = objects_.find(h);
+    if (it == objects_.end()) return nullptr;
+    auto o = it->second;
+    objects_.erase(it);
+    return o;
+  }
+
+ private:
+  std::mutex lock_;
+  std::map<uint32_t, std::shared_ptr<T>> objects_;
+  uint32_t next_ = 1;
+};
+
+HandleTable<DqAttributes>& attributeTable();
+HandleTable<DqData>& dataTable();
+HandleTable<DqQueue>& queueTable();
+HandleTable<DqRead>& readTable();
+
+// Puts text on the error handle (0: none).
+void reportError(uint32_t hError, const std::string& text);

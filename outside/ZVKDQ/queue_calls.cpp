@@ -1,0 +1,176 @@
+// Queue operations: each is one request to the server system that keeps
+// the queue, over a queue channel. An open queue keeps its connection for
+// its writes; every read has a connection of its own, on which the server
+// answers once the read has ended, so that a read can wait on the server
+// while its caller polls.
+#include <string.h>
+
+#include "dq_objects.h"
+#include "zvkdq.h"
+
+namespace {
+
+// A request's answer: the code and the server's text, for a read the entry.
+struct Answer {
+  uint32_t code = DQ_UNREACHABLE;
+  std::string text, key, record;
+};
+
+bool validNames(const char* name, const char* lib, const char* system) {
+  return name && *name && lib && *lib && system && *system;
+}
+
+bool openChannel(tolvane::ServerLink& link, const std::string& system, uint32_t hError) {
+  uint32_t code = 0;
+  std::string why;
+  if (!link.open(system, tolvane::FrameWriter().str("DQ").bytes(), &code, why)) {
+    reportError(hError, why);
+    return false;
+  }
+  if (code != 0) {
+    reportError(hError, "system " + system + " refused the queue channel");
+    link.close();
+    return false;
+  }
+  return true;
+}
+
+Answer readAnswer(tolvane::ServerLink& link, const std::string& payload, bool isRead) {
+  Answer a;
+  tolvane::FrameReader in(payload);
+  a.code = in.u32();
+  a.text = in.str();
+  if (isRead && a.code == 0) {
+    a.key = in.str();
+    a.record = in.str();
+  }
+  if (!in.ok()) {
+    a.code = DQ_UNREACHABLE;
+    a.text = "malformed answer of the server";
+    link.close();
+  }
+  return a;
+}
+
+Answer request(tolvane::ServerLink& link, const std::string& payload) {
+  std::string reply;
+  if (!link.send(payload) || link.receive(reply, -1) != tolvane::Received::Frame) {
+    link.close();
+    return Answer{DQ_UNREACHABLE, "the connection to the server ended", "", ""};
+  }
+  return readAnswer(link, reply, false);
+}
+
+tolvane::FrameWriter queueRequest(char op, const std::string& system, const std::string& lib, const std::string& name) {
+  tolvane::FrameWriter w;
+  w.u8(static_cast<uint8_t>(op)).str(system).str(lib).str(name);
+  return w;
+}
+
+// A one-off request on a connection of its own (create, delete).
+uint32_t oneOff(const std::string& system, const std::string& payload, uint32_t hError) {
+  tolvane::ServerLink link;
+  if (!openChannel(link, system, hError)) return DQ_UNREACHABLE;
+  Answer a = request(link, payload);
+  if (a.code) reportError(hError, a.text);
+  return a.code;
+}
+
+}  // namespace
+
+extern "C" uint32_t zvkDQ_Create(const char* pszName, const char* pszLib, const char* pszSystem, uint32_t hAttr,
+                                 uint32_t hError) {
+  auto attr = attributeTable().find(hAttr);
+  if (!attr) return reportError(hError, "unknown attribute object"), DQ_BAD_HANDLE;
+  if (!validNames(pszName, pszLib, pszSystem)) return reportError(hError, "queue, library and system must be named"), DQ_BAD_ARGUMENT;
+  tolvane::FrameWriter w = queueRequest('C', pszSystem, pszLib, pszName);
+  w.u32(attr->maxRecLen).u32(attr->order).u32(attr->keySize).u32(attr->authority).u32(attr->forceToStorage).u32(attr->senderId);
+  return oneOff(pszSystem, w.bytes(), hError);
+}
+
+extern "C" uint32_t zvkDQ_Delete(const char* pszName, const char* pszLib, const char* pszSystem, uint32_t hError) {
+  if (!validNames(pszName, pszLib, pszSystem)) return reportError(hError, "queue, library and system must be named"), DQ_BAD_ARGUMENT;
+  return oneOff(pszSystem, queueRequest('D', pszSystem, pszLib, pszName).bytes(), hError);
+}
+
+extern "C" uint32_t zvkDQ_Open(const char* pszName, const char* pszLib, const char* pszSystem, uint32_t* phQueue,
+                               uint32_t hError) {
+  if (!phQueue) return DQ_BAD_ARGUMENT;
+  *phQueue = 0;
+  if (!validNames(pszName, pszLib, pszSystem)) return reportError(hError, "queue, library and system must be named"), DQ_BAD_ARGUMENT;
+  auto q = std::make_shared<DqQueue>();
+  q->system = pszSystem;
+  q->lib = pszLib;
+  q->name = pszName;
+  if (!openChannel(q->link, q->system, hError)) return DQ_UNREACHABLE;
+  Answer a = request(q->link, queueRequest('O', q->system, q->lib, q->name).bytes());
+  if (a.code) return reportError(hError, a.text), a.code;
+  *phQueue = queueTable().add(q);
+  return 0;
+}
+
+extern "C" uint32_t zvkDQ_Close(uint32_t hQueue) {
+  auto q = queueTable().take(hQueue);
+  if (!q) return DQ_BAD_HANDLE;
+  std::lock_guard<std::mutex> g(q->lock);
+  q->link.close();
+  return 0;
+}
+
+extern "C" uint32_t zvkDQ_Write(uint32_t hQueue, uint32_t hData, uint32_t ulFlag, uint32_t hError) {
+  auto q = queueTable().find(hQueue);
+  auto d = dataTable().find(hData);
+  if (!q || !d) return reportError(hError, "unknown queue or data object"), DQ_BAD_HANDLE;
+  if (d->key.empty()) return reportError(hError, "the data object has no key"), DQ_BAD_ARGUMENT;
+  (void)ulFlag;   // callers pass 1; it asks for nothing this stand-in does differently
+  tolvane::FrameWriter w = queueRequest('W', q->system, q->lib, q->name);
+  w.str(d->key).str(d->buffer, d->length);
+  std::lock_guard<std::mutex> g(q->lock);
+  if (!q->link.isOpen()) return reportError(hError, "the connection to the server ended"), DQ_UNREACHABLE;
+  Answer a = request(q->link, w.bytes());
+  if (a.code) reportError(hError, a.text);
+  return a.code;
+}
+
+extern "C" uint32_t zvkDQ_AsyncRead(uint32_t hQueue, uint32_t hData, int32_t lWaitSecs, uint32_t* phRead,
+                                    uint32_t hError) {
+  if (!phRead) return DQ_BAD_ARGUMENT;
+  *phRead = 0;
+  auto q = queueTable().find(hQueue);
+  auto d = dataTable().find(hData);
+  if (!q || !d) return reportError(hError, "unknown queue or data object"), DQ_BAD_HANDLE;
+  if (d->key.empty()) return reportError(hError, "the data object has no key"), DQ_BAD_ARGUMENT;
+  if (lWaitSecs < -1) return reportError(hError, "a wait is -1, 0 or a number of seconds"), DQ_BAD_ARGUMENT;
+  auto r = std::make_shared<DqRead>();
+  r->hData = hData;
+  r->capacity = d->buffer ? d->length : 0;
+  if (!openChannel(r->link, q->system, hError)) return DQ_UNREACHABLE;
+  tolvane::FrameWriter w = queueRequest('R', q->system, q->lib, q->name);
+  w.u32(d->searchOrder).str(d->key).u32(static_cast<uint32_t>(lWaitSecs)).u32(r->capacity);
+  if (!r->link.send(w.bytes())) return reportError(hError, "the connection to the server ended"), DQ_UNREACHABLE;
+  *phRead = readTable().add(r);
+  return 0;
+}
+
+extern "C" uint32_t zvkDQ_CheckData(uint32_t hRead, uint32_t hError) {
+  auto r = readTable().find(hRead);
+  if (!r) return reportError(hError, "unknown read handle"), DQ_BAD_HANDLE;
+  // Wait a little for the answer, so that an entry that comes meanwhile is
+  // delivered at once rather than at the caller's next poll.
+  if (!r->link.readable(150)) return ZVKDQ_PENDING;
+  readTable().take(hRead);   // the read ends here, whatever its outcome
+  std::string reply;
+  if (r->link.receive(reply, 0) != tolvane::Received::Frame)
+    return reportError(hError, "the connection to the server ended during the read"), DQ_UNREACHABLE;
+  r->link.close();
+  Answer a = readAnswer(r->link, reply, true);
+  if (a.code) return reportError(hError, a.text), a.code;
+  auto d = dataTable().find(r->hData);
+  if (!d) return reportError(hError, "the read's data object was released"), DQ_BAD_HANDLE;
+  if (a.record.size() > r->capacity || a.record.size() > d->length || (a.record.size() && !d->buffer))
+    return reportError(hError, "the entry is longer than the read's buffer"), DQ_BAD_ARGUMENT;
+  if (!a.record.empty()) memcpy(d->buffer, a.record.data(), a.record.size());
+  d->returnedKey = a.key;
+  d->returnedLength = static_cast<uint32_t>(a.record.size());
+  return 0;
+}

@@ -1,0 +1,232 @@
+// The data-queue stand-in against the simulated server.
+#include "simserver_control.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "zvkdq.h"
+#include "zvksv.h"
+
+namespace {
+
+using qrvntest::SimServerControl;
+using qrvntest::simSystem;
+
+// A key or text in the server's characters (code page 37).
+std::string server(const std::string& pc) {
+  std::wstring w(pc.size(), L'\0');
+  MultiByteToWideChar(1252, 0, pc.data(), static_cast<int>(pc.size()), &w[0], static_cast<int>(w.size()));
+  std::string out(pc.size(), '\0');
+  WideCharToMultiByte(37, 0, w.data(), static_cast<int>(w.size()), &out[0], static_cast<int>(out.size()), nullptr, nullptr);
+  return out;
+}
+
+std::string hex(const std::string& bytes) {
+  static const char d[] = "0123456789ABCDEF";
+  std::string s;
+  for (unsigned char c : bytes) s += std::string{d[c >> 4], d[c & 15]};
+  return s;
+}
+
+struct ReadResult {
+  uint32_t rc = 0xFFFFFFFF;
+  std::string key, data;
+  DWORD elapsedMs = 0;
+};
+
+class DataQueueTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(control.connected()) << "the simulated server is not running";
+    ASSERT_TRUE(control.reset());
+    ASSERT_EQ(0u, zvkSV_CreateErrorHandle(&hError));
+    ASSERT_EQ(0u, createQueue(kName, 200));
+    ASSERT_EQ(0u, zvkDQ_Open(kName, kLib, simSystem(), &hQueue, hError));
+  }
+  void TearDown() override {
+    zvkDQ_Close(hQueue);
+    zvkSV_DeleteErrorHandle(hError);
+  }
+
+  uint32_t createQueue(const char* name, uint32_t maxRecLen) {
+    uint32_t hAttr = zvkDQ_CreateAttr();
+    EXPECT_NE(0u, hAttr);
+    EXPECT_EQ(0u, zvkDQ_SetMaxRecLen(hAttr, maxRecLen));
+    EXPECT_EQ(0u, zvkDQ_SetOrder(hAttr, 2));
+    EXPECT_EQ(0u, zvkDQ_SetKeySize(hAttr, 12));
+    EXPECT_EQ(0u, zvkDQ_SetAuthority(hAttr, 1));
+    EXPECT_EQ(0u, zvkDQ_SetForceToStorage(hAttr, 0));
+    EXPECT_EQ(0u, zvkDQ_SetSenderID(hAttr, 0));
+    uint32_t rc = zvkDQ_Create(name, kLib, simSystem(), hAttr, hError);
+    EXPECT_EQ(0u, zvkDQ_DeleteAttr(hAttr));
+    return rc;
+  }
+
+  uint32_t write(const std::string& pcKey, const std::string& record) {
+    uint32_t hData = zvkDQ_CreateData();
+    std::string key = server(pcKey);
+    zvkDQ_SetDataAddr(hData, const_cast<char*>(record.data()), static_cast<uint32_t>(record.size()));
+    zvkDQ_SetConvert(hData, 0);
+    zvkDQ_SetKey(hData, key.data(), static_cast<uint32_t>(key.size()));
+    uint32_t rc = zvkDQ_Write(hQueue, hData, 1, hError);
+    zvkDQ_DeleteData(hData);
+    return rc;
+  }
+
+  // A read as the transport makes it: start, then check every 200 ms
+  // while pending, within a limit of the test's own.
+  ReadResult read(const std::string& pcKey, uint16_t order, int32_t waitSecs, uint32_t bufferSize = 200,
+                  DWORD limitMs = 15000) {
+    ReadResult r;
+    std::vector<char> buffer(bufferSize);
+    uint32_t hData = zvkDQ_CreateData();
+    std::string key = server(pcKey);
+    zvkDQ_SetDataAddr(hData, buffer.data(), bufferSize);
+    zvkDQ_SetConvert(hData, 0);
+    zvkDQ_SetKey(hData, key.data(), 12);
+    zvkDQ_SetSearchOrder(hData, order);
+    DWORD t0 = GetTickCount();
+    uint32_t hRead = 0;
+    r.rc = zvkDQ_AsyncRead(hQueue, hData, waitSecs, &hRead, hError);
+    if (r.rc == 0)
+      while ((r.rc = zvkDQ_CheckData(hRead, hError)) == ZVKDQ_PENDING && GetTickCount() - t0 < limitMs) Sleep(200);
+    r.elapsedMs = GetTickCount() - t0;
+    if (r.rc == 0) {
+      char k[12];
+      uint32_t len = 0;
+      zvkDQ_GetRetKey(hData, k);
+      zvkDQ_GetDataLen(hData, &len);
+      r.key.assign(k, 12);
+      r.data.assign(buffer.data(), len);
+    }
+    zvkDQ_DeleteData(hData);
+    return r;
+  }
+
+  static constexpr const char* kLib = "QRVNDQLIB";
+  static constexpr const char* kName = "TESTQ";
+  SimServerControl control;
+  uint32_t hError = 0, hQueue = 0;
+};
+
+TEST_F(DataQueueTest, EntriesOfOneKeyComeOutInTheOrderWritten) {
+  for (auto d : {"first", "second", "third"}) ASSERT_EQ(0u, write("SS0000AAA000", d));
+  ASSERT_EQ(0u, write("SS0001AAA000", "other key"));
+  for (auto d : {"first", "second", "third"}) {
+    ReadResult r = read("SS0000AAA000", ZVKDQ_SEARCH_EQUAL, 0);
+    ASSERT_EQ(0u, r.rc);
+    EXPECT_EQ(d, r.data);
+    EXPECT_EQ(server("SS0000AAA000"), r.key);
+  }
+  EXPECT_EQ(uint32_t(ZVKDQ_NO_DATA), read("SS0000AAA000", ZVKDQ_SEARCH_EQUAL, 0).rc);
+}
+
+TEST_F(DataQueueTest, WaitsEndAsAskedAndAnEntryEndsAWaitAtOnce) {
+  ReadResult none = read("SS0000AAA000", ZVKDQ_SEARCH_EQUAL, 0);
+  EXPECT_EQ(uint32_t(ZVKDQ_NO_DATA), none.rc);
+  EXPECT_LT(none.elapsedMs, 1000u);
+  ReadResult oneSecond = read("SS0000AAA000", ZVKDQ_SEARCH_EQUAL, 1);
+  EXPECT_EQ(uint32_t(ZVKDQ_NO_DATA), oneSecond.rc);
+  EXPECT_GE(oneSecond.elapsedMs, 900u);
+  EXPECT_LT(oneSecond.elapsedMs, 4000u);
+  // Without limit: the entry written by another thread meanwhile ends it.
+  uint32_t written = 1;
+  std::thread writer([&] {
+    Sleep(500);
+    written = write("SS0000AAA000", "late");
+  });
+  ReadResult late = read("SS0000AAA000", ZVKDQ_SEARCH_EQUAL, -1);
+  writer.join();
+  EXPECT_EQ(0u, written);
+  EXPECT_EQ(0u, late.rc);
+  EXPECT_EQ("late", late.data);
+  EXPECT_LT(late.elapsedMs, 3000u);
+}
+
+TEST_F(DataQueueTest, ZAndElevenBlanksWithOrder4TakesOnlyTheReceiveLoopsEntries) {
+  const char* others[] = {"FFFFFFFFFFFF", "SS0000AAA000", "AS0001AAA000", "BS0001AAA000", "XR0002AAA000"};
+  const char* loops[] = {"ZA0003AAA000", "ZR0004AAA000", "ZZZZZZZZZZZZ"};
+  for (auto k : others) ASSERT_EQ(0u, write(k, k));
+  for (auto k : loops) ASSERT_EQ(0u, write(k, k));
+  for (auto k : loops) {
+    ReadResult r = read("Z           ", ZVKDQ_SEARCH_GREATER_OR_EQUAL, 0);
+    ASSERT_EQ(0u, r.rc);
+    EXPECT_EQ(server(k), r.key);
+    EXPECT_EQ(k, r.data);
+  }
+  EXPECT_EQ(uint32_t(ZVKDQ_NO_DATA), read("Z           ", ZVKDQ_SEARCH_GREATER_OR_EQUAL, 0).rc);
+  std::string entries = control.body(std::string("ENTRIES ") + simSystem() + " " + kLib + " " + kName);
+  for (auto k : others) EXPECT_NE(std::string::npos, entries.find("key=" + hex(server(k)))) << k;
+}
+
+TEST_F(DataQueueTest, DeletingTheQueueEndsAPendingReadWithAFailure) {
+  uint32_t deleted = 1;
+  std::thread deleter([&] {
+    Sleep(700);
+    uint32_t hOwnError = 0;
+    zvkSV_CreateErrorHandle(&hOwnError);
+    deleted = zvkDQ_Delete(kName, kLib, simSystem(), hOwnError);
+    zvkSV_DeleteErrorHandle(hOwnError);
+  });
+  ReadResult r = read("SS0000AAA000", ZVKDQ_SEARCH_EQUAL, -1);
+  deleter.join();
+  EXPECT_EQ(0u, deleted);
+  EXPECT_NE(0u, r.rc);
+  EXPECT_NE(uint32_t(ZVKDQ_PENDING), r.rc);
+  EXPECT_NE(uint32_t(ZVKDQ_NO_DATA), r.rc);
+  EXPECT_LT(r.elapsedMs, 5000u);
+  char text[256];
+  zvkSV_GetErrorText(hError, text, sizeof text);
+  EXPECT_NE('\0', text[0]);
+}
+
+TEST_F(DataQueueTest, BadInputGivesCodesNeverACrash) {
+  // Record and key the queue cannot take.
+  EXPECT_NE(0u, write("SS0000AAA000", std::string(201, 'x')));
+  uint32_t hData = zvkDQ_CreateData();
+  std::string longKey = server("SS0000AAA000X");
+  zvkDQ_SetDataAddr(hData, const_cast<char*>("r"), 1);
+  zvkDQ_SetKey(hData, longKey.data(), 13);
+  EXPECT_NE(0u, zvkDQ_Write(hQueue, hData, 1, hError));
+  EXPECT_NE(0u, zvkDQ_SetDataAddr(hData, nullptr, 5));
+  EXPECT_NE(0u, zvkDQ_SetKey(hData, nullptr, 12));
+  EXPECT_NE(0u, zvkDQ_SetConvert(hData, 1));
+  zvkDQ_DeleteData(hData);
+  // Closed and unknown handles.
+  EXPECT_NE(0u, zvkDQ_Write(hQueue, hData, 1, hError));
+  EXPECT_NE(0u, zvkDQ_SetMaxRecLen(4711, 100));
+  EXPECT_NE(0u, zvkDQ_CheckData(4711, hError));
+  uint32_t len = 0;
+  EXPECT_NE(0u, zvkDQ_GetDataLen(hData, &len));
+  uint32_t hOther = 0;
+  ASSERT_EQ(0u, zvkDQ_Open(kName, kLib, simSystem(), &hOther, hError));
+  EXPECT_EQ(0u, zvkDQ_Close(hOther));
+  EXPECT_NE(0u, zvkDQ_Close(hOther));
+  // A queue, library or system that is not there.
+  EXPECT_NE(0u, zvkDQ_Open("NOSUCHQ", kLib, simSystem(), &hOther, hError));
+  EXPECT_EQ(0u, hOther);
+  EXPECT_NE(0u, zvkDQ_Open(kName, kLib, "NOSYSTEM", &hOther, hError));
+  EXPECT_NE(0u, createQueue(kName, 200));   // exists already
+  EXPECT_NE(0u, zvkDQ_Create(nullptr, kLib, simSystem(), 1, hError));
+  // An entry longer than the reader's buffer is refused and stays on the queue.
+  ASSERT_EQ(0u, write("SS0000AAA000", std::string(150, 'y')));
+  EXPECT_NE(0u, read("SS0000AAA000", ZVKDQ_SEARCH_EQUAL, 0, 100).rc);
+  ReadResult whole = read("SS0000AAA000", ZVKDQ_SEARCH_EQUAL, 0, 200);
+  EXPECT_EQ(0u, whole.rc);
+  EXPECT_EQ(150u, whole.data.size());
+}
+
+TEST_F(DataQueueTest, ServerLogsOperationsInHexAndInjectsRefusals) {
+  ASSERT_TRUE(control.fault("dq.refuse_write"));
+  EXPECT_NE(0u, write("SS0000AAA000", "refused"));
+  ASSERT_EQ(0u, write("SS0000AAA000", std::string("\x01\x02\xFE", 3)));
+  std::string log = control.log();
+  EXPECT_NE(std::string::npos, log.find("dq.refuse_write"));
+  EXPECT_NE(std::string::npos, log.find("DQ WRITE " + std::string(simSystem()) + " QRVNDQLIB/TESTQ key=" +
+                                        hex(server("SS0000AAA000")) + " len=3 data=0102FE rc=0"));
+}
+
+}  // namespace

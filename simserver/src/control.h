@@ -1,0 +1,25 @@
+// The control channel: each frame one text command, answered by one frame,
+// "OK" (a body may follow after a line break) or "ERR <reason>".
+//   PING                                   -> OK
+//   RESET                                  queues, faults, handlers, log and ids cleared
+//   RESTART                                RESET, and every other connection dropped
+//   LOG                                    -> OK\n<every log line since the last reset>
+//   FAULT <name> [value] [count]           inject a fault (count events, default 1; 0: until cleared)
+//   CLEARFAULTS
+//   HANDLER <program|*> <function|*> echo|rc <code>|error <code>
+//   QUEUE <system> <lib> <queue>           -> OK maxreclen= order= keysize= authority= force= sender= entries=
+//   ENTRIES <system> <lib> <queue>         -> OK\n"key=<hex> len=<n>" per entry, oldest first, nothing taken
+//   TOKEN <system> <lib> <queue>           writes one "FFFFFFFFFFFF" entry
+//   SERVE <system> <lib> <queue> <ms>      one request processor step on that queue
+//   REQUEST <system> <lib> <queue> <id> <program> <function> <version> <hex data|->
+//                                          the server's own request, keyed 'Z' + id
+//   REPLY <system> <lib> <queue> <id> <ms> -> OK type= rc= version= total= data=<hex>: the PC's answer ('X' + id)
+// Numbers may be decimal or 0x-prefixed hexadecimal.
+#pragma once
+#include <string>
+
+#include "connections.h"
+#include "server_state.h"
+
+std::string runControlCommand(ServerState& state, ConnectionRegistry& connections, int ownFd,
+                              const std::string& command);

@@ -1,0 +1,29 @@
+// The object server's request entry: one request of the program
+// "KDX/JRV/RRP/PGM" (function id, data version, parameter stream in the
+// server's form) answered from an ObjectStore.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "objects/object_store.h"
+
+namespace objects {
+
+struct ObjectReply {
+  uint32_t returnCode = 0;   // the server's code, 0 success
+  uint32_t dataVersion = 1;  // 1: data is a parameter stream
+  std::vector<uint8_t> data;  // server form
+};
+
+// user: the signed-on user profile of the conversation; empty means the
+// store's default user. Safe to call from several threads.
+ObjectReply handleObjectRequest(ObjectStore& store, const std::string& user, uint32_t functionId,
+                                uint32_t dataVersion, const std::vector<uint8_t>& serverFormData);
+
+// Fills an empty store from a description file of sample objects (see
+// sample_objects.txt). False with a message naming the line on error.
+bool loadObjectSeed(ObjectStore& store, const std::string& path, std::string& error);
+bool loadObjectSeedText(ObjectStore& store, const std::string& text, std::string& error);
+
+}  // namespace objects

@@ -1,0 +1,45 @@
+// The description file of sample objects.
+#include "object_test_support.h"
+
+using namespace objects_test;
+
+TEST(SeedFile, SampleObjectsLoad) {
+  ObjectStore store;
+  std::string error;
+  ASSERT_TRUE(objects::loadObjectSeed(store, samplePath(), error)) << error;
+  EXPECT_EQ(store.rootId(), kRoot);
+  EXPECT_EQ(store.defaultUser, "QRVNUSER");
+  ASSERT_TRUE(store.find(kImage));
+  EXPECT_EQ(store.find(kImage)->parentId, kFolder);
+  EXPECT_EQ(store.find(kImage)->type, "UMDI    ");
+  EXPECT_EQ(store.find(kClip)->lists.at(2), (std::vector<std::string>{"AUDIO", "WELCOME"}));
+  EXPECT_EQ(store.find(kClip)->changed, "2026010510150000");
+  EXPECT_EQ(store.devices.size(), 3u);
+  EXPECT_EQ(store.connectors.size(), 2u);
+}
+
+TEST(SeedFile, MistakesNameTheirLine) {
+  const std::string root = "object QRVNROOT000000000001 UGC\n";
+  struct Case {
+    std::string text;
+    std::string error;
+  } cases[] = {
+      {"", "no root container"},
+      {"name \"x\"\n", "line 1: name outside an object"},
+      {root + "name \"open\n", "line 2: unclosed quote"},
+      {root + "object SHORT UGC\n", "line 2: bad object id or type"},
+      {root + "object QRVNOBJ0000000000001 NOPE\n", "line 2: bad object id or type"},
+      {root + "object QRVNOBJ0000000000001 UGC\nparent QRVNNONE000000000001\n", "parent QRVNNONE000000000001 not known"},
+      {root + "object QRVNOBJ0000000000001 UGC\n", "object QRVNOBJ0000000000001 twice, or a second root"},
+      {root + "attr 13 \"202601010000\"\n", "line 2: attribute 13 cannot be set"},
+      {root + "authority X *MOST\n", "line 2: unknown authority *MOST"},
+      {root + "colour blue\n", "line 2: unknown statement colour"},
+      {root + "thumbnail 40 1000 1000 24\n", "line 2: thumbnail too large"},
+  };
+  for (const Case& c : cases) {
+    ObjectStore store;
+    std::string error;
+    EXPECT_FALSE(objects::loadObjectSeedText(store, c.text, error)) << c.text;
+    EXPECT_NE(error.find(c.error), std::string::npos) << error << " / expected " << c.error;
+  }
+}
