@@ -1,10 +1,25 @@
-// Waits of the communications that belong to obtaining a request processor.
+// Every time-out and wait of the communications, in one place.
 #pragma once
 #include "qrvn/layout.h"
 
-// The first wait after each start of a system's communication, the wait of
-// every later obtain, and the wait after one more processor was asked for
-// (seconds).
+// Obtaining a request processor: the first wait after each start of a
+// system's communication, the wait of every later obtain, and the wait
+// after one more processor was asked for (seconds).
 constexpr u32 OBTAIN_FIRST_WAIT_SECS = 90;
 constexpr u32 OBTAIN_NEXT_WAIT_SECS = 1;
 constexpr u32 OBTAIN_AFTER_START_WAIT_SECS = 180;
+
+// A requester inside the manager waits this long for the worker that runs
+// its step (milliseconds).
+constexpr u32 HANDOFF_WAIT_MS = 360000;
+
+// The end of a system's communication waits this long for the requests
+// that were handed to the manager (milliseconds).
+constexpr u32 OUTSTANDING_REQUESTS_WAIT_MS = 45000;
+
+// Reading the later blocks of an answer (seconds).
+constexpr u32 NEXT_BLOCK_WAIT_SECS = 30;
+
+// A client waits this long for the manager program to report its start
+// (milliseconds).
+constexpr u32 MANAGER_STARTED_WAIT_MS = 90000;

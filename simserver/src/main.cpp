@@ -20,6 +20,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   ServerState state(log);
+  std::string seedError;
+  state.setFileRoots(o.sharePath, o.opticalPath);
+  if (!state.loadObjects(o.objectSeed, seedError)) {
+    std::fprintf(stderr, "simserver: objects: %s\n", seedError.c_str());
+    return 2;
+  }
   SimServer server(state);
   int port = server.listenOn(o.port);
   if (port < 0) {

@@ -1,6 +1,7 @@
-// Character conversion between ASCII and the server's character set
-// (code page 37). The server keeps every text in code page 37; the store
-// keeps texts in ASCII and converts at the edge of a parameter stream.
+// Character conversion between the store's texts (Latin-1, ASCII included)
+// and the server's character set, code page 37. The store converts at the
+// edge of a parameter stream. The table is one-to-one over all 256 byte
+// values, so every text the PC stores comes back unchanged.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -8,11 +9,7 @@
 
 namespace objects {
 
-// ASCII text to code page 37 bytes. Characters without a mapping become
-// the substitute character 0x3F.
-std::vector<uint8_t> asciiToCp37(const std::string& text);
-
-// Code page 37 bytes to ASCII text. Bytes without a mapping become '?'.
-std::string cp37ToAscii(const uint8_t* data, size_t length);
+std::vector<uint8_t> latin1ToCp37(const std::string& text);
+std::string cp37ToLatin1(const uint8_t* data, size_t length);
 
 }  // namespace objects

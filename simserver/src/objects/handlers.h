@@ -38,8 +38,8 @@ uint16_t partialCode(size_t sent, size_t total);
 void writeRecord(StreamWriter& out, const ObjectStore& store, const ServerObject& object,
                  const std::string& user, bool full);
 
-// Singles as the server answers them. Nothing with code set when the value
-// cannot be given (the root container has no container).
+// A single value as the server answers it; code is set when the value
+// cannot be given (the root container lies in no container).
 std::string singleValue(const ObjectStore& store, const ServerObject& object, uint16_t attribute,
                         uint16_t& code);
 

@@ -21,6 +21,15 @@ struct ObjectReply {
 ObjectReply handleObjectRequest(ObjectStore& store, const std::string& user, uint32_t functionId,
                                 uint32_t dataVersion, const std::vector<uint8_t>& serverFormData);
 
+// The same for the store's default user.
+inline ObjectReply handleObjectRequest(ObjectStore& store, uint32_t functionId, uint32_t dataVersion,
+                                       const std::vector<uint8_t>& serverFormData) {
+  return handleObjectRequest(store, std::string(), functionId, dataVersion, serverFormData);
+}
+
+// The program whose requests this service answers.
+inline constexpr const char* kObjectProgram = "KDX/JRV/RRP/PGM";
+
 // Fills an empty store from a description file of sample objects (see
 // sample_objects.txt). False with a message naming the line on error.
 bool loadObjectSeed(ObjectStore& store, const std::string& path, std::string& error);

@@ -61,7 +61,7 @@ std::optional<uint32_t> StreamReader::u32Of(const Packet& p) {
 
 std::optional<std::string> StreamReader::textOf(const Packet& p) {
   if (p.format != kText) return std::nullopt;
-  return cp37ToAscii(p.body.data(), p.body.size());
+  return cp37ToLatin1(p.body.data(), p.body.size());
 }
 
 std::optional<uint16_t> StreamReader::u16(uint16_t itemId) const {
@@ -105,13 +105,13 @@ void StreamWriter::packet(uint16_t itemId, uint16_t format, const std::vector<ui
   data_.insert(data_.end(), body.begin(), body.end());
 }
 
-StreamWriter& StreamWriter::text(uint16_t itemId, const std::string& ascii) {
-  packet(itemId, kText, asciiToCp37(ascii));
+StreamWriter& StreamWriter::text(uint16_t itemId, const std::string& text) {
+  packet(itemId, kText, latin1ToCp37(text));
   return *this;
 }
 
-StreamWriter& StreamWriter::fixedText(uint16_t itemId, const std::string& ascii, size_t width) {
-  return text(itemId, padded(ascii, width));
+StreamWriter& StreamWriter::fixedText(uint16_t itemId, const std::string& value, size_t width) {
+  return text(itemId, padded(value, width));
 }
 
 StreamWriter& StreamWriter::u16(uint16_t itemId, uint16_t value) { return u16Array(itemId, {value}); }

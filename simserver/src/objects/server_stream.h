@@ -33,7 +33,7 @@ class StreamReader {
   std::optional<uint32_t> u32(uint16_t itemId) const;
   // Numbers of a 16- or 32-bit array item, in host order.
   std::optional<std::vector<uint32_t>> numbers(uint16_t itemId) const;
-  // A text item converted to ASCII.
+  // A text item converted from code page 37.
   std::optional<std::string> text(uint16_t itemId) const;
   const std::vector<uint8_t>* raw(uint16_t itemId) const;
 
@@ -48,9 +48,9 @@ class StreamReader {
 // Builds a reply stream in the server's form.
 class StreamWriter {
  public:
-  StreamWriter& text(uint16_t itemId, const std::string& ascii);
+  StreamWriter& text(uint16_t itemId, const std::string& text);
   // The text blank-padded (or cut) to exactly width characters.
-  StreamWriter& fixedText(uint16_t itemId, const std::string& ascii, size_t width);
+  StreamWriter& fixedText(uint16_t itemId, const std::string& value, size_t width);
   StreamWriter& u16(uint16_t itemId, uint16_t value);
   StreamWriter& u32(uint16_t itemId, uint32_t value);
   StreamWriter& u16Array(uint16_t itemId, const std::vector<uint16_t>& values);
@@ -65,7 +65,7 @@ class StreamWriter {
 };
 
 // Blank-padded to width, or cut to it.
-std::string padded(const std::string& text, size_t width);
+std::string padded(const std::string& value, size_t width);
 // Trailing blanks and NULs removed (request texts of fixed width arrive so).
 std::string trimmed(const std::string& text);
 

@@ -80,7 +80,7 @@ TEST_F(AttributeTest, SetValuesReadBackUnchanged) {
   struct Case {
     uint16_t attribute;
     const char* value;
-  } cases[] = {{11, "Harbour at dawn, 6 o'clock [draft]"}, {7, "C:/MEDIA/HARBOUR.BMP"},
+  } cases[] = {{11, "Harbour at dawn, 6 o'clock [draft]"}, {11, "Caf\xE9 \xE0 la fa\xE7" "ade, Stra\xDF" "e"}, {7, "C:/MEDIA/HARBOUR.BMP"},
                {8, "ROOT/SAMPLES/HARBOUR"}, {9, "text with {braces} | bar ~ tilde"},
                {19, "VCR1            STUDIO A DECK"}, {20, "SMPTE 30"}, {15, "Harbour"}};
   for (const Case& c : cases) {
@@ -186,4 +186,19 @@ TEST_F(AttributeTest, DateAndTimeNeedsNoData) {
   EXPECT_EQ(reply.returnCode, 0u);
   EXPECT_EQ(reply.dataVersion, 1u);
   EXPECT_EQ(StreamReader::parse(reply.data)->text(500), "2026121114400000");
+}
+
+TEST_F(AttributeTest, WholeRequestAndReplyByteForByte) {
+  // Function 2 for the clip's name, as the PC's converted stream arrives.
+  const std::vector<uint8_t> request = {
+      0x00, 0x00, 0x00, 0x0A, 0x00, 0x02, 0x00, 0x01, 0x00, 0x01,
+      0x00, 0x00, 0x00, 0x1C, 0x00, 0x01, 0x00, 0x64, 0xD8, 0xD9, 0xE5, 0xD5, 0xC3, 0xD3, 0xC9, 0xD7,
+      0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF1,
+      0x00, 0x00, 0x00, 0x0A, 0x00, 0x02, 0x00, 0x6E, 0x00, 0x0F,
+      0x00, 0x00, 0x00, 0x0C, 0x00, 0x03, 0x00, 0x78, 0x00, 0x00, 0x00, 0x32};
+  ObjectReply reply = objects::handleObjectRequest(store, 2, 1, request);
+  EXPECT_EQ(reply.returnCode, 0u);
+  EXPECT_EQ(reply.dataVersion, 1u);
+  EXPECT_EQ(reply.data, (std::vector<uint8_t>{0x00, 0x00, 0x00, 0x14, 0x00, 0x01, 0x01, 0xFE, 0xE6, 0x85, 0x93, 0x83,
+                                              0x96, 0x94, 0x85, 0x40, 0x83, 0x93, 0x89, 0x97}));
 }

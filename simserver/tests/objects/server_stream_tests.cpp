@@ -1,22 +1,25 @@
 // The server's side of the parameter streams, byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "objects/codepage37.h"
 #include "objects/object_service.h"
 #include "objects/server_stream.h"
 
 using namespace objects;
 
-TEST(CodePage37, ConvertsTheSystemNameAndEveryPrintableCharacterBack) {
-  EXPECT_EQ(asciiToCp37("KDX/JRV000"),
+TEST(CodePage37, ConvertsTextsAndIsOneToOne) {
+  EXPECT_EQ(latin1ToCp37("KDX/JRV000"),
             (std::vector<uint8_t>{0xD2, 0xC4, 0xE7, 0x61, 0xD1, 0xD9, 0xE5, 0xF0, 0xF0, 0xF0}));
-  std::string printable;
-  for (char c = ' '; c <= '~'; ++c) printable += c;
-  std::vector<uint8_t> server = asciiToCp37(printable);
-  EXPECT_EQ(cp37ToAscii(server.data(), server.size()), printable);
-  // No two characters share a code.
+  // Letters beyond ASCII: e acute, A diaeresis, sharp s, u diaeresis.
+  EXPECT_EQ(latin1ToCp37("\xE9\xC4\xDF\xFC"), (std::vector<uint8_t>{0x51, 0x63, 0x59, 0xDC}));
+  std::string every;
+  for (int c = 0; c < 256; ++c) every += static_cast<char>(c);
+  std::vector<uint8_t> server = latin1ToCp37(every);
+  EXPECT_EQ(cp37ToLatin1(server.data(), server.size()), every);
   std::sort(server.begin(), server.end());
-  EXPECT_EQ(std::unique(server.begin(), server.end()), server.end());
+  EXPECT_EQ(std::unique(server.begin(), server.end()), server.end()) << "no two characters share a code";
 }
 
 TEST(StreamReader, ReadsTheItemsOfACreateRequestAsThePcSendsThem) {
