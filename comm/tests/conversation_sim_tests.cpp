@@ -11,15 +11,13 @@
 #include "conversation_fake.h"
 #include "manager_window_fake.h"
 #include "net_trans_address.h"
+#include "termination_entry.h"
 #include "zvkdq.h"
 #include "zvksv.h"
 
 namespace {
 
 using qrvntest::SimServerControl;
-
-// Twelve letters in the server's characters.
-std::string serverKey(char letter) { return fake::toServer(std::string(12, letter)); }
 
 // What the obtain asked for, and how long a wait is let run at most here.
 std::vector<u32> g_waitsAsked;
@@ -79,21 +77,7 @@ class SimConversation : public ::testing::Test {
     SetEnvironmentVariableA("ZVKPI_RECEIVE_TIMEOUT_MS", nullptr);
   }
 
-  void writeTerminationEntry() {
-    u32 hError = 0, hQueue = 0;
-    zvkSV_CreateErrorHandle(&hError);
-    ASSERT_EQ(0u, zvkDQ_Open(sys->szDQName, sys->szDQLib, sys->szSysName, &hQueue, hError));
-    std::string key = serverKey('Z');
-    char data[16] = {};
-    u32 hData = zvkDQ_CreateData();
-    zvkDQ_SetDataAddr(hData, data, sizeof data);
-    zvkDQ_SetConvert(hData, 0);
-    zvkDQ_SetKey(hData, key.data(), 12);
-    EXPECT_EQ(0u, zvkDQ_Write(hQueue, hData, 0, hError));
-    zvkDQ_DeleteData(hData);
-    zvkDQ_Close(hQueue);
-    zvkSV_DeleteErrorHandle(hError);
-  }
+  void writeTerminationEntry() { ASSERT_TRUE(::writeTerminationEntry(sys)); }
 };
 
 TEST_F(SimConversation, StartRunStopWithTheRecordsTheServerReceived) {
