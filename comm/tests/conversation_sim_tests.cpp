@@ -119,6 +119,19 @@ TEST_F(SimConversation, StartRunStopWithTheRecordsTheServerReceived) {
   EXPECT_EQ(0u, ctl.command("QUEUE KDXSYS1 QRVNDQLIB 100000A").find("ERR"));
 }
 
+TEST_F(SimConversation, SecondStartRightAfterAStopKeepsItsQueue) {
+  for (int run = 0; run < 2; ++run) {
+    std::string queueInfo;
+    manager->runThread(sys, [&] {
+      Sleep(200);  // time for a late delete of the run before
+      queueInfo = ctl.command(std::string("QUEUE KDXSYS1 ") + sys->szDQLib + " " + sys->szDQName);
+      writeTerminationEntry();
+    });
+    EXPECT_EQ(0u, queueInfo.find("OK")) << "run " << run << ": " << queueInfo;
+  }
+  EXPECT_EQ((std::vector<u32>{0x60000u, 0x10000u, 0x60000u, 0x10000u}), ManagerWindow::stateReports());
+}
+
 TEST_F(SimConversation, FailuresTheServerGives) {
   SetEnvironmentVariableA("ZVKPI_RECEIVE_TIMEOUT_MS", "2000");
   struct Case {
