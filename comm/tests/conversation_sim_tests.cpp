@@ -5,13 +5,12 @@
 // processors against the server's free-processor entries.
 //
 // The test plays the manager window and writes the termination entry
-// itself; the obtain's long waits are cut short here.
+// as the manager does; the obtain's long waits are cut short here.
 #include "simserver_control.h"
 
 #include "conversation_fake.h"
 #include "manager_window_fake.h"
 #include "net_trans_address.h"
-#include "termination_entry.h"
 #include "zvkdq.h"
 #include "zvksv.h"
 
@@ -77,7 +76,8 @@ class SimConversation : public ::testing::Test {
     SetEnvironmentVariableA("ZVKPI_RECEIVE_TIMEOUT_MS", nullptr);
   }
 
-  void writeTerminationEntry() { ASSERT_TRUE(::writeTerminationEntry(sys)); }
+  // As the manager stops a system.
+  void writeTerminationEntry() { ASSERT_EQ(0, cmSendTermMsg(sys)); }
 };
 
 TEST_F(SimConversation, StartRunStopWithTheRecordsTheServerReceived) {

@@ -10,7 +10,6 @@
 #include <thread>
 
 #include "qrvn/qrvncsw.h"
-#include "termination_entry.h"
 #include "test_process.h"
 
 extern "C" {
@@ -54,7 +53,7 @@ TEST(ObtainFromAClient, DISABLED_OneMoreGoesOverTheManagersConversation) {
     EXPECT_EQ(6, sys->usCommState);
     EXPECT_EQ(0, qtObtainJRVRRP(sys));  // the entry the start left
     EXPECT_EQ(0, qtObtainJRVRRP(sys));  // none: one more, through the manager
-    EXPECT_TRUE(writeTerminationEntry(sys));
+    EXPECT_EQ(0, cmSendTermMsg(sys));
   }
   run.join();
   CloseHandle(running);

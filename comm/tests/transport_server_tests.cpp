@@ -95,7 +95,7 @@ SendRequestBlock requestBlock(const std::string& data, const char* key) {
   b.pData = reinterpret_cast<u8*>(const_cast<char*>(data.data()));
   b.ulDataLen = static_cast<u32>(data.size());
   strcpy(b.achKey, key);
-  strcpy(b.achPgmName, "KDX/JRV/RRP/PGM      ");
+  strcpy(b.achPgmName, "KDX/ECHO/PGM         ");
   b.ulFunctionId = 3;
   return b;
 }
