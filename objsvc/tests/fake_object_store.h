@@ -1,0 +1,200 @@
+// A fake object store for the data copy, move and delete tests: objects
+// with their PC file path and repository path, key objects with one digital
+// member, the attribute sets and optical requests that reach the server, and
+// the settings of fake_peers.h.
+#pragma once
+#include <stdlib.h>
+#include <string.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "fake_peers.h"
+#include "key_to_digital.h"
+#include "qrvn/client_blocks.h"
+#include "qrvn/object_attributes.h"
+#include "qrvnbsw.h"
+
+namespace store {
+
+struct Object {
+  std::string pcPath;        // attribute 7
+  std::string repoPath;      // attribute 18, PC form
+  std::string newRepoPath;   // attribute 1904
+  u16 newRepoRc = 0;
+  std::string keyMember;     // not empty: a key object with this digital member
+};
+
+struct SetCall {
+  u16 variant;
+  std::string id;
+  u16 attr;
+  char action;
+  bool hasValue;
+  std::string value;
+};
+
+struct State {
+  std::map<std::string, Object> objects;
+  std::vector<SetCall> sets;
+  std::map<u16, u16> setRc;  // attribute -> the server's code for its sets
+  int opticalCalls = 0;
+  std::vector<u8> opticalStream;
+  u32 opticalRc = 0;
+  int otherCalls = 0;
+};
+
+inline State& state() {
+  static State s;
+  return s;
+}
+
+inline std::string idOf(const char* psz) {
+  std::string s(psz, strnlen(psz, 20));
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+inline void putText(void* pBuffer, u32 room, const std::string& s, u32* pulBytes) {
+  std::string v = s.substr(0, room ? room - 1 : 0);
+  memcpy(pBuffer, v.c_str(), v.size() + 1);
+  *pulBytes = static_cast<u32>(v.size() + 1);
+}
+
+inline u16 rtvAttribute(u16, u32, const char* pszId, u16 usAttr, u32 ulBufLen, u32* pulBytes, u32* pulCount,
+                        void* pBuffer) {
+  auto it = state().objects.find(idOf(pszId));
+  if (it == state().objects.end()) return 0x8601;
+  const Object& o = it->second;
+  if (pulCount) *pulCount = 1;
+  const bool key = !o.keyMember.empty();
+  switch (usAttr) {
+    case ATTR_TYPE:
+      putText(pBuffer, ulBufLen, key ? "UK      " : "UMDV    ", pulBytes);
+      return 0;
+    case ATTR_GENERAL_RECORD: {
+      char* rec = static_cast<char*>(pBuffer);
+      memset(rec, 0, objsvc::GENERAL_RECORD_LEN);
+      memcpy(rec + objsvc::GENERAL_TYPE_AT, key ? "UK      " : "UMDV    ", 8);
+      strncpy(rec + objsvc::GENERAL_PC_PATH_AT, o.pcPath.c_str(), 259);
+      strncpy(rec + objsvc::GENERAL_REPO_PATH_AT, o.repoPath.c_str(), 79);
+      return 0;
+    }
+    case ATTR_PC_FILE_PATH:
+      if (key) return 0x8619;
+      putText(pBuffer, ulBufLen, o.pcPath, pulBytes);
+      return 0;
+    case ATTR_REPOSITORY_PATH:
+      if (key) return 0x8619;
+      putText(pBuffer, ulBufLen, o.repoPath, pulBytes);
+      return 0;
+    case ATTR_NEW_REPOSITORY_PATH:
+      if (key) return 0x8619;
+      if (o.newRepoRc) return o.newRepoRc;
+      putText(pBuffer, ulBufLen, o.newRepoPath, pulBytes);
+      return 0;
+  }
+  return 0x8618;
+}
+
+inline std::string textItem(const ProcessRequestBlock* pReq, u16 id, bool* pFound = nullptr) {
+  u32 len = 0;
+  u16 kind = 0;
+  const void* p = bsFindSDDSValue(pReq->pData, pReq->ulDataLen, id, &len, &kind);
+  if (pFound) *pFound = p != nullptr;
+  return p ? std::string(static_cast<const char*>(p), len) : std::string();
+}
+
+inline u16 u16Item(const ProcessRequestBlock* pReq, u16 id) {
+  std::string v = textItem(pReq, id);
+  u16 n = 0xFFFF;
+  if (v.size() == 2) memcpy(&n, v.data(), 2);
+  return n;
+}
+
+// The key object's members (function 15): its one digital member.
+inline void answerMembers(const ProcessRequestBlock* pReq, ProcessReplyBlock* pReply) {
+  std::string key = idOf(textItem(pReq, 100).c_str());
+  auto it = state().objects.find(key);
+  std::string member = it == state().objects.end() ? "" : it->second.keyMember;
+  member.resize(20, ' ');
+  static u32 count;
+  static char type[8];
+  static char lang[3];
+  static char id[20];
+  count = 1;
+  memcpy(type, "UMDV    ", 8);
+  memcpy(lang, "ENU", 3);
+  memcpy(id, member.data(), 20);
+  SddsItem items[4] = {{&count, 4, SDDS_KIND_U32, 500, 0},
+                       {id, 20, SDDS_KIND_TEXT, 510, 0},
+                       {type, 8, SDDS_KIND_TEXT, 520, 0},
+                       {lang, 3, SDDS_KIND_TEXT, 530, 0}};
+  void* stream = nullptr;
+  u32 len = 0;
+  EXPECT_EQ(bsPackageSDDS(items, 4, &stream, &len), 0);
+  // The library frees reply data with free(): hand over a malloc'd copy.
+  pReply->pData = malloc(len);
+  memcpy(pReply->pData, stream, len);
+  pReply->ulDataLen = len;
+  bsReleaseSDDS(stream);
+}
+
+inline u16 processSync(ProcessRequestBlock* pReq, ProcessReplyBlock* pReply, u32) {
+  State& s = state();
+  memcpy(pReply->achRID, "RID0000001", 11);
+  pReply->ulRC = 0;
+  pReply->ulDataVersion = 1;
+  pReply->pData = nullptr;
+  pReply->ulDataLen = 0;
+  switch (pReq->ulFunctionId) {
+    case 3: {
+      SetCall c{u16Item(pReq, 1), idOf(textItem(pReq, 100).c_str()), u16Item(pReq, 110), 0, false, ""};
+      std::string action = textItem(pReq, 120);
+      c.action = action.empty() ? '?' : action[0];
+      c.value = textItem(pReq, 130, &c.hasValue);
+      s.sets.push_back(c);
+      auto it = s.objects.find(c.id);
+      if (c.attr == ATTR_REPOSITORY_FILE && it != s.objects.end() && !it->second.keyMember.empty()) {
+        pReply->ulRC = 0x8619;
+      } else if (s.setRc.count(c.attr)) {
+        pReply->ulRC = s.setRc[c.attr];
+      }
+      return 0;
+    }
+    case 15:
+      answerMembers(pReq, pReply);
+      return 0;
+    case 20: {
+      ++s.opticalCalls;
+      const u8* p = static_cast<const u8*>(pReq->pData);
+      s.opticalStream.assign(p, p + pReq->ulDataLen);
+      pReply->ulRC = s.opticalRc;
+      return 0;
+    }
+  }
+  ++s.otherCalls;
+  pReply->ulRC = 0x8618;
+  return 0;
+}
+
+inline u16 commInfo(u32, u16 usInfoId, char* pszOut, u32) {
+  if (usInfoId != 2) return 1053;
+  strcpy(pszOut, "H");
+  return 0;
+}
+
+inline void install() {
+  state() = State{};
+  fakes::install(&processSync, &commInfo, &rtvAttribute);
+}
+
+inline int serverCalls() {
+  const State& s = state();
+  return static_cast<int>(s.sets.size()) + s.opticalCalls + s.otherCalls;
+}
+
+}  // namespace store
