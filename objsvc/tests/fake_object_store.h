@@ -25,7 +25,7 @@ struct Object {
   std::string repoPath;      // attribute 18, PC form
   std::string newRepoPath;   // attribute 1904
   u16 newRepoRc = 0;
-  std::string keyMember;     // not empty: a key object with this digital member
+  std::vector<std::string> keyMembers;  // not empty: a key object with these digital members
 };
 
 struct SetCall {
@@ -70,7 +70,7 @@ inline u16 rtvAttribute(u16, u32, const char* pszId, u16 usAttr, u32 ulBufLen, u
   if (it == state().objects.end()) return 0x8601;
   const Object& o = it->second;
   if (pulCount) *pulCount = 1;
-  const bool key = !o.keyMember.empty();
+  const bool key = !o.keyMembers.empty();
   switch (usAttr) {
     case ATTR_TYPE:
       putText(pBuffer, ulBufLen, key ? "UK      " : "UMDV    ", pulBytes);
@@ -115,27 +115,29 @@ inline u16 u16Item(const ProcessRequestBlock* pReq, u16 id) {
   return n;
 }
 
-// The key object's members (function 15): its one digital member.
+// The key object's members (function 15), all digital, in one language.
 inline void answerMembers(const ProcessRequestBlock* pReq, ProcessReplyBlock* pReply) {
   std::string key = idOf(textItem(pReq, 100).c_str());
   auto it = state().objects.find(key);
-  std::string member = it == state().objects.end() ? "" : it->second.keyMember;
-  member.resize(20, ' ');
+  std::vector<std::string> members;
+  if (it != state().objects.end()) members = it->second.keyMembers;
   static u32 count;
-  static char type[8];
-  static char lang[3];
-  static char id[20];
-  count = 1;
-  memcpy(type, "UMDV    ", 8);
-  memcpy(lang, "ENU", 3);
-  memcpy(id, member.data(), 20);
-  SddsItem items[4] = {{&count, 4, SDDS_KIND_U32, 500, 0},
-                       {id, 20, SDDS_KIND_TEXT, 510, 0},
-                       {type, 8, SDDS_KIND_TEXT, 520, 0},
-                       {lang, 3, SDDS_KIND_TEXT, 530, 0}};
+  static std::vector<std::string> ids;
+  count = static_cast<u32>(members.size());
+  ids.clear();
+  for (std::string m : members) {
+    m.resize(20, ' ');
+    ids.push_back(m);
+  }
+  std::vector<SddsItem> items{{&count, 4, SDDS_KIND_U32, 500, 0}};
+  for (std::string& id : ids) {
+    items.push_back({&id[0], 20, SDDS_KIND_TEXT, 510, 0});
+    items.push_back({const_cast<char*>("UMDV    "), 8, SDDS_KIND_TEXT, 520, 0});
+    items.push_back({const_cast<char*>("ENU"), 3, SDDS_KIND_TEXT, 530, 0});
+  }
   void* stream = nullptr;
   u32 len = 0;
-  EXPECT_EQ(bsPackageSDDS(items, 4, &stream, &len), 0);
+  EXPECT_EQ(bsPackageSDDS(items.data(), static_cast<u32>(items.size()), &stream, &len), 0);
   // The library frees reply data with free(): hand over a malloc'd copy.
   pReply->pData = malloc(len);
   memcpy(pReply->pData, stream, len);
@@ -158,7 +160,7 @@ inline u16 processSync(ProcessRequestBlock* pReq, ProcessReplyBlock* pReply, u32
       c.value = textItem(pReq, 130, &c.hasValue);
       s.sets.push_back(c);
       auto it = s.objects.find(c.id);
-      if (c.attr == ATTR_REPOSITORY_FILE && it != s.objects.end() && !it->second.keyMember.empty()) {
+      if (c.attr == ATTR_REPOSITORY_FILE && it != s.objects.end() && !it->second.keyMembers.empty()) {
         pReply->ulRC = 0x8619;
       } else if (s.setRc.count(c.attr)) {
         pReply->ulRC = s.setRc[c.attr];

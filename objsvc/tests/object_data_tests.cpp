@@ -275,7 +275,7 @@ TEST_F(ObjectData, MoveFromTheRepositoryToAPcPath) {
 }
 
 TEST_F(ObjectData, DeleteOfTheRepositoryFileGoesToTheServer) {
-  object(KEY).keyMember = MEMBER;
+  object(KEY).keyMembers = {MEMBER};
   object(MEMBER).repoPath = REPO + "MEM.AVI";
   Id key(KEY);
   EXPECT_EQ(obDeleteObjectData(7, 3, key.buf), 0);
