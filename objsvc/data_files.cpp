@@ -143,7 +143,9 @@ u16 obMoveFile(const char* pszSource, const char* pszTarget) {
     QRVN_ERRPT("ob", "EXC_TARGET_IS_SOURCE");
     return fn.ret<u16>(OS_RC_BAD_TARGET);
   }
-  if (MoveFileA(pszSource, pszTarget)) return fn.ret<u16>(0);
+  // A rename only: across devices the copy below is made, which never
+  // leaves a partial file under the target's name.
+  if (MoveFileExA(pszSource, pszTarget, 0)) return fn.ret<u16>(0);
   DWORD err = GetLastError();
   fn.value(1, "move error", err);
   if (err != ERROR_NOT_SAME_DEVICE) {
