@@ -3,6 +3,7 @@
 // found by name when the first request comes, since the communications
 // library loads this one while it starts.
 #include <windows.h>
+#include <string.h>
 
 #include <mutex>
 
@@ -18,6 +19,23 @@ struct Bound {
 };
 
 FARPROC entry(HMODULE h, const char* pszName) { return h ? GetProcAddress(h, pszName) : nullptr; }
+
+// The object services from this library's own folder (the installation's
+// SHARED folder), else by the ordinary search.
+HMODULE loadObjectServices() {
+  HMODULE hSelf = nullptr;
+  char path[MAX_PATH];
+  if (GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                         reinterpret_cast<LPCSTR>(&entry), &hSelf)) {
+    DWORD n = GetModuleFileNameA(hSelf, path, sizeof path);
+    char* slash = n && n < sizeof path ? strrchr(path, '\\') : nullptr;
+    if (slash && static_cast<size_t>(slash - path) + sizeof "\\QRVNOSW.DLL" <= sizeof path) {
+      strcpy(slash + 1, "QRVNOSW.DLL");
+      if (HMODULE h = LoadLibraryA(path)) return h;
+    }
+  }
+  return LoadLibraryA("QRVNOSW.DLL");
+}
 
 HMODULE g_hObjects = nullptr;
 
@@ -38,7 +56,7 @@ const ctw::DispatchPeers& peers() {
   static std::once_flag once;
   std::call_once(once, [] {
     bound.hComm = GetModuleHandleA("QRVNCSW.DLL");
-    bound.hObjects = LoadLibraryA("QRVNOSW.DLL");
+    bound.hObjects = loadObjectServices();
     g_hObjects = bound.hObjects;
     bound.peers.pfnConvert = reinterpret_cast<decltype(bound.peers.pfnConvert)>(entry(bound.hComm, "cdConvRcvdDataBuffer"));
     bound.peers.pfnNewConvId = reinterpret_cast<decltype(bound.peers.pfnNewConvId)>(entry(bound.hComm, "cbReturnNewConvId"));

@@ -181,3 +181,25 @@ TEST_F(Dispatch, TheObjectServicesHandlerDoesTheWorkAndAnswersOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// The library's own entry, as the communications library calls it.
+TEST(RequestProcessorEntry, LeavesARequestOfAnUnknownFunctionToTheReceiveLoop) {
+  HMODULE h = LoadLibraryA("QRVNCTW.DLL");
+  ASSERT_NE(h, nullptr);
+  auto crPwsRRP = reinterpret_cast<u16 (*)(void*, void*)>(GetProcAddress(h, "crPwsRRP"));
+  ASSERT_NE(crPwsRRP, nullptr);
+  ServerRequestRecord rec{};
+  memcpy(rec.achRID, "R0000000XYZ", 11);
+  rec.ulFunctionId = 11;
+  rec.ulDataVersion = 1;
+  rec.pData = static_cast<u8*>(malloc(8));
+  rec.ulTotalLen = 8;
+  EXPECT_NE(crPwsRRP(&rec, nullptr), 0);
+  EXPECT_NE(rec.pData, nullptr) << "the data stays with the receive loop";
+  free(rec.pData);
+  FreeLibrary(h);
+}
+
+}  // namespace
