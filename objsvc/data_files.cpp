@@ -80,6 +80,7 @@ DWORD copyThroughTemporary(const qrvn::TraceScope& fn, const char* pszSource, co
   if (!CopyFileA(pszSource, temp, FALSE)) {
     DWORD err = GetLastError();
     fn.value(21, "copy error", err);
+    SetFileAttributesA(temp, FILE_ATTRIBUTE_NORMAL);
     DeleteFileA(temp);
     return err;
   }

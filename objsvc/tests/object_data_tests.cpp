@@ -225,6 +225,48 @@ TEST_F(ObjectData, CopyOntoAnExistingRepositoryFile) {
   EXPECT_EQ(sets()[0].value, "OBJ.WAV");
 }
 
+TEST_F(ObjectData, ACopyToAKeyObjectGoesToItsBestDigitalMember) {
+  writeFile(PC + "clip.avi", "video");
+  writeFile(REPO + "MEM.AVI", "old");
+  object(KEY).keyMembers = {MEMBER};
+  object(MEMBER).repoPath = REPO + "MEM.AVI";
+  object(MEMBER).pcPath = "D:\\clip.avi";
+  std::string src = PC + "clip.avi";
+  Id tgt(KEY);
+  EXPECT_EQ(obCopyObjectData(7, 2, &src[0], 3, tgt.buf, 1), 0);
+  EXPECT_STREQ(tgt.buf, MEMBER) << "the member's id is written over the key's";
+  EXPECT_EQ(readFile(REPO + "MEM.AVI"), "video");
+  EXPECT_TRUE(sets().empty());
+
+  // A key object without a digital member.
+  object(KEY).keyMembers = {"NONE0000000000000001"};
+  store::state().objects["NONE0000000000000001"].keyMembers = {"X"};  // itself a key: not digital
+  Id key(KEY);
+  EXPECT_EQ(obCopyObjectData(7, 2, &src[0], 3, key.buf, 1), 0x615);
+}
+
+TEST_F(ObjectData, ACopyFromAnObjectRecordsThePcPathOnlyWhenItHasNone) {
+  writeFile(REPO + "OBJ.AVI", "repository data");
+  object(OBJ).repoPath = REPO + "OBJ.AVI";
+  struct Case {
+    const char* pcPath;
+    u16 force;
+    size_t sets;
+  };
+  for (Case c : {Case{"", 0, 1}, Case{"D:\\mine.avi", 0, 0}, Case{"", 0x8000, 0}}) {
+    object(OBJ).pcPath = c.pcPath;
+    store::state().sets.clear();
+    Id src(OBJ);
+    std::string tgt = PC + "OUT.AVI";
+    EXPECT_EQ(obCopyObjectData(7, 3, src.buf, 2, &tgt[0], static_cast<u16>(c.force | 1)), 0);
+    EXPECT_EQ(readFile(tgt), "repository data");
+    ASSERT_EQ(sets().size(), c.sets) << c.pcPath << " " << c.force;
+    if (c.sets) {
+      EXPECT_EQ(sets()[0].value, "C:/qrvn_data/PC/OUT.AVI");
+    }
+  }
+}
+
 TEST_F(ObjectData, AFailedCopyLeavesTheExistingTargetAndNoTemporaryFile) {
   writeFile(PC + "A.AVI", "source");
   writeFile(STAGE + "A.AVI", "old target");
