@@ -122,7 +122,7 @@ u16 recordRepositoryFile(DataTransfer& t) {
       QRVN_ERRPT("ob", "EXC_COULD_NOT_RENAME");
       return fn.ret<u16>(OS_RC_ACCESS_DENIED);
     }
-    t.targetPath.reset(t.repository.newName.get() ? strdup(t.repository.newName.get()) : nullptr);
+    t.targetPath.reset(strdup(t.repository.newName.get()));
   }
   MallocText name;
   name.reset(nameAndExtension(t.targetPath.get()));
