@@ -4,7 +4,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build test demo clean
+.PHONY: all deps build test demo bench clean
 
 all: build
 
@@ -25,6 +25,9 @@ test: build
 
 demo: build
 	tools/run-demo $(BUILD)
+
+bench: build
+	tools/run-bench $(BUILD)
 
 clean:
 	rm -rf $(BUILD)

@@ -7,20 +7,20 @@
 #include "qrvn/qrvncsw.h"
 
 struct CommLinks {
-  // Conversation with the start program (client suite).
-  u32 (*convAppConfig)(char* pszConfig);
-  u32 (*convAllocate)(const char* pszSystem, char* pszConfig, u32* phConversation);
-  u32 (*convSend)(u32 hConversation, const void* pData, u32 ulLength);
-  u32 (*convReceive)(u32 hConversation, void* pBuffer, u32* pulLength);  // in: room; out: bytes
+  // Conversation with the start program (client suite); a non-zero error
+  // handle receives the text of a failure.
+  u32 (*convSetApplConfig)(const void* pConfig);
+  u32 (*convAllocate)(const char* pszSysName, const void* pConfig, u32* phConversation, u32 hError);
+  u32 (*convSend)(u32 hConversation, const void* pData, u32 ulLength, u32 hError);
+  u32 (*convReceive)(u32 hConversation, void* pBuffer, u32* pulLength, u32 hError);  // in: room; out: bytes
   u32 (*convDeallocate)(u32 hConversation);
-  void (*convFailureText)(char* pszText, u32 ulSize);  // text of the last conversation failure
 
   // The client suite's list of configured systems.
   u32 (*nextSysName)(u32 hList, char* pszName, u32 ulSize, u32* pulNeeded);
 
-  // Settings service: a value of a section for a system (0 and a malloc'ed
+  // Settings service: a key of a section of the whole PC (0 and a malloc'ed
   // value, 0xF03 when not set).
-  u32 (*readSystemSetting)(const char* pszSystem, const char* pszSection, const char* pszKey, char** ppszValue);
+  u16 (*readSetting)(const char* pszSection, const char* pszKey, char** ppszValue);
 
   // Data queues of the client suite.
   u32 (*dqCreateAttr)(void);
@@ -39,8 +39,7 @@ struct CommLinks {
   // Character conversion (target, source, in: room / out: length, source length).
   u16 (*ascToEbc)(char* pTarget, const char* pSource, u32* pulTargetSize, u32 ulSourceLen);
   u16 (*ebcToAsc)(char* pTarget, const char* pSource, u32* pulTargetSize, u32 ulSourceLen);
-  bool (*isDoubleBytePC)(void);
-  u16 (*dbSpaceValues)(u8* pbFirst, u8* pbSecond);
+  u16 (*dbSpaceValues)(u8* pbFirst, u8* pbSecond);  // both 0 on a single-byte PC
 
   // Transport of the system's queue. The key is in the server's characters;
   // a wait of 0 does not wait.

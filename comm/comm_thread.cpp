@@ -37,11 +37,9 @@ u16 runStartStep(JRVSysStruct* pSys, u16 (*step)(JRVSysStruct*), u16 usNext) {
 // where the PC has one.
 void reportRunning(JRVSysStruct* pSys, const qrvn::TraceScope& fn) {
   pSys->usCommState = COMM_STATE_RUNNING;
-  u16 code = 0;
-  if (commLinks().isDoubleBytePC()) {
-    u8 first = 0, second = 0;
-    code = commLinks().dbSpaceValues(&first, &second);
-  }
+  // On a single-byte PC this answers 0 at once.
+  u8 first = 0, second = 0;
+  u16 code = commLinks().dbSpaceValues(&first, &second);
   if (cbPostCPMgrMsg(CPMGR_MSG_COMM_STATE, stateReport(COMM_STATE_RUNNING, code), asParam(pSys)) != 0) {
     QRVN_ERRPT("cc", "SEND_CPMGR_MSG_ERROR");
     ExitProcess(0);

@@ -9,6 +9,7 @@
 #include <string.h>
 
 #include "byte_order.h"
+#include "error_handle.h"
 #include "qrvn/comm_rc.h"
 #include "qrvn/dq_records.h"
 #include "qrvn/trace.h"
@@ -16,27 +17,6 @@
 #include "zvksv.h"
 
 namespace {
-
-void traceFailureText(const qrvn::TraceScope& fn, int32_t point, uint32_t hError) {
-  char text[256] = "";
-  zvkSV_GetErrorText(hError, text, sizeof text);
-  fn.text(point, text);
-}
-
-// One ZvkSv error handle for the length of a call.
-class ErrorHandle {
- public:
-  ErrorHandle() { ok_ = zvkSV_CreateErrorHandle(&h_) == ZVKSV_OK; }
-  ~ErrorHandle() {
-    if (ok_) zvkSV_DeleteErrorHandle(h_);
-  }
-  bool ok() const { return ok_; }
-  uint32_t get() const { return h_; }
-
- private:
-  uint32_t h_ = 0;
-  bool ok_ = false;
-};
 
 u16 convertChars(const char* name, bool toServer, char* pTarget, const char* pSource, u32* pulRoom,
                  u32 ulSourceLen) {
@@ -83,7 +63,7 @@ u16 convertChars(const char* name, bool toServer, char* pTarget, const char* pSo
   QRVN_ERRPT("cb", "EXT_XLAT_ERROR");
   fn.value(3, "conversion errors = ", errors);
   fn.value(4, "first error at = ", firstError);
-  traceFailureText(fn, 5, err.get());
+  err.traceText(fn, 5);
   return fn.ret<u16>(COMM_RC_CONVERSION);
 }
 

@@ -14,6 +14,8 @@ namespace {
 
 const u32 kMaxSystems = 64;
 
+DWORD g_exitStopWaitMs = CM_EXIT_STOP_WAIT_MS;
+
 // Writes the termination entry of every system still under way that has
 // not had one, then gives their communication threads a bounded time to
 // reach state 1. The threads end with this process: a block they leave in
@@ -27,7 +29,7 @@ void stopRemainingSystems(const qrvn::TraceScope& fn) {
   }
   DWORD start = GetTickCount();
   for (u32 i = 0; i < n; ++i) {
-    while (systems[i]->usCommState != COMM_STATE_STOPPED && GetTickCount() - start < CM_EXIT_STOP_WAIT_MS)
+    while (systems[i]->usCommState != COMM_STATE_STOPPED && GetTickCount() - start < g_exitStopWaitMs)
       Sleep(CM_COMM_SETTLE_POLL_MS);
     if (systems[i]->usCommState != COMM_STATE_STOPPED) {
       fn.value(2, "communication not stopped at exit, state =", systems[i]->usCommState);
@@ -37,6 +39,8 @@ void stopRemainingSystems(const qrvn::TraceScope& fn) {
 }
 
 }  // namespace
+
+void cmSetExitStopWaitMs(DWORD ulMs) { g_exitStopWaitMs = ulMs; }
 
 extern "C" void cmExitListRoutine(void) {
   QRVN_FUNCTION("CM", "cmExitListRoutine");

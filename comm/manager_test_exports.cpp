@@ -16,6 +16,7 @@ u16 qtBuildProgramDir(const char* pszInstall, char* pszOut, u32 ulLen) {
   return cmBuildProgramDir(pszInstall, pszOut, ulLen);
 }
 void qtSetStartedWaitMs(u32 ulMs) { cmSetStartedWaitMs(ulMs); }
+void qtSetExitStopWaitMs(u32 ulMs) { cmSetExitStopWaitMs(ulMs); }
 u16 qtCopyDefaultSysName(const char* pszGot, char* pszOut) { return cmCopyDefaultSysName(pszGot, pszOut); }
 // Code, detail and flag of a stop answer's or start result's status; the
 // result tells whether one is posted.

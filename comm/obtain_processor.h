@@ -1,5 +1,7 @@
 // Obtaining a request processor on the server before a request is sent.
 #pragma once
+#include <windows.h>
+
 #include "qrvn/qrvncsw.h"
 
 // Steps of an obtain that a process hands to the manager. The step travels

@@ -28,3 +28,21 @@ void cbBlankPadWoNull(char* pszText, u32 ulWidth);
 u32 cbFindBlank(const char* pachChars, u32 ulCount);
 
 }  // extern "C"
+
+// The three lengths of a received header in PC form.
+struct RecordLengths {
+  u32 total, length, left;
+};
+inline RecordLengths cdReturnLengths(const DataQueueRecordHeader* pHdr) {
+  return {pHdr->ret.ulTotalData, pHdr->ret.ulDataLength, pHdr->ret.ulBytesLeft};
+}
+inline RecordLengths cdRequestLengths(const DataQueueRecordHeader* pHdr) {
+  return {pHdr->req.ulTotalData, pHdr->req.ulDataLength, pHdr->req.ulBytesLeft};
+}
+// A record's data lies within the record (ulRecordLen bytes read) and its
+// two lengths do not wrap when added.
+inline bool cdLengthsFit(const RecordLengths& r, u32 ulRecordLen) {
+  return ulRecordLen >= DQ_HEADER_LEN && r.length <= ulRecordLen - DQ_HEADER_LEN &&
+         static_cast<unsigned long long>(r.length) + r.left <= 0xFFFFFFFFull;
+}
+inline bool cdIsFirstRecord(const RecordLengths& r) { return r.length + r.left == r.total; }

@@ -77,24 +77,37 @@ u16 textFromServer(char* pTarget, u32 ulRoom, const char* pField, bool* pbUnterm
   return rc;
 }
 
-void traceConversationFailure(const qrvn::TraceScope& fn, int32_t point) {
-  char text[ERROR_TEXT_SIZE] = {};
-  commLinks().convFailureText(text, sizeof text);
-  fn.text(point, text);
-}
+// A client-suite error handle for one call; 0 when none could be made, and
+// the call then goes without one.
+class ErrorHandle {
+ public:
+  ErrorHandle() {
+    if (zvkSV_CreateErrorHandle(&h_) != 0) h_ = 0;
+  }
+  ~ErrorHandle() {
+    if (h_) zvkSV_DeleteErrorHandle(h_);
+  }
+  ErrorHandle(const ErrorHandle&) = delete;
+  ErrorHandle& operator=(const ErrorHandle&) = delete;
+  u32 get() const { return h_; }
+  // Traces the text of the last failure collected by the handle.
+  void trace(const qrvn::TraceScope& fn, int32_t point) const {
+    char text[ERROR_TEXT_SIZE] = {};
+    if (h_) zvkSV_GetErrorText(h_, text, sizeof text);
+    text[sizeof text - 1] = 0;
+    fn.text(point, text);
+  }
 
-void traceQueueError(const qrvn::TraceScope& fn, int32_t point, u32 hError) {
-  char text[ERROR_TEXT_SIZE] = {};
-  zvkSV_GetErrorText(hError, text, sizeof text);
-  fn.text(point, text);
-}
+ private:
+  u32 h_ = 0;
+};
 
 // Reads the library of the start program, "TP_LIB" of "CPM SYSTEMS", cut to
 // its first 10 characters; QTARVEN when it cannot be read.
 void buildTPName(JRVSysStruct* pSys) {
   memset(pSys->szTPName, 0, sizeof pSys->szTPName);
   char* pszValue = nullptr;
-  u32 rc = commLinks().readSystemSetting(pSys->szSysName, "CPM SYSTEMS", "TP_LIB", &pszValue);
+  u16 rc = commLinks().readSetting("CPM SYSTEMS", "TP_LIB", &pszValue);
   if (rc == 0 && pszValue) {
     strncpy(pSys->szTPName, pszValue, TP_LIB_MAX);
   } else {
@@ -219,8 +232,9 @@ u16 ccSendData(JRVSysStruct* pSys, const void* pRecord, u16* pusLength, u32) {
   pBuffer[3] = START_FRAME_MARK2;
   memcpy(pBuffer + START_FRAME_SIZE, pRecord, *pusLength);
   fn.hex(1, "send", pBuffer, framed);
-  if (commLinks().convSend(pSys->hConversation, pBuffer, framed) != 0) {
-    traceConversationFailure(fn, 2);
+  ErrorHandle error;
+  if (commLinks().convSend(pSys->hConversation, pBuffer, framed, error.get()) != 0) {
+    error.trace(fn, 2);
     QRVN_ERRPT("cc", "EXT_SEND_DATA");
     return fn.ret<u16>(COMM_RC_CONVERSATION);
   }
@@ -237,8 +251,9 @@ u16 ccRcvData(JRVSysStruct* pSys, void* pBuffer, u16* pusLength) {
   }
   u32 received = room;
   u16 rc = 0;
-  if (commLinks().convReceive(pSys->hConversation, pWork, &received) != 0) {
-    traceConversationFailure(fn, 1);
+  ErrorHandle error;
+  if (commLinks().convReceive(pSys->hConversation, pWork, &received, error.get()) != 0) {
+    error.trace(fn, 1);
     QRVN_ERRPT("cc", "EXT_RCV_DATA");
     rc = COMM_RC_CONVERSATION;
   } else if (received < MIN_ANSWER_BYTES) {
@@ -269,11 +284,12 @@ u16 ccInitConv(JRVSysStruct* pSys) {
     return fn.ret<u16>(COMM_RC_NO_MEMORY);
   }
   strcpy(pszConfig, "kdx");
-  commLinks().convAppConfig(pszConfig);
-  u32 rc = commLinks().convAllocate(pSys->szSysName, pszConfig, &pSys->hConversation);
+  commLinks().convSetApplConfig(pszConfig);
+  ErrorHandle error;
+  u32 rc = commLinks().convAllocate(pSys->szSysName, pszConfig, &pSys->hConversation, error.get());
   free(pszConfig);
   if (rc != 0) {
-    traceConversationFailure(fn, 1);
+    error.trace(fn, 1);
     QRVN_ERRPT("cc", "EXT_ALLOCATE");
     return fn.ret<u16>(COMM_RC_CONVERSATION);
   }
@@ -388,27 +404,24 @@ u16 ccStartJRVRRP(JRVSysStruct* pSys) {
       return fn.ret<u16>(COMM_RC_CLIENT_SUITE);
     }
   }
-  u32 hError = 0;
-  if (zvkSV_CreateErrorHandle(&hError) != 0) {
+  ErrorHandle error;
+  if (!error.get()) {
     QRVN_ERRPT("cc", "EXT_CREATE_ERROR_HANDLE");
     l.dqDeleteAttr(hAttr);
     return fn.ret<u16>(COMM_RC_CLIENT_SUITE);
   }
   // A queue that already exists is used as it is.
-  if (l.dqCreate(pSys->szDQName, pSys->szDQLib, pSys->szSysName, hAttr, hError) != 0) traceQueueError(fn, 1, hError);
+  if (l.dqCreate(pSys->szDQName, pSys->szDQLib, pSys->szSysName, hAttr, error.get()) != 0) error.trace(fn, 1);
   if (l.dqDeleteAttr(hAttr) != 0) {
     QRVN_ERRPT("cc", "EXT_DELETE_ATTR");
-    zvkSV_DeleteErrorHandle(hError);
     return fn.ret<u16>(COMM_RC_CLIENT_SUITE);
   }
-  if (l.dqOpen(pSys->szDQName, pSys->szDQLib, pSys->szSysName, &pSys->hDataQueue, hError) != 0) {
-    traceQueueError(fn, 2, hError);
-    zvkSV_DeleteErrorHandle(hError);
+  if (l.dqOpen(pSys->szDQName, pSys->szDQLib, pSys->szSysName, &pSys->hDataQueue, error.get()) != 0) {
+    error.trace(fn, 2);
     pSys->hDataQueue = 0;
     QRVN_ERRPT("cc", "EXT_OPEN_QUEUE");
     return fn.ret<u16>(COMM_RC_CLIENT_SUITE);
   }
-  zvkSV_DeleteErrorHandle(hError);
   return fn.ret(sendAction(pSys, START_ACTION_START_PROCESSORS, fn));
 }
 
@@ -497,10 +510,8 @@ void ccDeallocComm(JRVSysStruct* pSys) {
     fn.value(2, "close queue rc =", l.dqClose(pSys->hDataQueue));
     pSys->hDataQueue = 0;
   }
-  u32 hError = 0;
-  zvkSV_CreateErrorHandle(&hError);
-  fn.value(3, "delete queue rc =", l.dqDelete(pSys->szDQName, pSys->szDQLib, pSys->szSysName, hError));
-  zvkSV_DeleteErrorHandle(hError);
+  ErrorHandle error;
+  fn.value(3, "delete queue rc =", l.dqDelete(pSys->szDQName, pSys->szDQLib, pSys->szSysName, error.get()));
   pSys->reserved1289 = 0;
   pSys->ulConvCount = 0;
   cbRemoveConvIdsSystem(pSys);

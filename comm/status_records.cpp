@@ -83,11 +83,11 @@ u16 postError(u32 ulMsgId, u32 ulSecondId, char* pszInsert2, JRVSysStruct* pSys,
     return fn.ret<u16>(COMM_RC_NO_MEMORY);
   }
   rec->ulMsgId = ulMsgId;
-  rec->ulSecondMsgId = ulSecondId;
+  rec->ulMsgId2 = ulSecondId;
   rec->pszInsert1 = nullptr;
   rec->pszInsert2 = pszInsert2;
   rec->usFive = 5;
-  rec->pSystem = pSys;
+  rec->pSys = pSys;
   g_errors.add(rec);
   u16 rc = cbPostCPMgrMsg(CPMGR_MSG_ERROR, wParam, reinterpret_cast<u32>(rec));
   if (rc != 0 && g_errors.take(rec)) {

@@ -4,11 +4,10 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include <new>
-
+#include "client_road.h"
 #include "file_utilities.h"
 #include "key_preferences.h"
-#include "peer_services.h"
+#include "path_forms.h"
 #include "qrvn/object_files.h"
 #include "qrvn/sdds_item.h"
 #include "qrvn/trace.h"
@@ -27,7 +26,7 @@ struct KeyMemberRecord {
   char* languages;  // 3-character codes run together
   char type[9];
   char pcPath[260];
-  char repoPath[84];  // room for the drive prefix of its PC form
+  char repoPath[objsvc::SHARE_PATH_FIELD];  // room for the drive prefix of its PC form
   char* selections;   // texts of up to 50 characters run together, or null
 };
 
@@ -58,19 +57,10 @@ bool beginsWithUMS(const char* pszType) { return _strnicmp(pszType, "UMS", 3) ==
 
 // Server form to PC form: '/' becomes '\'; a repository path goes onto the
 // folder share's drive.
-void toPcForm(KeyMemberRecord& m, char chDrive) {
-  for (char* p = m.pcPath; *p; ++p)
-    if (*p == '/') *p = '\\';
-  if (!m.repoPath[0]) return;
-  char path[sizeof m.repoPath];
-  const char* pszRest = m.repoPath[0] == '/' ? m.repoPath + 1 : m.repoPath;
-  path[0] = chDrive;
-  path[1] = ':';
-  path[2] = '\\';
-  strcpy(path + 3, pszRest);  // at most 79 characters
-  for (char* p = path; *p; ++p)
-    if (*p == '/') *p = '\\';
-  strcpy(m.repoPath, path);
+u16 toPcForm(u32 ulConvId, KeyMemberRecord& m, char chDrive) {
+  u16 rc = objsvc::ooDLStoPWSPaths(ulConvId, m.pcPath, chDrive, objsvc::PATH_FORM_PC_FILE);
+  if (rc == 0) rc = objsvc::ooDLStoPWSPaths(ulConvId, m.repoPath, chDrive, objsvc::PATH_FORM_SHARE);
+  return rc;
 }
 
 u32 accessibilityRank(u32 ulConvId, KeyMemberRecord& m) {
@@ -141,7 +131,7 @@ u16 readMember(const void* pReply, u32 ulLen, bool accessibility, bool selection
   u32 n = 3;
   if (accessibility) {
     items[n++] = textItem(540, m.pcPath, sizeof m.pcPath - 1);
-    items[n++] = textItem(550, m.repoPath, 79);
+    items[n++] = textItem(550, m.repoPath, objsvc::SHARE_PATH_FIELD - 1);
   }
   if (selectionInUse) items[n++] = SddsItem{&ulSelections, 4, SDDS_KIND_U32, 560, 0};
   if (bsUnPackageSDDS(pReply, ulLen, n, BSW_MODE_COPY, items) != 0) {
@@ -267,7 +257,10 @@ u16 resolve(const qrvn::TraceScope& fn, u16 usVariant, u32 ulConvId, const char*
     work.memberCount = i + 1;
     rc = readMember(pReply, ulReplyLen, prefs.accessibleFirst, selectionInUse, work.members[i]);
     if (rc != 0) return rc;
-    if (prefs.accessibleFirst) toPcForm(work.members[i], chDrive);
+    if (prefs.accessibleFirst && toPcForm(ulConvId, work.members[i], chDrive) != 0) {
+      QRVN_ERRPT("ok", "EXC_EXTRACT_FAILED");
+      return 0x614;
+    }
   }
   bsReleaseSDDS(nullptr);  // reading of the reply is done
 

@@ -50,7 +50,7 @@ extern "C" u16 ogKeyToDigital(u32 ulConvId, const char* pszKeyId, char* pszMembe
     memcpy(&row, &pRows[i], sizeof row);
     char type[10] = {};
     u32 ulBytes = 0, ulCount = 0;
-    u16 rcAttr = objsvc::rtvObjectAttribute(1, ulConvId, row.szMemberId, objsvc::ATTR_ID_TYPE, 9, &ulBytes,
+    u16 rcAttr = objsvc::rtvObjectAttribute(1, ulConvId, row.szMemberId, objsvc::ATTR_ID_TYPE, objsvc::TYPE_LEN, &ulBytes,
                                             &ulCount, type);
     if (rcAttr != 0) {
       QRVN_ERRPT("og", "EXC_RTV_ATTR_FAILED");

@@ -16,13 +16,7 @@ u16 ogKeyToDigital(u32 ulConvId, const char* pszKeyId, char* pszMemberId);
 
 namespace objsvc {
 
-// The fields of an object's general record (attribute 17) that the data
-// file search reads, at their offsets in the record.
-constexpr u32 GENERAL_RECORD_LEN = 887;
-constexpr u32 GENERAL_TYPE_AT = 123;       // char[9]
-constexpr u32 GENERAL_PC_PATH_AT = 463;    // char[260]
-constexpr u32 GENERAL_REPO_PATH_AT = 723;  // char[80]
 constexpr u16 ATTR_ID_TYPE = 1;
-constexpr u16 ATTR_ID_GENERAL_RECORD = 17;
+constexpr u32 TYPE_LEN = 9;
 
 }  // namespace objsvc

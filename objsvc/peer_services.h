@@ -1,12 +1,9 @@
-// The services of neighbouring libraries that the object data files use:
-// the settings reads, the synchronous request and the share drive letter of
-// the communications, and the attribute read of the object services. Each
-// goes through one function pointer, so that the test build can put a fake
-// in its place.
+// The settings reads and the attribute read that the object data files use,
+// each through one function pointer, so that the test build can put a fake
+// in its place. (The request road and the share drive letter go through
+// client_road.h.)
 #pragma once
-#include "qrvn/client_blocks.h"
 #include "qrvn/layout.h"
-#include "client_road.h"
 
 extern "C" {
 
@@ -19,8 +16,6 @@ typedef u16 (*RtvObjectAttributeFn)(u16 usVariant, u32 ulConvId, const char* psz
 struct PeerServices {
   PcSettingReadFn pfnReadPcSetting;
   SystemSettingReadFn pfnReadSystemSetting;
-  objsvc::ProcessSyncFn pfnProcessSync;
-  objsvc::RtvCommInfoFn pfnRtvCommInfo;
   RtvObjectAttributeFn pfnRtvObjectAttribute;
 };
 

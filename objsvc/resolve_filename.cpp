@@ -9,6 +9,7 @@
 #include "file_utilities.h"
 #include "key_to_digital.h"
 #include "peer_services.h"
+#include "qrvn/object_attributes.h"
 #include "qrvn/object_files.h"
 #include "qrvn/trace.h"
 #include "search_list.h"
@@ -70,18 +71,26 @@ bool isKeyType(const char* pszType) {
   return strcmp(type, "UK") == 0;
 }
 
-u16 pairFromObject(u32 ulConvId, const char* pszObjectId, FilePair* pPair) {
-  char record[objsvc::GENERAL_RECORD_LEN + 1] = {};
+// The general record (attribute 17) of an object.
+u16 readGeneralRecord(u32 ulConvId, const char* pszObjectId, ObjectAttributeRecord* pRec) {
+  memset(pRec, 0, sizeof *pRec);
   u32 ulBytes = 0, ulCount = 0;
-  u16 rc = objsvc::rtvObjectAttribute(0, ulConvId, pszObjectId, objsvc::ATTR_ID_GENERAL_RECORD,
-                                      objsvc::GENERAL_RECORD_LEN, &ulBytes, &ulCount, record);
-  if (rc != 0) {
-    QRVN_ERRPT("ob", "EXC_RTV_ATTR_FAILED");
-    return rc;
-  }
-  const char* pszType = record + objsvc::GENERAL_TYPE_AT;
-  bool isKey = isKeyType(pszType);
-  if (strncmp(pszType, "UMD", 3) != 0 && !isKey) {
+  u16 rc = objsvc::rtvObjectAttribute(0, ulConvId, pszObjectId, ATTR_GENERAL_RECORD, GENERAL_RECORD_SIZE, &ulBytes,
+                                      &ulCount, pRec);
+  if (rc != 0) QRVN_ERRPT("ob", "EXC_RTV_ATTR_FAILED");
+  // Fields of fixed width: ended within the record, whatever the server sent.
+  pRec->szType[sizeof pRec->szType - 1] = '\0';
+  pRec->szPCFilePath[sizeof pRec->szPCFilePath - 1] = '\0';
+  pRec->szRepositoryPath[sizeof pRec->szRepositoryPath - 1] = '\0';
+  return rc;
+}
+
+u16 pairFromObject(u32 ulConvId, const char* pszObjectId, FilePair* pPair) {
+  ObjectAttributeRecord record;
+  u16 rc = readGeneralRecord(ulConvId, pszObjectId, &record);
+  if (rc != 0) return rc;
+  bool isKey = isKeyType(record.szType);
+  if (strncmp(record.szType, "UMD", 3) != 0 && !isKey) {
     QRVN_ERRPT("ob", "EXC_NO_DIGITAL_OBJECT");
     return 0x615;
   }
@@ -92,21 +101,12 @@ u16 pairFromObject(u32 ulConvId, const char* pszObjectId, FilePair* pPair) {
       QRVN_ERRPT("ob", "EXC_KEY_TO_DIG_FAILED");
       return rc == 5 ? 0x615 : rc;
     }
-    memset(record, 0, sizeof record);
-    rc = objsvc::rtvObjectAttribute(0, ulConvId, memberId, objsvc::ATTR_ID_GENERAL_RECORD,
-                                    objsvc::GENERAL_RECORD_LEN, &ulBytes, &ulCount, record);
-    if (rc != 0) {
-      QRVN_ERRPT("ob", "EXC_RTV_ATTR_FAILED");
-      return rc;
-    }
+    rc = readGeneralRecord(ulConvId, memberId, &record);
+    if (rc != 0) return rc;
   }
-  // Fields of fixed width: bounded by the record, whatever the server sent.
-  char pcPath[MAX_PATH] = {};
-  memcpy(pcPath, record + objsvc::GENERAL_PC_PATH_AT, MAX_PATH - 1);
   char full[MAX_PATH];
-  if (pcPath[0] && objsvc::expandPath(pcPath, full)) strcpy(pPair->pcFile, pcPath);
-  memcpy(pPair->repo, record + objsvc::GENERAL_REPO_PATH_AT, 79);
-  pPair->repo[79] = '\0';
+  if (record.szPCFilePath[0] && objsvc::expandPath(record.szPCFilePath, full)) strcpy(pPair->pcFile, record.szPCFilePath);
+  strcpy(pPair->repo, record.szRepositoryPath);
   return 0;
 }
 
@@ -116,9 +116,11 @@ class Answer {
  public:
   Answer(u32 ulBufLen, bool counting) : bufLen_(ulBufLen), counting_(counting) {}
   ~Answer() { free(work_); }
-  bool reserve() {
-    if (bufLen_ == 0) return true;
-    work_ = static_cast<char*>(malloc(bufLen_));
+  // Room for the entries that can fit: no more than the candidates give.
+  bool reserve(u32 ulCandidates) {
+    u32 ulRoom = ulCandidates < bufLen_ / ENTRY_SIZE ? ulCandidates : bufLen_ / ENTRY_SIZE;
+    if (ulRoom == 0) return true;
+    work_ = static_cast<char*>(malloc(static_cast<size_t>(ulRoom) * ENTRY_SIZE));
     return work_ != nullptr;
   }
   // Records a file found; false when the search is to stop.
@@ -203,7 +205,7 @@ bool joinInDir(char* pszOut, const char* pszDir, const char* pszNameExt) {
   return true;
 }
 
-u16 runSearch(const qrvn::TraceScope& fn, const FilePair& pair, u32 ulBufLen, bool counting, Answer& answer) {
+u16 runSearch(const qrvn::TraceScope& fn, const FilePair& pair, Answer& answer) {
   MallocHolder kdxPath, kdxStage;
   if (readSetting("KDXPATH", &kdxPath) != 0 || readSetting("KDXSTAGE", &kdxStage) != 0) {
     QRVN_ERRPT("ob", "EXC_READ_CAP_FAILED");
@@ -228,7 +230,7 @@ u16 runSearch(const qrvn::TraceScope& fn, const FilePair& pair, u32 ulBufLen, bo
   u32 ulSeenRoom = objsvc::seenRoomFor(ulElements + 3);
   MallocHolder seen;
   seen.p = calloc(1, ulSeenRoom);
-  if (!seen.p || !answer.reserve()) {
+  if (!seen.p || !answer.reserve(ulElements + 3)) {
     QRVN_ERRPT("ob", "EXC_MEMORY_ERR");
     return 4;
   }
@@ -322,7 +324,7 @@ extern "C" u16 obResolveFilename(u32 ulConvId, char* pszObjectId, FileInfoBlock*
   if (rc != 0) return finish(rc);
 
   Answer answer(ulBufLen, pulBytesNeeded != nullptr);
-  rc = runSearch(fn, pair, ulBufLen, pulBytesNeeded != nullptr, answer);
+  rc = runSearch(fn, pair, answer);
   if (rc != 0) return finish(rc);
   ulBytesNeeded = answer.bytesNeeded();
   if (ulBytesNeeded > 0 && ulBufLen < ENTRY_SIZE) {

@@ -12,21 +12,16 @@ namespace {
 
 constexpr u32 FIELD_MAX = 259;
 
-// The next ';'-separated field of the value, stripped; a missing field is
-// empty. The value is cut in place.
+// The next ';'-separated field of the value, stripped; past the last field
+// an empty one (the value's terminator). The value is cut in place.
 char* nextField(char*& pCursor) {
-  static char empty[1];
-  if (!pCursor) {
-    empty[0] = '\0';
-    return empty;
-  }
   char* pField = pCursor;
   char* pSemi = strchr(pCursor, ';');
   if (pSemi) {
     *pSemi = '\0';
     pCursor = pSemi + 1;
   } else {
-    pCursor = nullptr;
+    pCursor += strlen(pCursor);
   }
   return ogStrStrip(pField);
 }

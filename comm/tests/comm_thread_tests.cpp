@@ -3,50 +3,26 @@
 // reports that the manager window receives.
 #include "conversation_fake.h"
 
-#include "qrvn/cpmgr_msgs.h"
+#include <memory>
+
+#include "manager_window_fake.h"
 
 namespace {
 
 using fake::Bytes;
 
-struct Report {
-  UINT msg;
-  u32 wParam;
-  u32 lParam;
-  u16 state() const { return static_cast<u16>(wParam >> 16); }
-  u16 code() const { return static_cast<u16>(wParam); }
-};
-
-std::vector<Report> g_reports;
-
-LRESULT CALLBACK managerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == CPMGR_MSG_COMM_STATE || msg == CPMGR_MSG_ERROR_STATE) {
-    g_reports.push_back({msg, static_cast<u32>(wp), static_cast<u32>(lp)});
-    return 0;
-  }
-  return DefWindowProcA(h, msg, wp, lp);
-}
-
-// The test plays the manager: a message-only window registered in the
-// anchor, pumped while the thread runs.
+// The test plays the manager window; once the communication runs, the
+// termination entry is "written" (the receive loop sees it).
 class CommThread : public fake::Fixture {
  protected:
-  HWND hwnd = nullptr;
+  std::unique_ptr<ManagerWindow> manager;
 
   void SetUp() override {
     fake::Fixture::SetUp();
-    g_reports.clear();
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = managerProc;
-    wc.lpszClassName = "CommThreadTestManager";
-    RegisterClassA(&wc);
-    hwnd = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-    ASSERT_NE(nullptr, hwnd);
-    cbSetCPMgrHwnd(hwnd);
+    manager.reset(new ManagerWindow);
   }
   void TearDown() override {
-    cbSetCPMgrHwnd(nullptr);
-    DestroyWindow(hwnd);
+    manager.reset();
     fake::Fixture::TearDown();
   }
 
@@ -57,49 +33,27 @@ class CommThread : public fake::Fixture {
     w.answers = answers;
     return sys;
   }
-
-  // Runs the thread to its end, pumping the window; once the communication
-  // runs, the termination entry is "written" (the receive loop sees it).
   void runThread(JRVSysStruct* sys) {
-    HANDLE h = CreateThread(nullptr, 0, ccCommThread, sys, 0, nullptr);
-    ASSERT_NE(nullptr, h);
-    DWORD deadline = GetTickCount() + 30000;
-    for (;;) {
-      DWORD r = MsgWaitForMultipleObjects(1, &h, FALSE, 100, QS_ALLINPUT);
-      MSG m;
-      while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
-      for (const Report& rep : g_reports)
-        if (rep.msg == CPMGR_MSG_COMM_STATE && rep.state() == 6) SetEvent(w.hTermination);
-      if (r == WAIT_OBJECT_0) break;
-      ASSERT_LT(GetTickCount(), deadline) << "communication thread did not end";
-    }
-    CloseHandle(h);
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    manager->runThread(sys, [this] { SetEvent(w.hTermination); });
   }
-
   std::vector<u8> sentTypes() const {
     std::vector<u8> t;
     for (const Bytes& b : w.sent) t.push_back(b.size() > 4 ? b[4] : 0);
     return t;
   }
-
-  int countState(u16 state) const {
-    int n = 0;
-    for (const Report& r : g_reports) n += (r.msg == CPMGR_MSG_COMM_STATE && r.state() == state);
-    return n;
-  }
+  static std::vector<u32> stateReports() { return ManagerWindow::stateReports(); }
+  static int errorStateReports(JRVSysStruct* sys) { return ManagerWindow::errorStateReports(sys); }
+  static int countState(u16 state) { return ManagerWindow::countState(state); }
 };
 
 TEST_F(CommThread, StartRunStop) {
   JRVSysStruct* sys =
       startedSystem({fake::stationInfo("USER1", "QGPL", "PCQ001"), fake::rrpStarted(0, "ABC"), fake::termAck()});
   runThread(sys);
-  ASSERT_EQ(2u, g_reports.size());
-  EXPECT_EQ(CPMGR_MSG_COMM_STATE, g_reports[0].msg);
-  EXPECT_EQ(0x60000u, g_reports[0].wParam);  // running, single-byte PC
-  EXPECT_EQ(0x10000u, g_reports[1].wParam);  // stopped, no failure
-  EXPECT_EQ(reinterpret_cast<u32>(sys), g_reports[1].lParam);
+  // Running on a single-byte PC, then stopped without a failure.
+  EXPECT_EQ((std::vector<u32>{0x60000u, 0x10000u}), stateReports());
+  EXPECT_EQ(0, errorStateReports(sys));
+  EXPECT_EQ(reinterpret_cast<u32>(sys), ManagerWindow::reports().back().lParam);
   EXPECT_EQ((std::vector<u8>{1, 2, 3}), sentTypes());
   EXPECT_EQ(1, sys->usCommState);
   EXPECT_STREQ("USER1", sys->szUserProfile);
@@ -118,6 +72,13 @@ TEST_F(CommThread, StartRunStop) {
   EXPECT_EQ(0u, sys->hDataQueue);
   EXPECT_EQ((std::vector<std::string>{"QGPL/PCQ001", "QGPL/PCQ001"}), w.deletedQueues);
   for (u16 s : w.stateAtDelete) EXPECT_NE(1, s);
+}
+
+TEST_F(CommThread, RunningReportCarriesTheDoubleByteBlanksCode) {
+  JRVSysStruct* sys = startedSystem({fake::stationInfo("U", "L", "Q"), fake::rrpStarted(0), fake::termAck()});
+  w.dbSpaceRC = 1063;
+  runThread(sys);
+  EXPECT_EQ((std::vector<u32>{(6u << 16) | 1063u, 0x10000u}), stateReports());
 }
 
 TEST_F(CommThread, SecondStartRightAfterStopKeepsItsQueue) {
@@ -160,18 +121,14 @@ TEST_F(CommThread, FailuresOfTheStart) {
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.what);
-    g_reports.clear();
+    ManagerWindow::reports().clear();
     w.sent.clear();
     JRVSysStruct* sys = startedSystem(c.answers);
     sys->ulMaxRecLen = c.maxRecLen;
     w.allocateRC = c.allocateRC;
     runThread(sys);
-    ASSERT_EQ(2u, g_reports.size());
-    EXPECT_EQ(CPMGR_MSG_ERROR_STATE, g_reports[0].msg);
-    EXPECT_EQ(reinterpret_cast<u32>(sys), g_reports[0].lParam);
-    EXPECT_EQ(CPMGR_MSG_COMM_STATE, g_reports[1].msg);
-    EXPECT_EQ(1, g_reports[1].state());
-    EXPECT_EQ(c.code, g_reports[1].code());
+    EXPECT_EQ(1, errorStateReports(sys));
+    EXPECT_EQ((std::vector<u32>{(1u << 16) | c.code}), stateReports());
     EXPECT_EQ(c.code, sys->usCommRC);
     EXPECT_EQ(1, sys->usCommState);
     ASSERT_FALSE(w.sent.empty());
@@ -192,10 +149,8 @@ TEST_F(CommThread, FailedReceiveStepEndsThroughTheErrorStates) {
   JRVSysStruct* sys = startedSystem({fake::stationInfo("U", "L", "Q"), fake::rrpStarted(0), fake::termAck()});
   w.receiveRC = 1034;
   runThread(sys);
-  ASSERT_EQ(3u, g_reports.size());
-  EXPECT_EQ(0x60000u, g_reports[0].wParam);
-  EXPECT_EQ(CPMGR_MSG_ERROR_STATE, g_reports[1].msg);
-  EXPECT_EQ((1u << 16) | 1034u, g_reports[2].wParam);
+  EXPECT_EQ((std::vector<u32>{0x60000u, (1u << 16) | 1034u}), stateReports());
+  EXPECT_EQ(1, errorStateReports(sys));
   EXPECT_EQ((std::vector<u8>{1, 2, 3}), sentTypes());
 }
 
@@ -203,17 +158,9 @@ TEST_F(CommThread, StateOutsideTheTableIsReportedOnceAndEndsTheRun) {
   JRVSysStruct* sys = newSystem();
   sys->usCommState = 13;
   for (int i = 0; i < 20 && sys->usCommState != 1; ++i) qtHandleCommState(sys);
-  MSG m;
-  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
-  // Called on this thread, the sent 0x411 arrives before the posted reports.
-  std::vector<u32> states;
-  int errorStates = 0;
-  for (const Report& r : g_reports) {
-    if (r.msg == CPMGR_MSG_COMM_STATE) states.push_back(r.wParam);
-    errorStates += (r.msg == CPMGR_MSG_ERROR_STATE);
-  }
-  EXPECT_EQ((std::vector<u32>{(13u << 16) | 1026u, (1u << 16) | 1026u}), states);
-  EXPECT_EQ(1, errorStates);
+  ManagerWindow::pump();
+  EXPECT_EQ((std::vector<u32>{(13u << 16) | 1026u, (1u << 16) | 1026u}), stateReports());
+  EXPECT_EQ(1, errorStateReports(sys));
   EXPECT_EQ(1026, sys->usCommRC);
   EXPECT_TRUE(w.sent.empty()) << "no conversation, nothing sent";
 }

@@ -1,7 +1,8 @@
-// A scripted start program, data queue and manager window that stand in
+// A scripted start program and data queue that stand in
 // for the client suite and the transport in the tests of the conversation,
 // the obtain and the communication thread. The library's outside calls are
-// pointed at it through the test export qtSetCommLinks.
+// pointed at it through the test export qtSetCommLinks; the library's own
+// character conversion stays real.
 #pragma once
 #include <windows.h>
 #include <gtest/gtest.h>
@@ -88,7 +89,7 @@ struct World {
   int deallocations = 0;
   std::string allocatedSystem, appConfig;
   // Settings
-  u32 tpLibRC = 0xF03;
+  u16 tpLibRC = 0xF03;
   std::string tpLib;
   // Queues
   std::vector<std::pair<std::string, u32>> attributes;  // name, value
@@ -118,8 +119,8 @@ struct World {
   // System names
   std::deque<std::pair<u32, std::string>> names;  // code, name
   u32 suiteNeeded = 0;
-  // Double-byte PC
-  bool doubleByte = false;
+  // The double-byte blank's code (a double-byte PC whose conversion fails)
+  u16 dbSpaceRC = 0;
 
   ~World() { CloseHandle(hTermination); }
 };
@@ -132,19 +133,19 @@ inline World*& world() {
 inline CommLinks links() {
   CommLinks l;
   qtDefaultCommLinks(&l);
-  l.convAppConfig = [](char* p) -> u32 { world()->appConfig = p; return 0; };
-  l.convAllocate = [](const char* sys, char*, u32* h) -> u32 {
+  l.convSetApplConfig = [](const void* p) -> u32 { world()->appConfig = static_cast<const char*>(p); return 0; };
+  l.convAllocate = [](const char* sys, const void*, u32* h, u32) -> u32 {
     world()->allocatedSystem = sys;
     *h = 77;
     return world()->allocateRC;
   };
-  l.convSend = [](u32, const void* p, u32 n) -> u32 {
+  l.convSend = [](u32, const void* p, u32 n, u32) -> u32 {
     std::lock_guard<std::mutex> g(world()->m);
     const u8* b = static_cast<const u8*>(p);
     world()->sent.emplace_back(b, b + n);
     return world()->sendRC;
   };
-  l.convReceive = [](u32, void* p, u32* n) -> u32 {
+  l.convReceive = [](u32, void* p, u32* n, u32) -> u32 {
     std::lock_guard<std::mutex> g(world()->m);
     if (world()->answers.empty()) return 99;  // a silent server
     Answer a = world()->answers.front();
@@ -156,7 +157,6 @@ inline CommLinks links() {
     return 0;
   };
   l.convDeallocate = [](u32) -> u32 { world()->deallocations++; return 0; };
-  l.convFailureText = [](char* t, u32 n) { strncpy(t, "fake failure", n); };
   l.nextSysName = [](u32, char* p, u32 n, u32* needed) -> u32 {
     auto& q = world()->names;
     if (q.empty()) return 1;  // end of the list
@@ -166,7 +166,7 @@ inline CommLinks links() {
     strncpy(p, e.second.c_str(), n - 1);
     return e.first;
   };
-  l.readSystemSetting = [](const char*, const char* section, const char* key, char** pp) -> u32 {
+  l.readSetting = [](const char* section, const char* key, char** pp) -> u16 {
     *pp = nullptr;
     if (strcmp(section, "CPM SYSTEMS") || strcmp(key, "TP_LIB")) return 0xF03;
     if (world()->tpLibRC == 0) *pp = _strdup(world()->tpLib.c_str());
@@ -195,22 +195,10 @@ inline CommLinks links() {
     world()->stateAtDelete.push_back(world()->sys ? world()->sys->usCommState : 0);
     return 0;
   };
-  l.ascToEbc = [](char* t, const char* s, u32* size, u32 n) -> u16 {
-    std::string out = recode(s, n, CP_ACP, 37);
-    if (out.size() > *size) return 4;
-    memcpy(t, out.data(), out.size());
-    *size = static_cast<u32>(out.size());
-    return 0;
+  l.dbSpaceValues = [](u8* a, u8* b) -> u16 {
+    *a = *b = 0;
+    return world()->dbSpaceRC;
   };
-  l.ebcToAsc = [](char* t, const char* s, u32* size, u32 n) -> u16 {
-    std::string out = recode(s, n, 37, CP_ACP);
-    if (out.size() > *size) return 4;
-    memcpy(t, out.data(), out.size());
-    *size = static_cast<u32>(out.size());
-    return 0;
-  };
-  l.isDoubleBytePC = []() { return world()->doubleByte; };
-  l.dbSpaceValues = [](u8* a, u8* b) -> u16 { *a = 0x81, *b = 0x40; return 0; };
   l.readDataQueue = [](JRVSysStruct*, u8*, u32, const char* key, u16, u32 wait) -> u16 {
     LONG now = InterlockedIncrement(&world()->readsInFlight);
     if (now > world()->maxReadsInFlight) world()->maxReadsInFlight = now;

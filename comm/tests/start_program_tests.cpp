@@ -1,6 +1,7 @@
 // The records of the conversation with the start program, byte for byte,
 // the proposed queue name from the registry, and the walk of system names.
 #include "conversation_fake.h"
+#include "net_trans_address.h"
 
 #include <stdio.h>
 
@@ -8,46 +9,10 @@ namespace {
 
 using fake::Bytes;
 
-const char* NET_TRANS_KEY = "System\\CurrentControlSet\\Services\\Class\\NetTrans\\0000";
-
-// Sets "IPAddress" of the first network transport for one test and puts
-// back what was there before (a null address: no value at all).
-class IPAddressValue {
- public:
-  explicit IPAddressValue(const char* address) {
-    HKEY k;
-    existed_ = RegOpenKeyExA(HKEY_LOCAL_MACHINE, NET_TRANS_KEY, 0, KEY_READ, &k) == ERROR_SUCCESS;
-    if (existed_) {
-      DWORD n = sizeof old_;
-      hadValue_ = RegQueryValueExA(k, "IPAddress", nullptr, nullptr, (BYTE*)old_, &n) == ERROR_SUCCESS;
-      RegCloseKey(k);
-    }
-    set(address);
-  }
-  ~IPAddressValue() {
-    if (!existed_) {
-      RegDeleteKeyA(HKEY_LOCAL_MACHINE, NET_TRANS_KEY);
-    } else {
-      set(hadValue_ ? old_ : nullptr);
-    }
-  }
-
- private:
-  void set(const char* address) {
-    HKEY k;
-    RegCreateKeyExA(HKEY_LOCAL_MACHINE, NET_TRANS_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr);
-    if (address) RegSetValueExA(k, "IPAddress", 0, REG_SZ, (const BYTE*)address, (DWORD)strlen(address) + 1);
-    else RegDeleteValueA(k, "IPAddress");
-    RegCloseKey(k);
-  }
-  bool existed_ = false, hadValue_ = false;
-  char old_[64] = {};
-};
-
 class StartProgram : public fake::Fixture {};
 
 TEST_F(StartProgram, InitRecordIsFramedAndCarriesTheProposedNameAndSystemId) {
-  IPAddressValue ip("10.0.0.1");
+  NetTransAddress ip("10.0.0.1");
   JRVSysStruct* sys = newSystem();
   ASSERT_STREQ("000", sys->szSysID);
   w.answers = {fake::stationInfo("USER1", "QGPL", "PCQ001")};
@@ -83,7 +48,7 @@ TEST_F(StartProgram, ProposedNameFromTheAddress) {
   } cases[] = {{"10.0.0.1", "100000A"}, {"192.168.1.5", "501A8C0"}, {"9.130.10.75", "4B0A8209"}};
   JRVSysStruct* sys = newSystem();
   for (const Case& c : cases) {
-    IPAddressValue ip(c.address);
+    NetTransAddress ip(c.address);
     StartProgramRecord rec;
     ASSERT_EQ(0, qtInitJRVSendData(sys, &rec, 1));
     EXPECT_EQ(c.name, fake::toPC(std::string(rec.achDQName, strnlen(rec.achDQName, 11)))) << c.address;
@@ -91,7 +56,7 @@ TEST_F(StartProgram, ProposedNameFromTheAddress) {
 }
 
 TEST_F(StartProgram, NoAddressGivesTheNameOfAnEmptyText) {
-  IPAddressValue ip(nullptr);
+  NetTransAddress ip(nullptr);
   HMODULE h = LoadLibraryA("wsock32.dll");
   ASSERT_NE(nullptr, h);
   auto inetAddr = (unsigned long(WINAPI*)(const char*))GetProcAddress(h, "inet_addr");
@@ -132,7 +97,7 @@ TEST_F(StartProgram, StartTerminateAndInvalidActions) {
 
 TEST_F(StartProgram, TPLibraryFromTheSetting) {
   struct Case {
-    u32 rc;
+    u16 rc;
     const char* value;
     const char* tpName;
   } cases[] = {{0, "MYLIB", "MYLIB/QTRVCC01"},

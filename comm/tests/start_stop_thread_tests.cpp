@@ -15,6 +15,7 @@
 #include "manager_test_exports.h"
 #include "qrvn/cpmgr_msgs.h"
 #include "test_exports.h"
+#include "test_process.h"
 
 namespace {
 
@@ -204,11 +205,11 @@ TEST(StatusRecords, ErrorRecordsOfTheirPosters) {
   for (size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(rows[i].wParam, errs[i].wParam) << i;
     EXPECT_EQ(rows[i].msgId, errs[i].error.ulMsgId) << i;
-    EXPECT_EQ(rows[i].second, errs[i].error.ulSecondMsgId) << i;
+    EXPECT_EQ(rows[i].second, errs[i].error.ulMsgId2) << i;
     EXPECT_EQ(nullptr, errs[i].error.pszInsert1) << i;
     EXPECT_EQ(rows[i].insert2, errs[i].insert2) << i;
     EXPECT_EQ(5, errs[i].error.usFive) << i;
-    EXPECT_EQ(rows[i].sys, errs[i].error.pSystem) << i;
+    EXPECT_EQ(rows[i].sys, errs[i].error.pSys) << i;
   }
   EXPECT_EQ(nullptr, errs[2].error.pszInsert2);
 }
@@ -481,4 +482,56 @@ TEST(DefaultSystem, NameOfTheClientSuite) {
   char got[300];
   std::string tooLong(300, 'L');
   EXPECT_EQ(1034, qtCopyDefaultSysName(tooLong.c_str(), got));
+}
+
+// The manager's initialise for a window: the default system when no name
+// is given, the answer posted to the window with the request's message.
+TEST(SystemStartStop, AsynchronousInitialiseAnswersTheWindow) {
+  TestManager mgr;
+  setDefaultSystem("KDXSYS1");
+  auto* req = static_cast<AsyncInitRequest*>(malloc(sizeof(AsyncInitRequest)));
+  req->pszSystem = nullptr;
+  req->hwnd = reinterpret_cast<u32>(mgr.hwnd);
+  req->usMsg = 0x40F;  // a message the test window keeps
+  req->ulValue = 0;
+  std::thread body([req] { cmAsyncInitKDXCommThread(req); });
+  ASSERT_TRUE(mgr.pumpUntil([&] { return mgr.count(0x40F) == 1; }, 10000));
+  body.join();
+  auto* answer = reinterpret_cast<AsyncInitAnswer*>(mgr.of(0x40F)[0].lParam);
+  EXPECT_EQ(0, answer->usRC);
+  EXPECT_NE(0u, answer->ulConvId);
+  free(answer);
+  JRVSysStruct* sys = nullptr;
+  ASSERT_EQ(0, cbFindJRVSysByName("KDXSYS1", &sys));
+  EXPECT_EQ(COMM_STATE_RUNNING, sys->usCommState);
+  EXPECT_EQ(1u, sys->ulConvCount);
+}
+
+// Last in this program: the exit routine marks this process's manager as
+// ending for good. It stops nothing twice, and leaves every block stopped.
+TEST(ExitRoutine, LeavesEveryBlockStopped) {
+  TestManager mgr;
+  JRVSysStruct* ending = addSystem("ENDING", COMM_STATE_RUNNING);
+  JRVSysStruct* stuck = addSystem("STUCK", 9);
+  ending->bTermSent = 1;  // its termination entry went out already
+  stuck->bTermSent = 1;
+  std::thread stops([&] {
+    Sleep(200);
+    ending->usCommState = COMM_STATE_STOPPED;
+  });
+  qtSetExitStopWaitMs(1500);
+  DWORD start = GetTickCount();
+  cmExitListRoutine();
+  stops.join();
+  EXPECT_GE(GetTickCount() - start, 1400u);
+  EXPECT_EQ(CPMGR_STATE_STOPPED, cbReturnCPMgrState());
+  EXPECT_EQ(COMM_STATE_STOPPED, ending->usCommState);
+  EXPECT_EQ(COMM_STATE_STOPPED, stuck->usCommState);
+  EXPECT_EQ(1056, GetKDXAnchorCB()->usCPMgrRC);
+  EXPECT_TRUE(stateIsFree());
+  EXPECT_EQ(std::string::npos, qrvntest::readTraceLog().find("ENTRY cmSendTermMsg"));
+  // Waits on this manager now end at once.
+  HANDLE never = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  EXPECT_EQ(1056, cmWaitCPMgrReturn(never));
+  CloseHandle(never);
 }

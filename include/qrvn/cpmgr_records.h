@@ -27,18 +27,18 @@ QRVN_AT(CPMgrStatusRecord, ulErrorFlag, 16);
 // its second insert text with free.
 struct CPMgrErrorRecord {
   u32 ulMsgId;
-  u32 ulSecondMsgId;
+  u32 ulMsgId2;
   char* pszInsert1;
   char* pszInsert2;
   u16 usFive;
-  JRVSysStruct* pSystem;
+  JRVSysStruct* pSys;
 };
 QRVN_LAYOUT(CPMgrErrorRecord, 22);
-QRVN_AT(CPMgrErrorRecord, ulSecondMsgId, 4);
+QRVN_AT(CPMgrErrorRecord, ulMsgId2, 4);
 QRVN_AT(CPMgrErrorRecord, pszInsert1, 8);
 QRVN_AT(CPMgrErrorRecord, pszInsert2, 12);
 QRVN_AT(CPMgrErrorRecord, usFive, 16);
-QRVN_AT(CPMgrErrorRecord, pSystem, 18);
+QRVN_AT(CPMgrErrorRecord, pSys, 18);
 
 // One action for the start/stop thread, one pipe write.
 struct StartStopQueueRecord {

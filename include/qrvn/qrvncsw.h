@@ -100,6 +100,7 @@ ThirdPartyStruct* cbRetNext3rdPartyStruct(ThirdPartyStruct* pBlock);
 void cbDelete3rdPartyStruct(ThirdPartyStruct* pBlock);
 TermWndStruct* cbRetNextTermWndStruct(JRVSysStruct* pSys, TermWndStruct* pBlock);
 void cbDeleteTermWndStruct(JRVSysStruct* pSys, TermWndStruct* pBlock);
+
 // Communication thread, one more request processor, configured systems.
 // The two thread bodies take the system block and are started by the
 // manager program. They use the Windows thread convention but are exported

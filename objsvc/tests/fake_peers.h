@@ -38,10 +38,9 @@ inline u16 readSystem(u32 ulConvId, const char* pszSection, const char* pszKey, 
 }
 
 // Installs the fake settings (and the other fakes given) for one test.
-inline void install(objsvc::ProcessSyncFn pfnSync = nullptr, objsvc::RtvCommInfoFn pfnInfo = nullptr,
-                    RtvObjectAttributeFn pfnAttr = nullptr) {
+inline void install(RtvObjectAttributeFn pfnAttr = nullptr) {
   settings() = Settings{};
-  PeerServices p{&readPc, &readSystem, pfnSync, pfnInfo, pfnAttr};
+  PeerServices p{&readPc, &readSystem, pfnAttr};
   qoSetPeerServices(&p);
 }
 

@@ -8,10 +8,15 @@
 #include <vector>
 
 #include "fake_peers.h"
+#include "qrvn/client_blocks.h"
 #include "key_preferences.h"
 #include "key_to_digital.h"
+#include "qrvn/object_attributes.h"
 #include "qrvn/object_files.h"
 #include "qrvnbsw.h"
+
+extern "C" void qtSetClientRoad(u16 (*)(ProcessRequestBlock*, ProcessReplyBlock*, u32),
+                                u16 (*)(u32, u16, char*, u32));
 
 namespace {
 
@@ -103,18 +108,18 @@ u16 fakeAttribute(u16, u32, const char* pszId, u16 usAttrId, u32 ulBufLen, u32* 
       *pulBytes = 8;
       return 0;
     }
-    if (usAttrId == objsvc::ATTR_ID_GENERAL_RECORD) {
-      char* rec = static_cast<char*>(pBuffer);
-      memset(rec, 0, objsvc::GENERAL_RECORD_LEN);
-      memcpy(rec + objsvc::GENERAL_TYPE_AT, padded(m.type, 8).c_str(), 8);
-      strcpy(rec + objsvc::GENERAL_PC_PATH_AT, m.pcPath.c_str());
+    if (usAttrId == ATTR_GENERAL_RECORD) {
+      ObjectAttributeRecord rec{};
+      memcpy(rec.szType, padded(m.type, 8).c_str(), 8);
+      strcpy(rec.szPCFilePath, m.pcPath.c_str());
+      memcpy(pBuffer, &rec, GENERAL_RECORD_SIZE);
       return 0;
     }
   }
-  if (usAttrId == objsvc::ATTR_ID_GENERAL_RECORD && std::string(pszId) == "KEY00000000000000001") {
-    char* rec = static_cast<char*>(pBuffer);
-    memset(rec, 0, objsvc::GENERAL_RECORD_LEN);
-    memcpy(rec + objsvc::GENERAL_TYPE_AT, "UK      ", 8);
+  if (usAttrId == ATTR_GENERAL_RECORD && std::string(pszId) == "KEY00000000000000001") {
+    ObjectAttributeRecord rec{};
+    memcpy(rec.szType, "UK      ", 8);
+    memcpy(pBuffer, &rec, GENERAL_RECORD_SIZE);
     return 0;
   }
   return 0x8618;
@@ -139,9 +144,13 @@ class KeyObjects : public ::testing::Test {
   void SetUp() override {
     g_server = Server{};
     g_driveRc = 0;
-    fakes::install(&fakeProcessSync, &fakeCommInfo, &fakeAttribute);
+    fakes::install(&fakeAttribute);
+    qtSetClientRoad(&fakeProcessSync, &fakeCommInfo);
   }
-  void TearDown() override { qoSetPeerServices(nullptr); }
+  void TearDown() override {
+    qoSetPeerServices(nullptr);
+    qtSetClientRoad(nullptr, nullptr);
+  }
   static void setting(const char* key, const std::string& value) {
     fakes::settings().values[std::string("KEY OBJECT/") + key] = value;
   }

@@ -9,6 +9,7 @@
 
 #include "fake_peers.h"
 #include "key_to_digital.h"
+#include "qrvn/object_attributes.h"
 #include "qrvn/object_files.h"
 
 namespace {
@@ -163,18 +164,18 @@ TEST_F(ResolveFilename, ChecksItsArguments) {
 // Attribute reads answered from one general record.
 char g_type[9];
 u16 generalRecord(u16, u32, const char*, u16 usAttrId, u32 ulBufLen, u32* pulBytes, u32*, void* pBuffer) {
-  if (usAttrId != objsvc::ATTR_ID_GENERAL_RECORD || ulBufLen < objsvc::GENERAL_RECORD_LEN) return 0x614;
-  char* rec = static_cast<char*>(pBuffer);
-  memset(rec, 0, objsvc::GENERAL_RECORD_LEN);
-  memcpy(rec + objsvc::GENERAL_TYPE_AT, g_type, 9);
-  strcpy(rec + objsvc::GENERAL_PC_PATH_AT, PC_FILE.c_str());
-  strcpy(rec + objsvc::GENERAL_REPO_PATH_AT, REPO_FILE.c_str());
-  *pulBytes = objsvc::GENERAL_RECORD_LEN;
+  if (usAttrId != ATTR_GENERAL_RECORD || ulBufLen != GENERAL_RECORD_SIZE) return 0x614;
+  ObjectAttributeRecord rec{};
+  memcpy(rec.szType, g_type, sizeof rec.szType);
+  strcpy(rec.szPCFilePath, PC_FILE.c_str());
+  strcpy(rec.szRepositoryPath, REPO_FILE.c_str());
+  memcpy(pBuffer, &rec, GENERAL_RECORD_SIZE);
+  *pulBytes = GENERAL_RECORD_SIZE;
   return 0;
 }
 
 TEST_F(ResolveFilename, ReadsTheObjectsRecordForAnObjectId) {
-  fakes::install(nullptr, nullptr, &generalRecord);
+  fakes::install(&generalRecord);
   setting("KDXPATH", "<2> <1>");
   touch(PC_FILE);
   touch(REPO_FILE);

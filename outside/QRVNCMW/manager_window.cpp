@@ -20,6 +20,8 @@ struct Tracked {
   bool startPending;   // a start waits for its answer
   bool stopPending;    // a stop waits for its answer
   bool startDeferred;  // the start waits for the previous thread to end
+  unsigned launched;   // communication threads started for the system
+  unsigned finished;   // their final reports (state 1) received
 };
 std::vector<Tracked> g_tracked;
 
@@ -33,7 +35,7 @@ bool isListedSystem(u32 lParam) {
 Tracked& track(JRVSysStruct* pSys) {
   for (Tracked& t : g_tracked)
     if (t.sys == pSys) return t;
-  g_tracked.push_back({pSys, nullptr, false, false, false});
+  g_tracked.push_back({pSys, nullptr, false, false, false, 0, 0});
   return g_tracked.back();
 }
 
@@ -48,6 +50,7 @@ void launch(Tracked& t) {
   if (t.thread) CloseHandle(t.thread);
   t.sys->bTermSent = 0;
   t.thread = startCommThread(t.sys);
+  if (t.thread) ++t.launched;
   if (!t.thread) {
     t.startPending = false;
     answer(t.sys, "start", COMM_RC_SYSTEM_SERVICE);
@@ -68,7 +71,9 @@ void onStartComm(JRVSysStruct* pSys) {
   }
   t.startPending = true;
   // The previous thread of this system still finishes its end: its last
-  // report must not be taken for the new start's.
+  // report must not be taken for the new start's. Once the system shows
+  // state 1 that report is out, and the thread only returns.
+  if (threadAlive(t) && pSys->usCommState == COMM_STATE_STOPPED) WaitForSingleObject(t.thread, kOldThreadWaitMs);
   if (threadAlive(t))
     t.startDeferred = true;
   else
@@ -108,6 +113,12 @@ void onCommState(u32 wParam, JRVSysStruct* pSys) {
     return;
   }
   if (state != COMM_STATE_STOPPED) return;
+  // Each thread ends with one such report; one of an earlier thread that
+  // arrives after a newer thread was started answers nothing.
+  if (++t.finished < t.launched) {
+    logLine("final report of an earlier run of %s", pSys->szSysName);
+    return;
+  }
   if (t.startDeferred) {
     if (t.thread) WaitForSingleObject(t.thread, kOldThreadWaitMs);
     t.startDeferred = false;
@@ -148,8 +159,8 @@ void onError(u32 wParam, u32 lParam) {
   }
   logLine("0x410 flag=%lu msg=%lu second=%lu insert1=%s insert2=%s five=%u sys=%s",
           static_cast<unsigned long>(wParam), static_cast<unsigned long>(r->ulMsgId),
-          static_cast<unsigned long>(r->ulSecondMsgId), r->pszInsert1 ? r->pszInsert1 : "-",
-          r->pszInsert2 ? r->pszInsert2 : "-", r->usFive, r->pSystem ? r->pSystem->szSysName : "-");
+          static_cast<unsigned long>(r->ulMsgId2), r->pszInsert1 ? r->pszInsert1 : "-",
+          r->pszInsert2 ? r->pszInsert2 : "-", r->usFive, r->pSys ? r->pSys->szSysName : "-");
   free(r->pszInsert2);
   free(r);
 }

@@ -33,17 +33,27 @@ struct DqData {
   uint32_t returnedLength = 0;
 };
 
+using LinkPtr = std::unique_ptr<tolvane::ServerLink>;
+
 struct DqQueue {
   std::string system, lib, name;
   std::mutex lock;             // one request at a time on its link
-  tolvane::ServerLink link;
+  LinkPtr link;
 };
 
 struct DqRead {
+  std::string system;
   uint32_t hData = 0;
   uint32_t capacity = 0;
-  tolvane::ServerLink link;    // the read's own connection, answered when the read ends
+  LinkPtr link;                // the read's own connection, answered when the read ends
 };
+
+// Idle queue-channel connections per system, so that the many short
+// open-write-close sequences of the callers do not each connect anew.
+// take() gives an idle one (reused set) or a new one (0 when the system
+// cannot be reached; the reason goes to the error handle).
+LinkPtr takeLink(const std::string& system, bool* reused, uint32_t hError);
+void giveBackLink(const std::string& system, LinkPtr link);
 
 // A table of objects of one kind under numbered handles.
 template <typename T>

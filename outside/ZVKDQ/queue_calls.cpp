@@ -1,8 +1,8 @@
 // Queue operations: each is one request to the server system that keeps
-// the queue, over a queue channel. An open queue keeps its connection for
-// its writes; every read has a connection of its own, on which the server
-// answers once the read has ended, so that a read can wait on the server
-// while its caller polls.
+// the queue, over a queue channel. An open queue holds a connection for its
+// writes; every read holds one of its own until the server has answered it
+// (when the read ended), so that a read can wait on the server while its
+// caller polls. Connections come from and go back to the pool.
 #include <string.h>
 
 #include "dq_objects.h"
@@ -18,21 +18,6 @@ struct Answer {
 
 bool validNames(const char* name, const char* lib, const char* system) {
   return name && *name && lib && *lib && system && *system;
-}
-
-bool openChannel(tolvane::ServerLink& link, const std::string& system, uint32_t hError) {
-  uint32_t code = 0;
-  std::string why;
-  if (!link.open(system, tolvane::FrameWriter().str("DQ").bytes(), &code, why)) {
-    reportError(hError, why);
-    return false;
-  }
-  if (code != 0) {
-    reportError(hError, "system " + system + " refused the queue channel");
-    link.close();
-    return false;
-  }
-  return true;
 }
 
 Answer readAnswer(tolvane::ServerLink& link, const std::string& payload, bool isRead) {
@@ -67,12 +52,14 @@ tolvane::FrameWriter queueRequest(char op, const std::string& system, const std:
   return w;
 }
 
-// A one-off request on a connection of its own (create, delete).
+// A one-off request on a pooled connection (create, delete).
 uint32_t oneOff(const std::string& system, const std::string& payload, uint32_t hError) {
-  tolvane::ServerLink link;
-  if (!openChannel(link, system, hError)) return DQ_UNREACHABLE;
-  Answer a = request(link, payload);
+  bool reused = false;
+  LinkPtr link = takeLink(system, &reused, hError);
+  if (!link) return DQ_UNREACHABLE;
+  Answer a = request(*link, payload);
   if (a.code) reportError(hError, a.text);
+  giveBackLink(system, std::move(link));
   return a.code;
 }
 
@@ -102,9 +89,15 @@ extern "C" uint32_t zvkDQ_Open(const char* pszName, const char* pszLib, const ch
   q->system = pszSystem;
   q->lib = pszLib;
   q->name = pszName;
-  if (!openChannel(q->link, q->system, hError)) return DQ_UNREACHABLE;
-  Answer a = request(q->link, queueRequest('O', q->system, q->lib, q->name).bytes());
-  if (a.code) return reportError(hError, a.text), a.code;
+  bool reused = false;
+  q->link = takeLink(q->system, &reused, hError);
+  if (!q->link) return DQ_UNREACHABLE;
+  Answer a = request(*q->link, queueRequest('O', q->system, q->lib, q->name).bytes());
+  if (a.code) {
+    reportError(hError, a.text);
+    giveBackLink(q->system, std::move(q->link));
+    return a.code;
+  }
   *phQueue = queueTable().add(q);
   return 0;
 }
@@ -113,7 +106,7 @@ extern "C" uint32_t zvkDQ_Close(uint32_t hQueue) {
   auto q = queueTable().take(hQueue);
   if (!q) return DQ_BAD_HANDLE;
   std::lock_guard<std::mutex> g(q->lock);
-  q->link.close();
+  giveBackLink(q->system, std::move(q->link));
   return 0;
 }
 
@@ -126,8 +119,8 @@ extern "C" uint32_t zvkDQ_Write(uint32_t hQueue, uint32_t hData, uint32_t ulFlag
   tolvane::FrameWriter w = queueRequest('W', q->system, q->lib, q->name);
   w.str(d->key).str(d->buffer, d->length);
   std::lock_guard<std::mutex> g(q->lock);
-  if (!q->link.isOpen()) return reportError(hError, "the connection to the server ended"), DQ_UNREACHABLE;
-  Answer a = request(q->link, w.bytes());
+  if (!q->link || !q->link->isOpen()) return reportError(hError, "the connection to the server ended"), DQ_UNREACHABLE;
+  Answer a = request(*q->link, w.bytes());
   if (a.code) reportError(hError, a.text);
   return a.code;
 }
@@ -142,12 +135,15 @@ extern "C" uint32_t zvkDQ_AsyncRead(uint32_t hQueue, uint32_t hData, int32_t lWa
   if (d->key.empty()) return reportError(hError, "the data object has no key"), DQ_BAD_ARGUMENT;
   if (lWaitSecs < -1) return reportError(hError, "a wait is -1, 0 or a number of seconds"), DQ_BAD_ARGUMENT;
   auto r = std::make_shared<DqRead>();
+  r->system = q->system;
   r->hData = hData;
   r->capacity = d->buffer ? d->length : 0;
-  if (!openChannel(r->link, q->system, hError)) return DQ_UNREACHABLE;
+  bool reused = false;
+  r->link = takeLink(q->system, &reused, hError);
+  if (!r->link) return DQ_UNREACHABLE;
   tolvane::FrameWriter w = queueRequest('R', q->system, q->lib, q->name);
   w.u32(d->searchOrder).str(d->key).u32(static_cast<uint32_t>(lWaitSecs)).u32(r->capacity);
-  if (!r->link.send(w.bytes())) return reportError(hError, "the connection to the server ended"), DQ_UNREACHABLE;
+  if (!r->link->send(w.bytes())) return reportError(hError, "the connection to the server ended"), DQ_UNREACHABLE;
   *phRead = readTable().add(r);
   return 0;
 }
@@ -157,13 +153,13 @@ extern "C" uint32_t zvkDQ_CheckData(uint32_t hRead, uint32_t hError) {
   if (!r) return reportError(hError, "unknown read handle"), DQ_BAD_HANDLE;
   // Wait a little for the answer, so that an entry that comes meanwhile is
   // delivered at once rather than at the caller's next poll.
-  if (!r->link.readable(150)) return ZVKDQ_PENDING;
+  if (!r->link->readable(150)) return ZVKDQ_PENDING;
   readTable().take(hRead);   // the read ends here, whatever its outcome
   std::string reply;
-  if (r->link.receive(reply, 0) != tolvane::Received::Frame)
+  if (r->link->receive(reply, 0) != tolvane::Received::Frame)
     return reportError(hError, "the connection to the server ended during the read"), DQ_UNREACHABLE;
-  r->link.close();
-  Answer a = readAnswer(r->link, reply, true);
+  Answer a = readAnswer(*r->link, reply, true);
+  giveBackLink(r->system, std::move(r->link));
   if (a.code) return reportError(hError, a.text), a.code;
   auto d = dataTable().find(r->hData);
   if (!d) return reportError(hError, "the read's data object was released"), DQ_BAD_HANDLE;

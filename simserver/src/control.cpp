@@ -106,7 +106,8 @@ std::string runControlCommand(ServerState& state, ConnectionRegistry& connection
     if (w[3] == "echo" && w.size() == 4) h.kind = HandlerChoice::Echo;
     else if (w[3] == "rc" && w.size() == 5 && parseNumber(w[4], code)) h.kind = HandlerChoice::ReturnCode;
     else if (w[3] == "error" && w.size() == 5 && parseNumber(w[4], code)) h.kind = HandlerChoice::ErrorRecord;
-    else return "ERR usage: HANDLER <program|*> <function|*> echo|rc <code>|error <code>";
+    else if (w[3] == "objects" && w.size() == 4) h.kind = HandlerChoice::ObjectService;
+    else return "ERR usage: HANDLER <program|*> <function|*> echo|rc <code>|error <code>|objects";
     h.code = static_cast<uint32_t>(code);
     state.handlers.set(w[1], function, h);
     return "OK";

@@ -1,12 +1,13 @@
 // The control channel: each frame one text command, answered by one frame,
 // "OK" (a body may follow after a line break) or "ERR <reason>".
 //   PING                                   -> OK
-//   RESET                                  queues, faults, handlers, log and ids cleared
+//   RESET                                  queues, faults, handlers, log and ids cleared,
+//                                          objects back to the seed file
 //   RESTART                                RESET, and every other connection dropped
 //   LOG                                    -> OK\n<every log line since the last reset>
 //   FAULT <name> [value] [count]           inject a fault (count events, default 1; 0: until cleared)
 //   CLEARFAULTS
-//   HANDLER <program|*> <function|*> echo|rc <code>|error <code>
+//   HANDLER <program|*> <function|*> echo|rc <code>|error <code>|objects
 //   QUEUE <system> <lib> <queue>           -> OK maxreclen= order= keysize= authority= force= sender= entries=
 //   ENTRIES <system> <lib> <queue>         -> OK\n"key=<hex> len=<n>" per entry, oldest first, nothing taken
 //   TOKEN <system> <lib> <queue>           writes one "FFFFFFFFFFFF" entry

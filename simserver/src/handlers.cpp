@@ -1,5 +1,7 @@
 #include "handlers.h"
 
+const char* const OBJECT_PROGRAM = "KDX/JRV/RRP/PGM";
+
 void HandlerTable::set(const std::string& program, int64_t functionId, HandlerChoice c) {
   std::lock_guard<std::mutex> g(lock_);
   table_[{program, functionId}] = c;
@@ -12,7 +14,9 @@ HandlerChoice HandlerTable::choose(const std::string& program, uint32_t function
     auto it = table_.find(key);
     if (it != table_.end()) return it->second;
   }
-  return HandlerChoice{};
+  HandlerChoice c;
+  if (program == OBJECT_PROGRAM) c.kind = HandlerChoice::ObjectService;
+  return c;
 }
 
 void HandlerTable::clear() {

@@ -1,6 +1,7 @@
 // How the request processors answer a request: chosen by program name and
-// function id. Without a configured handler a request is echoed: a return
-// with code 0 carrying the request's own data and data version.
+// function id. Without a configured handler, requests of the object program
+// "KDX/JRV/RRP/PGM" go to the object service, and every other request is
+// echoed: a return with code 0 carrying the request's own data and version.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -8,8 +9,10 @@
 #include <string>
 #include <utility>
 
+extern const char* const OBJECT_PROGRAM;   // "KDX/JRV/RRP/PGM"
+
 struct HandlerChoice {
-  enum Kind { Echo, ReturnCode, ErrorRecord } kind = Echo;
+  enum Kind { Echo, ReturnCode, ErrorRecord, ObjectService } kind = Echo;
   uint32_t code = 0;   // ReturnCode: the return's code (data echoed); ErrorRecord: the error's code
 };
 

@@ -21,13 +21,11 @@ int main(int argc, char** argv) {
   }
   ServerState state(log);
   std::string seedError;
-  const std::string seed = o.objectsPath.empty() ? SIMSERVER_SAMPLE_OBJECTS : o.objectsPath;
-  if (!objects::loadObjectSeed(state.objects, seed, seedError)) {
-    std::fprintf(stderr, "simserver: %s: %s\n", seed.c_str(), seedError.c_str());
+  state.setFileRoots(o.sharePath, o.opticalPath);
+  if (!state.loadObjects(o.objectSeed, seedError)) {
+    std::fprintf(stderr, "simserver: objects: %s\n", seedError.c_str());
     return 2;
   }
-  state.objects.shareRoot = o.sharePath;
-  state.objects.opticalRoot = o.opticalPath;
   SimServer server(state);
   int port = server.listenOn(o.port);
   if (port < 0) {

@@ -27,14 +27,14 @@ ServerOptions parseOptions(const std::vector<std::string>& args) {
       }
     } else if (a == "--log") {
       value(o.logPath);
-    } else if (a == "--objects") {
-      value(o.objectsPath);
     } else if (a == "--share") {
       value(o.sharePath);
     } else if (a == "--optical") {
       value(o.opticalPath);
     } else if (a == "--port-file") {
       value(o.portFile);
+    } else if (a == "--objects") {
+      value(o.objectSeed);
     } else {
       o.ok = false;
       o.error = "unknown option: " + a;

@@ -7,7 +7,7 @@ struct ServerOptions {
   int port = 0;               // 0: any free port, printed at start
   std::string logPath;        // empty: standard error
   std::string portFile;       // where the port listened on is written, when given
-  std::string objectsPath;    // description of the seeded objects; empty: the sample
+  std::string objectSeed;     // description file of the objects the server starts with
   std::string sharePath;      // folder of the folder share (repository files)
   std::string opticalPath;    // folder of the optical storage
   bool ok = true;

@@ -4,6 +4,7 @@
 
 #include "bytes.h"
 #include "messages.h"
+#include "objects/object_service.h"
 #include "server_chars.h"
 
 namespace {
@@ -33,10 +34,13 @@ OutgoingMessage answerFor(ServerState& state, const IncomingMessage& in, const s
     return m;
   }
   m.header.entryType = ENTRY_RETURN;
-  if (c.kind == HandlerChoice::Echo && in.header.pgmName == objects::kObjectProgram) {
-    objects::ObjectReply r = objects::handleObjectRequest(
-        state.objects, "", in.header.functionId, in.header.dataVersion,
-        std::vector<uint8_t>(in.data.begin(), in.data.end()));
+  if (c.kind == HandlerChoice::ObjectService) {
+    // Requests run as the store's user (the seed file names it; the
+    // sample's is the profile the start program reports).
+    auto store = state.objectStore();
+    objects::ObjectReply r = objects::handleObjectRequest(*store, std::string(), in.header.functionId,
+                                                          in.header.dataVersion,
+                                                          std::vector<uint8_t>(in.data.begin(), in.data.end()));
     m.header.returnCode = r.returnCode;
     m.header.dataVersion = r.dataVersion;
     m.data.assign(r.data.begin(), r.data.end());

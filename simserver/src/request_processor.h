@@ -1,7 +1,7 @@
 // The server's request processors for one PC's queue. Each takes the next
 // request of the PC (first record keyed 'A' + id, later ones 'B' + id),
 // checks its chain of records, runs the handler chosen by program name and
-// function id, answers blocked the same way under 'S' + id (or 'Z' + id for
+// function id (the object service for the object program), answers blocked the same way under 'S' + id (or 'Z' + id for
 // an asynchronous request, id type 'A'), and then is free again: it writes
 // one "FFFFFFFFFFFF" entry onto the PC's queue.
 #pragma once

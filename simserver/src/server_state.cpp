@@ -1,5 +1,7 @@
 #include "server_state.h"
 
+#include "objects/object_service.h"
+
 std::string ServerState::nextPcId() {
   std::lock_guard<std::mutex> g(idLock_);
   uint32_t n = pcIdCounter_++ % (26 * 26 * 26);
@@ -17,5 +19,39 @@ void ServerState::reset() {
     std::lock_guard<std::mutex> g(idLock_);
     pcIdCounter_ = 0;
   }
+  std::string seed;
+  {
+    std::lock_guard<std::mutex> g(objectsLock_);
+    seed = objectSeedPath_;
+  }
+  std::string error;
+  if (!loadObjects(seed, error)) log.line("OBJECTS " + error);
   log.clear();
+}
+
+bool ServerState::loadObjects(const std::string& seedPath, std::string& error) {
+  auto fresh = std::make_shared<objects::ObjectStore>();
+  {
+    std::lock_guard<std::mutex> g(objectsLock_);
+    fresh->shareRoot = shareRoot_;
+    fresh->opticalRoot = opticalRoot_;
+  }
+  if (!seedPath.empty() && !objects::loadObjectSeed(*fresh, seedPath, error)) return false;
+  std::lock_guard<std::mutex> g(objectsLock_);
+  objectSeedPath_ = seedPath;
+  objects_ = fresh;
+  return true;
+}
+
+std::shared_ptr<objects::ObjectStore> ServerState::objectStore() {
+  std::lock_guard<std::mutex> g(objectsLock_);
+  return objects_;
+}
+
+void ServerState::setFileRoots(const std::string& share, const std::string& optical) {
+  std::lock_guard<std::mutex> g(objectsLock_);
+  shareRoot_ = share;
+  opticalRoot_ = optical;
+  objects_->shareRoot = share;
+  objects_->opticalRoot = optical;
 }

@@ -11,7 +11,7 @@ const QueueName Q{"SYS1", "QRVNDQLIB", "PCQ"};
 
 // A PC's request as the PC writes it: first record 'A' + id, later ones 'B' + id.
 void writePcRequest(QueueStore& store, const std::string& id, const std::string& data, uint32_t maxRecLen,
-                    uint32_t version = 0, const std::string& pgm = "KDX/ECHO/PGM", uint32_t function = 7) {
+                    uint32_t version = 0, const std::string& pgm = "QRVNTEST/ECHO", uint32_t function = 7) {
   size_t room = maxRecLen - RECORD_HEADER_SIZE, done = 0;
   char prefix = 'A';
   do {
@@ -77,6 +77,22 @@ TEST_F(RequestProcessorTest, AsynchronousRequestsAreAnsweredUnderZAndHandlersCho
   EXPECT_EQ(ENTRY_ERROR, in.header.entryType);
   EXPECT_EQ(0x8615u, in.header.returnCode);
   EXPECT_EQ(0u, in.header.totalData);
+}
+
+TEST_F(RequestProcessorTest, RequestsOfTheObjectProgramGoToTheObjectService) {
+  // Function 14, the server's date and time, needs no objects.
+  writePcRequest(state.store, "S0003AAA000", "", 8320, 0, OBJECT_PROGRAM, 14);
+  ASSERT_EQ(DQ_OK, serveOneRequest(state, Q, 0));
+  IncomingMessage in = answer("SS0003AAA000");
+  EXPECT_EQ(ENTRY_RETURN, in.header.entryType);
+  EXPECT_EQ(0u, in.header.returnCode);
+  EXPECT_EQ(1u, in.header.dataVersion);
+  EXPECT_FALSE(in.data.empty());
+  // A test can still have them echoed.
+  state.handlers.set(OBJECT_PROGRAM, -1, HandlerChoice{});
+  writePcRequest(state.store, "S0004AAA000", "raw", 8320, 0, OBJECT_PROGRAM, 14);
+  ASSERT_EQ(DQ_OK, serveOneRequest(state, Q, 0));
+  EXPECT_EQ("raw", answer("SS0004AAA000").data);
 }
 
 TEST_F(RequestProcessorTest, BrokenChainIsAnsweredWithAnErrorRecord) {

@@ -1,5 +1,6 @@
 // The data-queue stand-in against the simulated server.
 #include "simserver_control.h"
+#include "server_form.h"
 
 #include <gtest/gtest.h>
 
@@ -15,21 +16,8 @@ namespace {
 using qrvntest::SimServerControl;
 using qrvntest::simSystem;
 
-// A key or text in the server's characters (code page 37).
-std::string server(const std::string& pc) {
-  std::wstring w(pc.size(), L'\0');
-  MultiByteToWideChar(1252, 0, pc.data(), static_cast<int>(pc.size()), &w[0], static_cast<int>(w.size()));
-  std::string out(pc.size(), '\0');
-  WideCharToMultiByte(37, 0, w.data(), static_cast<int>(w.size()), &out[0], static_cast<int>(out.size()), nullptr, nullptr);
-  return out;
-}
-
-std::string hex(const std::string& bytes) {
-  static const char d[] = "0123456789ABCDEF";
-  std::string s;
-  for (unsigned char c : bytes) s += std::string{d[c >> 4], d[c & 15]};
-  return s;
-}
+std::string server(const std::string& pc) { return qrvntest::toServerForm(pc); }
+std::string hex(const std::string& bytes) { return qrvntest::hexOf(bytes); }
 
 struct ReadResult {
   uint32_t rc = 0xFFFFFFFF;
@@ -227,6 +215,23 @@ TEST_F(DataQueueTest, ServerLogsOperationsInHexAndInjectsRefusals) {
   EXPECT_NE(std::string::npos, log.find("dq.refuse_write"));
   EXPECT_NE(std::string::npos, log.find("DQ WRITE " + std::string(simSystem()) + " QRVNDQLIB/TESTQ key=" +
                                         hex(server("SS0000AAA000")) + " len=3 data=0102FE rc=0"));
+}
+
+TEST_F(DataQueueTest, AfterAServerRestartTheQueueIsGoneAndNewOperationsWork) {
+  ASSERT_EQ(0u, write("SS0000AAA000", "before"));
+  ASSERT_TRUE(control.ok("RESTART"));
+  Sleep(100);
+  // The open queue's connection ended with the server.
+  EXPECT_NE(0u, write("SS0000AAA000", "lost"));
+  EXPECT_EQ(0u, zvkDQ_Close(hQueue));
+  hQueue = 0;
+  EXPECT_NE(0u, zvkDQ_Open(kName, kLib, simSystem(), &hQueue, hError));
+  ASSERT_EQ(0u, createQueue(kName, 200));
+  ASSERT_EQ(0u, zvkDQ_Open(kName, kLib, simSystem(), &hQueue, hError));
+  ASSERT_EQ(0u, write("SS0000AAA000", "after"));
+  ReadResult r = read("SS0000AAA000", ZVKDQ_SEARCH_EQUAL, 0);
+  EXPECT_EQ(0u, r.rc);
+  EXPECT_EQ("after", r.data);
 }
 
 }  // namespace

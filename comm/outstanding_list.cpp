@@ -1,0 +1,125 @@
+// The list of transport steps handed to workers inside the manager. Each
+// block has two uses, the requester's and the worker side's; its memory is
+// given back when both have let go.
+#define QRVN_MODULE "outstanding_list"
+#include <string.h>
+
+#include "qrvn/qrvncsw.h"
+#include "qrvn/trace.h"
+#include "shared_section.h"
+#include "transport.h"
+
+namespace {
+
+KDXAnchorCB& anchor() { return g_shared.anchor; }
+
+u32 requestBlockSize(u16 usType) {
+  switch (usType) {
+    case DQREQ_OBTAIN_RRP: return 11;
+    case DQREQ_SEND_REQUEST: return 15;
+    case DQREQ_SEND_ANSWER: return 17;
+    case DQREQ_RETRIEVE: return 19;
+    default: return 0;
+  }
+}
+
+u32 copySize(u16 usType) {
+  switch (usType) {
+    case DQREQ_SEND_REQUEST: return sizeof(SendRequestBlock);
+    case DQREQ_SEND_ANSWER:
+    case DQREQ_RETRIEVE: return sizeof(DQDataBlock);
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+// Gives back a request block, its copy and, for sends, the global copy of
+// the data (the layouts of both send blocks start with pData).
+extern "C" void cdGiveBackRequestBlocks(u16 usType, CPMgrRequestCB* pReq) {
+  if (!pReq) return;
+  if (pReq->pBlock && (usType == DQREQ_SEND_REQUEST || usType == DQREQ_SEND_ANSWER)) {
+    u8* data = *static_cast<u8**>(pReq->pBlock);
+    if (data) GlobalFree(data);
+  }
+  cbGiveBackTransportMem(pReq->pBlock, copySize(usType));
+  cbGiveBackTransportMem(pReq, requestBlockSize(usType));
+}
+
+extern "C" u32 cdRequestBlockSize(u16 usType) { return requestBlockSize(usType); }
+extern "C" u32 cdRequestCopySize(u16 usType) { return copySize(usType); }
+
+extern "C" u16 cbCtrlOutstandingDQCBList(void) {
+  DWORD w = WaitForSingleObject(g_process.hmtxOutstandingDQReq, INFINITE);
+  if (w != WAIT_OBJECT_0 && w != WAIT_ABANDONED) {
+    QRVN_ERRPT("cb", "REQ_SEM_ERROR");
+    return COMM_RC_WAIT_FAILED;
+  }
+  return 0;
+}
+
+extern "C" u16 cbRelOutstandingDQCBList(void) {
+  if (!ReleaseMutex(g_process.hmtxOutstandingDQReq)) {
+    QRVN_ERRPT("cb", "REL_SEM_ERROR");
+    return COMM_RC_WAIT_FAILED;
+  }
+  return 0;
+}
+
+extern "C" u16 cbInitOutstandingDQCB(OutstandingDQCB** ppOut) {
+  auto* p = static_cast<OutstandingDQCB*>(cbTakeTransportMem(sizeof(OutstandingDQCB)));
+  *ppOut = p;
+  if (!p) return COMM_RC_NO_MEMORY;
+  memset(p, 0, sizeof *p);
+  return 0;
+}
+
+extern "C" u32 cdChkOutstandingListReturnedFromCPMgr(void) {
+  for (OutstandingDQCB* p = anchor().pOutstandingDQReqs; p; p = p->pNext)
+    if (p->ulDone == 0) return 1;
+  return 0;
+}
+
+extern "C" void cbAddOutstandingDQCB(OutstandingDQCB* pOut) {
+  if (!cdChkOutstandingListReturnedFromCPMgr()) ResetEvent(g_process.hevOutstandingDQReqClean);
+  pOut->pNext = anchor().pOutstandingDQReqs;
+  anchor().pOutstandingDQReqs = pOut;
+}
+
+extern "C" void cbRemoveOutstandingDQCB(OutstandingDQCB* pOut) {
+  QRVN_FUNCTION("CB", "cbRemoveOutstandingDQCB");
+  OutstandingDQCB** pp = &anchor().pOutstandingDQReqs;
+  while (*pp && *pp != pOut) pp = &(*pp)->pNext;
+  if (!*pp) {
+    QRVN_ERRPT("cb", "EXT_NOT_FOUND");
+    fn.text(1, "Pointer to OutstandingDQReq CB not found");
+    return;
+  }
+  *pp = pOut->pNext;
+}
+
+extern "C" u32 cbDeleteOutstandingDQCBAndLinkedMem(OutstandingDQCB* pOut) {
+  QRVN_FUNCTION("CB", "cbDeleteOutstandingDQCBAndLinkedMem");
+  if (cbCtrlOutstandingDQCBList() != 0) {
+    QRVN_ERRPT("cb", "ERR_CTRL_OUTSTANDING_DQ_CB");
+    return fn.ret<u32>(0);
+  }
+  u32 freed = 0;
+  if (pOut->usUsage == 0) {
+    fn.text(1, "use released twice");
+  } else if (--pOut->usUsage == 0) {
+    if (requestBlockSize(pOut->usType) == 0) {
+      fn.value(2, "Invalid request type =", pOut->usType);
+      QRVN_ERRPT("cb", "ERR_INVALID_REQ_TYPE");
+      cbRelOutstandingDQCBList();
+      return fn.ret<u32>(0);
+    }
+    cbRemoveOutstandingDQCB(pOut);
+    cdGiveBackRequestBlocks(pOut->usType, pOut->pReq);
+    cbGiveBackTransportMem(pOut, sizeof *pOut);
+    freed = 1;
+  }
+  if (!cdChkOutstandingListReturnedFromCPMgr()) SetEvent(g_process.hevOutstandingDQReqClean);
+  if (cbRelOutstandingDQCBList() != 0) QRVN_ERRPT("cb", "ERR_REL_OUTSTANDING_DQ_CB");
+  return fn.ret(freed);
+}
