@@ -95,7 +95,7 @@ class OutOfRoom : public ::testing::Test {
     targetContent_ = contentOf(SMALL + "T.AVI");
   }
   void TearDown() override {
-    qoSetPeerServices(nullptr);
+    store::removeFakes();
     for (const auto& d : {SMALL, STAGE, LOCAL}) emptyDir(d);
   }
   // The source and the existing target as they were, and nothing else left

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_peers.h"
+#include "fake_road.h"
 #include "key_to_digital.h"
 #include "qrvn/client_blocks.h"
 #include "qrvn/object_attributes.h"
@@ -76,11 +77,11 @@ inline u16 rtvAttribute(u16, u32, const char* pszId, u16 usAttr, u32 ulBufLen, u
       putText(pBuffer, ulBufLen, key ? "UK      " : "UMDV    ", pulBytes);
       return 0;
     case ATTR_GENERAL_RECORD: {
-      char* rec = static_cast<char*>(pBuffer);
-      memset(rec, 0, objsvc::GENERAL_RECORD_LEN);
-      memcpy(rec + objsvc::GENERAL_TYPE_AT, key ? "UK      " : "UMDV    ", 8);
-      strncpy(rec + objsvc::GENERAL_PC_PATH_AT, o.pcPath.c_str(), 259);
-      strncpy(rec + objsvc::GENERAL_REPO_PATH_AT, o.repoPath.c_str(), 79);
+      ObjectAttributeRecord rec{};
+      memcpy(rec.szType, key ? "UK      " : "UMDV    ", 8);
+      strncpy(rec.szPCFilePath, o.pcPath.c_str(), sizeof rec.szPCFilePath - 1);
+      strncpy(rec.szRepositoryPath, o.repoPath.c_str(), sizeof rec.szRepositoryPath - 1);
+      memcpy(pBuffer, &rec, ulBufLen < GENERAL_RECORD_SIZE ? ulBufLen : GENERAL_RECORD_SIZE);
       return 0;
     }
     case ATTR_PC_FILE_PATH:
@@ -189,9 +190,17 @@ inline u16 commInfo(u32, u16 usInfoId, char* pszOut, u32) {
   return 0;
 }
 
+// The fakes on the road and among the peers; removeFakes() puts the real
+// services back.
 inline void install() {
   state() = State{};
-  fakes::install(&processSync, &commInfo, &rtvAttribute);
+  fakes::install(&rtvAttribute);
+  qtSetClientRoad(&processSync, &commInfo);
+}
+
+inline void removeFakes() {
+  qtSetClientRoad(nullptr, nullptr);
+  qoSetPeerServices(nullptr);
 }
 
 inline int serverCalls() {

@@ -67,7 +67,7 @@ class ObjectData : public ::testing::Test {
       for (const auto& f : filesIn(d)) DeleteFileA((d + f).c_str());
     }
   }
-  void TearDown() override { qoSetPeerServices(nullptr); }
+  void TearDown() override { store::removeFakes(); }
   static store::Object& object(const char* id) { return store::state().objects[id]; }
   static void stage(const std::string& value) { fakes::settings().values["Byte Stream Files/KDXSTAGE"] = value; }
   static const std::vector<store::SetCall>& sets() { return store::state().sets; }

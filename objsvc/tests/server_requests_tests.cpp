@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "fake_object_store.h"
-#include "fake_road.h"
 #include "qrvn/inbound_request.h"
 #include "test_process.h"
 
@@ -91,7 +90,7 @@ class ServerRequests : public ::testing::Test {
   }
   void TearDown() override {
     qtSetReturnData(nullptr);
-    qoSetPeerServices(nullptr);
+    store::removeFakes();
   }
   // Runs the handler; exactly one answer, for this request's id.
   static Answer run(void (*handler)(InboundRequestBlock*, u32), Request& r) {
@@ -151,9 +150,10 @@ TEST_F(ServerRequests, ASharePathIsCopiedFromTheSharesDrive) {
   EXPECT_NE(qrvntest::readTraceLog().find("H:\\FOLDER\\A.AVI"), std::string::npos);
 
   // With the share on C: the file is really copied.
-  PeerServices p{&fakes::readPc, &fakes::readSystem, &store::processSync,
-                 [](u32, u16, char* out, u32) -> u16 { strcpy(out, "C"); return 0; }, &store::rtvAttribute};
-  qoSetPeerServices(&p);
+  qtSetClientRoad(&store::processSync, [](u32, u16, char* out, u32) -> u16 {
+    strcpy(out, "C");
+    return 0;
+  });
   writeFile(ROOT + "FOLDER\\A.AVI", "share data");
   DeleteFileA((ROOT + "OUT.AVI").c_str());
   Request r2(10, dataRequest(6, "/qrvn_srvreq/FOLDER/A.AVI", 6, "/qrvn_srvreq/OUT.AVI"));

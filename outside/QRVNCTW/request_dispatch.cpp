@@ -12,7 +12,7 @@ namespace {
 constexpr u32 CONVERT_TO_REQUEST_BLOCK = 4;
 }
 
-u16 dispatchServerRequest(const DispatchPeers& peers, ServerRequestRecord* pReq, JRVSysStruct* pSys) {
+u16 dispatchServerRequest(const DispatchPeers& peers, JRVReqStruct* pReq, JRVSysStruct* pSys) {
   QRVN_FUNCTION("CR", "crPwsRRP");
   fn.value(1, "function id", pReq->ulFunctionId);
   InboundRequestHandlerFn handler = peers.pfnHandlerFor ? peers.pfnHandlerFor(pReq->ulFunctionId) : nullptr;

@@ -5,30 +5,7 @@
 #pragma once
 #include "qrvn/control_blocks.h"
 #include "qrvn/inbound_request.h"
-
-#pragma pack(push, 1)
-
-// The communications library's record of a request of the server being
-// received, as far as this library reads and changes it.
-struct ServerRequestRecord {
-  char achRID[11];
-  u8* pData;  // malloc'ed by the receive loop; 0 without data
-  u32 ulTotalLen;
-  u32 ulRcvdLen;
-  u32 ulLeftLen;
-  u32 ulDataVersion;
-  char szPgmName[22];
-  u32 ulFunctionId;
-  void* pNext;
-};
-QRVN_LAYOUT(ServerRequestRecord, 61);
-QRVN_AT(ServerRequestRecord, pData, 11);
-QRVN_AT(ServerRequestRecord, ulTotalLen, 15);
-QRVN_AT(ServerRequestRecord, ulDataVersion, 27);
-QRVN_AT(ServerRequestRecord, szPgmName, 31);
-QRVN_AT(ServerRequestRecord, ulFunctionId, 53);
-
-#pragma pack(pop)
+#include "qrvn/transport_blocks.h"
 
 namespace ctw {
 
@@ -51,6 +28,6 @@ struct DispatchPeers {
 // which the receive loop answers, and no handler ran. The request's data is
 // taken over (its pData is 0 afterwards) once it was handed to the
 // conversion.
-u16 dispatchServerRequest(const DispatchPeers& peers, ServerRequestRecord* pReq, JRVSysStruct* pSys);
+u16 dispatchServerRequest(const DispatchPeers& peers, JRVReqStruct* pReq, JRVSysStruct* pSys);
 
 }  // namespace ctw

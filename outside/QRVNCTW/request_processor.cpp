@@ -69,5 +69,5 @@ const ctw::DispatchPeers& peers() {
 }  // namespace
 
 extern "C" uint16_t crPwsRRP(struct JRVReqStruct* pReq, struct JRVSysStruct* pSys) {
-  return ctw::dispatchServerRequest(peers(), reinterpret_cast<ServerRequestRecord*>(pReq), pSys);
+  return ctw::dispatchServerRequest(peers(), pReq, pSys);
 }

@@ -12,6 +12,7 @@
 #include "qrvn/client_blocks.h"
 #include "qrvn/object_data.h"
 #include "request_dispatch.h"
+#include "server_form.h"
 
 extern "C" void qtSetReturnData(u16 (*pfn)(ReturnDataBlock*, const char*, u32));
 
@@ -98,7 +99,7 @@ std::string packet(u16 id, u16 format, const std::string& value) {
 std::string kindValue(u16 kind) { return std::string(reinterpret_cast<const char*>(&kind), 2); }
 
 struct Request {
-  ServerRequestRecord rec{};
+  JRVReqStruct rec{};
   JRVSysStruct* sys = reinterpret_cast<JRVSysStruct*>(0x1234);
   Request(u32 functionId, const std::string& data) {
     memcpy(rec.achRID, "R0000000ABC", 11);
@@ -190,7 +191,7 @@ TEST(RequestProcessorEntry, LeavesARequestOfAnUnknownFunctionToTheReceiveLoop) {
   ASSERT_NE(h, nullptr);
   auto crPwsRRP = reinterpret_cast<u16 (*)(void*, void*)>(GetProcAddress(h, "crPwsRRP"));
   ASSERT_NE(crPwsRRP, nullptr);
-  ServerRequestRecord rec{};
+  JRVReqStruct rec{};
   memcpy(rec.achRID, "R0000000XYZ", 11);
   rec.ulFunctionId = 11;
   rec.ulDataVersion = 1;
@@ -199,6 +200,51 @@ TEST(RequestProcessorEntry, LeavesARequestOfAnUnknownFunctionToTheReceiveLoop) {
   EXPECT_NE(crPwsRRP(&rec, nullptr), 0);
   EXPECT_NE(rec.pData, nullptr) << "the data stays with the receive loop";
   free(rec.pData);
+  FreeLibrary(h);
+}
+
+}  // namespace
+
+namespace {
+
+// A packet in the server's form: big-endian head and numbers.
+std::string serverPacket(u16 id, u16 format, const std::string& value) {
+  u32 ll = static_cast<u32>(value.size() + 8);
+  std::string p;
+  for (int shift = 24; shift >= 0; shift -= 8) p.push_back(static_cast<char>(ll >> shift));
+  p.push_back(static_cast<char>(format >> 8));
+  p.push_back(static_cast<char>(format));
+  p.push_back(static_cast<char>(id >> 8));
+  p.push_back(static_cast<char>(id));
+  return p + value;
+}
+
+TEST(RequestProcessorEntry, ADeleteRequestInServerFormReachesTheHandlerAndIsAnsweredOnce) {
+  char dir[MAX_PATH];
+  GetTempPathA(sizeof dir, dir);
+  std::string file = std::string(dir) + "qrvnctw_entry.dat";
+  HANDLE hf = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(hf, INVALID_HANDLE_VALUE);
+  CloseHandle(hf);
+  g = Seen{};
+  qtSetReturnData(&fakeReturnData);
+  HMODULE h = LoadLibraryA("QRVNCTW.DLL");
+  ASSERT_NE(h, nullptr);
+  auto crPwsRRP = reinterpret_cast<u16 (*)(JRVReqStruct*, JRVSysStruct*)>(GetProcAddress(h, "crPwsRRP"));
+  ASSERT_NE(crPwsRRP, nullptr);
+  const std::string data = serverPacket(100, 2, std::string("\x00\x02", 2)) +
+                           serverPacket(110, 1, qrvntest::toServerForm(file));
+  Request r(13, data);
+  JRVSysStruct sys{};
+  EXPECT_EQ(crPwsRRP(&r.rec, &sys), 0);
+  EXPECT_EQ(r.rec.pData, nullptr);
+  EXPECT_EQ(GetFileAttributesA(file.c_str()), INVALID_FILE_ATTRIBUTES) << "the file was deleted";
+  EXPECT_EQ(g.answers, 1);
+  EXPECT_EQ(g.answerRid, "R0000000ABC");
+  EXPECT_EQ(g.answerRc, 0u);
+  EXPECT_EQ(sys.ulConvCount, 0u) << "the conversation id was given back";
+  qtSetReturnData(nullptr);
+  DeleteFileA(file.c_str());
   FreeLibrary(h);
 }
 
