@@ -9,6 +9,7 @@
 #include "qrvn/trace.h"
 #include "shared_heap.h"
 #include "system_start_stop.h"
+#include "transport.h"
 
 namespace {
 
@@ -56,6 +57,8 @@ extern "C" void cmExitListRoutine(void) {
   stopRemainingSystems(fn);
   if (taken == 0) fn.value(3, "cmReleaseCPMState rc =", cmReleaseCPMState());
   cmCloseCPMStateSem();
+  // Requests that clients handed to the manager end with it.
+  cdClearOutstandingDQReqList(COMM_RC_MANAGER_ENDING);
 }
 
 void cmCompleteTermination(void) {

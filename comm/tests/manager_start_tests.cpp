@@ -208,6 +208,40 @@ TEST(ManagerStart, FailedStartRemovesTheAddedBlock) {
   EXPECT_TRUE(endManager());
 }
 
+// The manager ends while a client waits for its answer: the client's wait
+// ends with 1056 and lets go of "STATE", which the exit routine needs.
+TEST(ManagerStart, EndingManagerEndsTheWait) {
+  ManagerSetup m("ending");
+  SetEnvironmentVariableA("QRVNCMW_EXIT_WAIT_MS", "500");
+  std::atomic<bool> done{false};
+  u16 rc = 0;
+  std::thread t([&] {
+    u32 id = 0;
+    rc = caInitializeKDXComm("HANG2", nullptr, nullptr, nullptr, &id, 0);
+    done = true;
+  });
+  ASSERT_TRUE(waitForLog(m.log, "0x402 sys=HANG2"));
+  DWORD pid = GetKDXAnchorCB()->ulCPMgrPid;
+  PostMessageA(reinterpret_cast<HWND>(GetKDXAnchorCB()->hwndCPMgr), QRVNCMW_MSG_END, 0, 0);
+  DWORD asked = GetTickCount();
+  while (!done && GetTickCount() - asked < 10000) Sleep(20);
+  ASSERT_TRUE(done.load());
+  t.join();
+  EXPECT_EQ(1056, rc);
+  HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, pid);
+  if (h) {
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(h, 20000));
+    CloseHandle(h);
+  }
+  EXPECT_TRUE(waitForLog(m.log, "ended"));
+  EXPECT_EQ(21, cbReturnCPMgrState());
+  JRVSysStruct* sys = nullptr;
+  if (cbFindJRVSysByName("HANG2", &sys) == 0) {
+    EXPECT_EQ(1, sys->usCommState);
+  }
+  SetEnvironmentVariableA("QRVNCMW_EXIT_WAIT_MS", nullptr);
+}
+
 // The manager dies while a client waits for its answer: the wait ends
 // with 1056 within seconds, and "STATE" is free again.
 TEST(ManagerStart, KilledManagerEndsTheWait) {

@@ -19,6 +19,15 @@ u16 startDispatchThread(void) {
   return fn();
 }
 
+// Tests may shorten the exit routine's wait for stopping systems; the
+// test build of the library alone offers it.
+void applyExitWait(void) {
+  const char* v = getenv("QRVNCMW_EXIT_WAIT_MS");
+  typedef void (*SetWaitFn)(u32);
+  auto fn = reinterpret_cast<SetWaitFn>(GetProcAddress(GetModuleHandleA("QRVNCSW.DLL"), "qtSetExitStopWaitMs"));
+  if (v && *v && fn) fn(static_cast<u32>(atoi(v)));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -60,6 +69,7 @@ int main(int argc, char** argv) {
     DestroyWindow(hwnd);
   }
   logLine("exit routine");
+  applyExitWait();
   cmExitListRoutine();
   logLine("ended");
   return 0;

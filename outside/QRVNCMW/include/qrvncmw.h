@@ -7,6 +7,8 @@
 //                      the library's (a system named FAIL... fails to start
 //                      with 1035, one named HANG... stays in state 2 until
 //                      stopped); also used when the library has none
+//   QRVNCMW_EXIT_WAIT_MS  shorter wait of the exit routine for stopping
+//                      systems (test build of the library only)
 //
 // Private messages to its window:
 #pragma once
