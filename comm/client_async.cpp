@@ -16,6 +16,11 @@ extern "C" u16 caProcessAsync(AsyncRequestBlock* pReq, char* pszRID) {
   u16 rc = caCheckRunning(fn, pReq->ulConvId, &pSys);
   if (rc != 0) return fn.ret(rc);
 
+  // Answers from the manager's process reach this process through a relay
+  // window on the calling thread, which pumps the messages of its windows.
+  rc = cdInitAsyncRelay();
+  if (rc != 0) return fn.ret(rc);
+
   rc = ccObtainJRVRRP(pSys);
   if (rc != 0) {
     QRVN_ERRPT("ca", "OBTAIN_RRP_ERROR");

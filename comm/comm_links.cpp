@@ -1,15 +1,14 @@
 // The table of outside calls made by the conversation, the obtain and the
 // communication thread, and its real entries.
-//
-// Entries whose part of the library is not yet built answer with a failure
-// of their own kind, so that a start fails cleanly instead of crashing.
 #define QRVN_MODULE "comm_links"
 #include "comm_links.h"
 
 #include <string.h>
 
 #include "convert.h"
+#include "qrvn/comm_timeouts.h"
 #include "qrvn/trace.h"
+#include "transport.h"
 #include "qrvngsw.h"
 #include "zvkco.h"
 #include "zvkdq.h"
@@ -18,16 +17,18 @@
 
 namespace {
 
-constexpr u32 NOT_LINKED = 0xFFFFFFFF;
-
-void traceNotLinked(const char* what) { btTraceText("CC", 1, what); }
-
-u16 readNotLinked(JRVSysStruct*, u8*, u32, const char*, u16, u32) { return COMM_RC_CLIENT_SUITE; }
-u16 sysNotLinked(JRVSysStruct*) { traceNotLinked("transport not linked"); return COMM_RC_SYSTEM_SERVICE; }
-u16 notInManager(u32* pulIn) { *pulIn = 0; return 0; }
-u16 handOffNotLinked(JRVSysStruct*, u8) { return COMM_RC_WAIT_FAILED; }
-u16 takeNotLinked(void*, JRVSysStruct** pp, u8* pb) { *pp = nullptr; *pb = 0; return COMM_RC_SYSTEM_SERVICE; }
-void reportNotLinked(void*, u16) {}
+// The manager road of an obtain step: handed to the dispatch thread, waited
+// for at most the hand-off's limit. A worker that does not answer in time
+// means that no processor could be had.
+u16 handOffObtain(JRVSysStruct* pSys, u8 bStep) {
+  QRVN_FUNCTION("CC", "ccHandOffObtain");
+  u16 stepRC = 0;
+  u16 rc = cdHandOverAndWait(pSys, DQREQ_OBTAIN_RRP, nullptr, bStep, HANDOFF_WAIT_MS, &stepRC);
+  if (rc == 0) return fn.ret(stepRC);
+  if (rc == COMM_RC_TIMEOUT) return fn.ret<u16>(COMM_RC_NO_PROCESSOR);
+  if (rc == COMM_RC_NO_MEMORY) return fn.ret(rc);
+  return fn.ret<u16>(COMM_RC_WAIT_FAILED);
+}
 
 CommLinks g_links = defaultCommLinks();
 
@@ -57,14 +58,14 @@ CommLinks defaultCommLinks() {
   l.ascToEbc = cbAscToEbcCharArray;
   l.ebcToAsc = cbEbcToAscCharArray;
   l.dbSpaceValues = cpGetDBSpaceValues;
-  l.readDataQueue = readNotLinked;
-  l.procDataQueue = sysNotLinked;
-  l.deleteDataQueue = sysNotLinked;
-  l.waitOutstandingRequests = sysNotLinked;
-  l.checkWithinCPMgr = notInManager;
-  l.handOffObtain = handOffNotLinked;
-  l.takeHandedObtain = takeNotLinked;
-  l.reportHandedObtain = reportNotLinked;
+  l.readDataQueue = cdReadDataQueueByKey;
+  l.procDataQueue = cdProcDataQueue;
+  l.deleteDataQueue = cdDeleteDQ;
+  l.waitOutstandingRequests = cdWaitOutstandingDQCBList;
+  l.checkWithinCPMgr = cbCheckWithinCPMgr;
+  l.handOffObtain = handOffObtain;
+  l.takeHandedObtain = cdTakeHandedObtain;
+  l.reportHandedObtain = cdReportHandedObtain;
   return l;
 }
 

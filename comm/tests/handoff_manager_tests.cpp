@@ -1,5 +1,8 @@
 // The hand-off of transport steps to workers, run in a process named
-// QRVNCMW.EXE (the manager's name) against a data queue of the test.
+// QRVNCMW.EXE (the manager's name): against the simulated server when the
+// run has one, else against a data queue of the test.
+#include "simserver_control.h"  // first: it brings winsock2.h before windows.h
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <string.h>
@@ -14,6 +17,8 @@
 #include "server_records.h"
 #include "test_exports.h"
 #include "transport.h"
+#include "zvkdq.h"
+#include "zvksv.h"
 
 namespace {
 
@@ -21,19 +26,115 @@ using serverform::getBE;
 using serverform::text;
 
 JRVSysStruct* g_sys = nullptr;
+const char kLib[] = "QRVNDQLIB";
+const char kQueue[] = "WIREMGRQ";
+
+bool onServer() { return getenv("QRVN_SIMSERVER_PORT") != nullptr; }
+
+qrvntest::SimServerControl& server() {
+  static qrvntest::SimServerControl ctl;
+  return ctl;
+}
+std::string queueCommand(const std::string& c, const std::string& rest) {
+  return server().command(c + " " + qrvntest::simSystem() + " " + kLib + " " + kQueue + " " + rest);
+}
+
+// An empty queue for the next test.
+void freshQueue() {
+  if (!onServer()) {
+    fakedq::install();
+    return;
+  }
+  ASSERT_TRUE(server().reset());
+  uint32_t hError = 0;
+  zvkSV_CreateErrorHandle(&hError);
+  uint32_t a = zvkDQ_CreateAttr();
+  zvkDQ_SetMaxRecLen(a, 8320);
+  zvkDQ_SetOrder(a, 2);
+  zvkDQ_SetKeySize(a, 12);
+  zvkDQ_SetAuthority(a, 1);
+  zvkDQ_SetForceToStorage(a, 0);
+  zvkDQ_SetSenderID(a, 0);
+  ASSERT_EQ(0u, zvkDQ_Create(kQueue, kLib, qrvntest::simSystem(), a, hError));
+  zvkDQ_DeleteAttr(a);
+  zvkSV_DeleteErrorHandle(hError);
+}
+
+// The next write of an entry under this key is refused (on the server: the
+// next write of all).
+void refuseWrite(const std::string& pcKey) {
+  if (onServer())
+    ASSERT_TRUE(server().fault("dq.refuse_write"));
+  else
+    fakedq::refuseKey(text(pcKey));
+}
+
+// An entry as the server writes it.
+void serverPut(const std::string& pcKey, const std::string& record) {
+  if (!onServer()) return fakedq::put(text(pcKey), record);
+  uint32_t hError = 0, hQueue = 0;
+  zvkSV_CreateErrorHandle(&hError);
+  ASSERT_EQ(0u, zvkDQ_Open(kQueue, kLib, qrvntest::simSystem(), &hQueue, hError));
+  uint32_t hData = zvkDQ_CreateData();
+  std::string key = text(pcKey);
+  zvkDQ_SetDataAddr(hData, const_cast<char*>(record.data()), static_cast<uint32_t>(record.size()));
+  zvkDQ_SetConvert(hData, 0);
+  zvkDQ_SetKey(hData, key.data(), 12);
+  ASSERT_EQ(0u, zvkDQ_Write(hQueue, hData, 1, hError));
+  zvkDQ_DeleteData(hData);
+  zvkDQ_Close(hQueue);
+  zvkSV_DeleteErrorHandle(hError);
+}
+
+struct PCAnswer {
+  bool found = false;
+  u32 code = 0;
+  std::string data;
+};
+
+std::string unhex(const std::string& h) {
+  std::string out;
+  for (size_t i = 0; i + 1 < h.size(); i += 2) out += static_cast<char>(strtoul(h.substr(i, 2).c_str(), nullptr, 16));
+  return out;
+}
+
+// The PC's answer to the server's request with this id ('X' + id).
+PCAnswer answerOfPC(const std::string& id) {
+  PCAnswer a;
+  if (!onServer()) {
+    for (const auto& e : fakedq::written())
+      if (e.key == text("X" + id) && e.data.size() >= 128) {
+        a.found = true;
+        a.code = getBE(e.data, 12);
+        a.data = e.data.substr(128);
+      }
+    return a;
+  }
+  std::string r = queueCommand("REPLY", id + " 2000");
+  size_t rc = r.find(" rc="), data = r.find(" data=");
+  if (r.compare(0, 2, "OK") != 0 || rc == std::string::npos || data == std::string::npos) return a;
+  a.found = true;
+  a.code = static_cast<u32>(strtoul(r.c_str() + rc + 4, nullptr, 10));
+  std::string hex = r.substr(data + 6);
+  a.data = unhex(hex.substr(0, hex.find(' ')));
+  return a;
+}
 
 class HandOff : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     ASSERT_EQ(0, cbInitJRVSysStruct(&g_sys));
-    strcpy(g_sys->szSysName, "WIREMGR");
+    strcpy(g_sys->szSysName, onServer() ? qrvntest::simSystem() : "WIREMGR");
+    strcpy(g_sys->szDQLib, kLib);
+    strcpy(g_sys->szDQName, kQueue);
     memcpy(g_sys->szSysID, "000", 4);
     memcpy(g_sys->achPWSId, "AAA", 3);
     g_sys->usCommState = COMM_STATE_RUNNING;
     ASSERT_EQ(0, cbAddJRVSysStruct(g_sys));
     HWND hwnd = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
     cbSetCPMgrHwnd(hwnd);  // records this process as the manager
-    fakedq::install();
+    if (!onServer()) qtSetDataQueueCalls(fakedq::calls());
+    freshQueue();
     ASSERT_EQ(0, cdInitDQProcThread());
   }
 };
@@ -64,10 +165,11 @@ TEST_F(HandOff, NothingHandedOverMeansNothingToWaitFor) {
 }
 
 TEST_F(HandOff, ConcurrentAnswerSendsEachGetTheirOwnResult) {
-  fakedq::install();
-  fakedq::refuseKey(text("X" + rid("R", 9)));
+  freshQueue();
+  refuseWrite("X" + rid("R", 9));
   u16 results[9] = {};
   concurrently(9, [&](int i) {
+    if (onServer() && i == 8) Sleep(200);  // the one refused write is the first
     std::string data = "ANSWER " + std::to_string(i + 1);
     DQDataBlock b = {};
     b.pData = reinterpret_cast<u8*>(&data[0]);
@@ -76,28 +178,33 @@ TEST_F(HandOff, ConcurrentAnswerSendsEachGetTheirOwnResult) {
     b.ulRC = static_cast<u32>(i + 1);
     results[i] = cdSendRetBuffer(g_sys, &b, 0);
   });
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(0, results[i]) << i;
-  EXPECT_EQ(1034, results[8]);
-  auto w = fakedq::written();
-  ASSERT_EQ(8u, w.size());
-  for (const auto& e : w) {
-    u32 code = getBE(e.data, 12);
-    ASSERT_GE(code, 1u);
-    ASSERT_LE(code, 8u);
-    EXPECT_EQ(text("X" + rid("R", code)), e.key);
-    EXPECT_EQ("ANSWER " + std::to_string(code), e.data.substr(128));
+  int refused = 0;
+  for (int i = 0; i < 9; ++i) {
+    if (results[i] == 1034) {
+      ++refused;
+      continue;
+    }
+    EXPECT_EQ(0, results[i]) << i;
+    PCAnswer a = answerOfPC(rid("R", i + 1));
+    EXPECT_TRUE(a.found) << i;
+    EXPECT_EQ(static_cast<u32>(i + 1), a.code);
+    EXPECT_EQ("ANSWER " + std::to_string(i + 1), a.data);
+  }
+  EXPECT_EQ(1, refused);
+  if (!onServer()) {
+    EXPECT_EQ(1034, results[8]);
   }
 }
 
 TEST_F(HandOff, ConcurrentRetrievalsEachGetTheirOwnAnswer) {
-  fakedq::install();
+  freshQueue();
   std::string got[8];
   u16 results[8] = {};
   std::thread server([] {
     Sleep(300);
     for (int i = 7; i >= 0; --i) {
       std::string data = "DATA FOR " + std::to_string(i);
-      fakedq::put(text("S" + rid("S", 10 + i)),
+      serverPut("S" + rid("S", 10 + i),
                   serverform::answer("KDX/JRV001", i, 0, static_cast<uint32_t>(data.size()),
                                      static_cast<uint32_t>(data.size()), 0, data));
     }
@@ -119,7 +226,7 @@ TEST_F(HandOff, ConcurrentRetrievalsEachGetTheirOwnAnswer) {
 }
 
 TEST_F(HandOff, ClearWakesAWaitingRequesterWithItsCode) {
-  fakedq::install();
+  freshQueue();
   u16 result = 0;
   DWORD returnedAt = 0;
   std::thread requester([&] {
@@ -138,7 +245,7 @@ TEST_F(HandOff, ClearWakesAWaitingRequesterWithItsCode) {
 }
 
 TEST_F(HandOff, GivenUpRequesterIsNotWokenAndOthersAreNotWokenByItsLateCompletion) {
-  fakedq::install();
+  freshQueue();
   // A gives up after 300 ms; its worker finishes later (its read waits 2 s).
   DQDataBlock a = {};
   strcpy(a.achKey, ("S" + rid("S", 30)).c_str());
@@ -162,7 +269,7 @@ TEST_F(HandOff, GivenUpRequesterIsNotWokenAndOthersAreNotWokenByItsLateCompletio
     free(blk.pData);
   });
   Sleep(3500);
-  fakedq::put(text("S" + rid("S", 31)), serverform::answer("KDX/JRV001", 0, 0, 2, 2, 0, "OK"));
+  serverPut("S" + rid("S", 31), serverform::answer("KDX/JRV001", 0, 0, 2, 2, 0, "OK"));
   b.join();
   EXPECT_EQ(0, resultB);
   EXPECT_EQ("OK", dataB);
@@ -182,7 +289,7 @@ TEST_F(HandOff, SystemNotRunningIsAnsweredWith1032) {
 }
 
 TEST_F(HandOff, ManyHandOffsReuseTheirSharedMemory) {
-  fakedq::install();
+  freshQueue();
   auto send = [](int n) {
     for (int i = 0; i < n; ++i) {
       DQDataBlock b = {};
@@ -195,6 +302,6 @@ TEST_F(HandOff, ManyHandOffsReuseTheirSharedMemory) {
   };
   send(5);
   const u32 used = qtHeapUsed();
-  send(10000);
+  send(onServer() ? 1000 : 10000);
   EXPECT_EQ(used, qtHeapUsed());
 }

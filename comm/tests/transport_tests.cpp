@@ -513,3 +513,20 @@ TEST_F(Transport, AsynchronousAnswerReachesAWindowOfAnotherProcess) {
   EXPECT_NE(std::string::npos, job.r.output.find("got A0010AAA000 rc 3 len 5 data HELLO")) << job.r.output;
   EXPECT_EQ(nullptr, qtRetAsyncRetFromRid("A0010AAA000"));
 }
+
+TEST_F(Transport, AbortedAnswerIsReadAndDroppedToItsLastRecord) {
+  HWND hwnd = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  AsyncRetStruct* a = listAsync("A0020AAA000", hwnd, WM_USER + 10);
+  a->ulAbort = 1;
+  const std::string d = serverform::pattern(8192);
+  fakedq::put(fromPC("ZA0020AAA000"), serverform::answer("KDX/JRV001", 0, 0, 20000, 8192, 11808, d));
+  fakedq::put(fromPC("ZA0020AAA000"), serverform::answer("KDX/JRV001", 0, 0, 20000, 8192, 3616, d));
+  passes(2);
+  EXPECT_EQ(a, qtRetAsyncRetFromRid("A0020AAA000"));
+  fakedq::put(fromPC("ZA0020AAA000"), serverform::answer("KDX/JRV001", 0, 0, 20000, 3616, 0, d.substr(0, 3616)));
+  passes(1);
+  EXPECT_EQ(nullptr, qtRetAsyncRetFromRid("A0020AAA000"));
+  MSG m;
+  EXPECT_FALSE(PeekMessageA(&m, hwnd, 0, 0, PM_REMOVE));  // nothing was posted
+  DestroyWindow(hwnd);
+}
