@@ -29,7 +29,7 @@ size_t count(const std::string& text, const std::string& what) {
 // also gives back the copy pointer that would follow it (outside the
 // block), which ends the requester with a page fault; with that give-back
 // limited to the types that have a copy, the test passes.
-TEST(ObtainFromAClient, DISABLED_OneMoreGoesOverTheManagersConversation) {
+TEST(ObtainFromAClient, OneMoreGoesOverTheManagersConversation) {
   qrvntest::SimServerControl ctl;
   ASSERT_TRUE(ctl.connected());
   ASSERT_TRUE(ctl.reset());

@@ -1,0 +1,428 @@
+// A client against the simulated server through the whole stack: the
+// library starts the manager program, which runs the communication thread
+// of the system; requests and answers go through the server's data queue.
+// The tests run in order and share the one running system.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "e2e_support.h"
+#include "zvkdq.h"
+#include "zvksv.h"
+
+using namespace qrvntest;
+
+namespace {
+
+const char* kSys = simSystem();
+const DWORD kMsg = WM_USER + 21;
+
+SimServerControl* g_ctl = nullptr;
+RealManager* g_manager = nullptr;
+u32 g_conv = 0;
+
+SimServerControl& ctl() { return *g_ctl; }
+JRVSysStruct* sys() { return systemNamed(kSys); }
+
+// The system runs and g_conv names a conversation with it.
+bool ensureRunning() {
+  JRVSysStruct* s = sys();
+  if (g_conv && s && s->usCommState == COMM_STATE_RUNNING && cbReturnCPMgrState() == CPMGR_STATE_RUNNING)
+    return true;
+  g_conv = 0;
+  return caInitializeKDXComm(kSys, nullptr, nullptr, nullptr, &g_conv, 0) == 0 && g_conv != 0;
+}
+
+// Writes an entry in the server's form onto the system's queue, as the
+// server would.
+void putEntry(JRVSysStruct* s, const std::string& serverKey, const std::string& data) {
+  u32 hError = 0, hQueue = 0;
+  zvkSV_CreateErrorHandle(&hError);
+  ASSERT_EQ(0u, zvkDQ_Open(s->szDQName, s->szDQLib, s->szSysName, &hQueue, hError));
+  u32 hData = zvkDQ_CreateData();
+  zvkDQ_SetDataAddr(hData, const_cast<char*>(data.data()), static_cast<u32>(data.size()));
+  zvkDQ_SetConvert(hData, 0);
+  zvkDQ_SetKey(hData, serverKey.data(), 12);
+  EXPECT_EQ(0u, zvkDQ_Write(hQueue, hData, 0, hError));
+  zvkDQ_DeleteData(hData);
+  zvkDQ_Close(hQueue);
+  zvkSV_DeleteErrorHandle(hError);
+}
+
+size_t entriesUnder(const std::string& keyHex) {
+  return countOf(ctl().body("ENTRIES " + queueOf(sys())), "key=" + keyHex);
+}
+
+struct Posted {
+  bool got = false;
+  WPARAM wp = 0;
+  std::string block;  // the posted block: its head and, for an answer, the data
+};
+
+// Pumps this thread's messages for at most ms and takes the first message
+// kMsg for the window; the block is freed as its receiver must.
+Posted awaitPosted(HWND hwnd, DWORD ms) {
+  Posted p;
+  DWORD t0 = GetTickCount();
+  while (!p.got && GetTickCount() - t0 < ms) {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+      if (m.hwnd == hwnd && m.message == kMsg && !p.got) {
+        p.got = true;
+        p.wp = m.wParam;
+        auto* head = reinterpret_cast<const char*>(m.lParam);
+        size_t n = 27;
+        if (m.wParam == 0) {
+          auto* arb = reinterpret_cast<const AsyncReturnBlock*>(m.lParam);
+          EXPECT_EQ(reinterpret_cast<const u8*>(m.lParam) + 27, arb->pData);
+          n += arb->ulDataLen;
+        }
+        p.block.assign(head, n);
+        EXPECT_EQ(nullptr, GlobalFree(reinterpret_cast<HGLOBAL>(m.lParam)));
+      } else {
+        DispatchMessageA(&m);
+      }
+    }
+    Sleep(10);
+  }
+  return p;
+}
+
+u16 sendAsync(HWND hwnd, const std::string& data, char* rid) {
+  AsyncRequestBlock req = {};
+  req.usLength = sizeof req;
+  req.ulConvId = g_conv;
+  strcpy(req.szPgmName, "TEST/ECHO");
+  req.ulFunctionId = 3;
+  req.ulDataVersion = 0;
+  req.pData = const_cast<char*>(data.data());
+  req.ulDataLen = static_cast<u32>(data.size());
+  req.hwnd = reinterpret_cast<u32>(hwnd);
+  req.usMsg = static_cast<u16>(kMsg);
+  memset(rid, 0, 12);
+  return caProcessAsync(&req, rid);
+}
+
+class Environment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    g_ctl = new SimServerControl;
+    g_manager = new RealManager("e2eclient");
+  }
+  void TearDown() override {
+    endManager();
+    delete g_manager;
+    delete g_ctl;
+  }
+};
+const auto* g_env = ::testing::AddGlobalTestEnvironment(new Environment);
+
+}  // namespace
+
+// The start of a system through the manager program: the system is added
+// and then started, the per-system lock is held while the client waits,
+// the thread reaches state 6 once and the queue has its attributes.
+TEST(E2EClient, StartThroughTheManagerReachesTheRunningState) {
+  ASSERT_TRUE(ctl().connected());
+  ASSERT_EQ(CPMGR_STATE_STOPPED, cbReturnCPMgrState());
+  std::atomic<bool> watching{true}, lockSeen{false};
+  std::thread watcher([&] {
+    while (watching) {
+      HANDLE h = OpenMutexA(SYNCHRONIZE, FALSE, (std::string("COMMSTATE") + kSys).c_str());
+      if (h) {
+        lockSeen = true;
+        CloseHandle(h);
+      }
+      Sleep(2);
+    }
+  });
+  u16 rc = caInitializeKDXComm(kSys, nullptr, nullptr, nullptr, &g_conv, 0);
+  watching = false;
+  watcher.join();
+  ASSERT_EQ(0, rc);
+  EXPECT_TRUE(lockSeen.load());
+  EXPECT_NE(0u, g_conv);
+  EXPECT_EQ(CPMGR_STATE_RUNNING, cbReturnCPMgrState());
+  ASSERT_NE(nullptr, sys());
+  EXPECT_EQ(COMM_STATE_RUNNING, sys()->usCommState);
+
+  std::string log = g_manager->text();
+  std::string sysTag = std::string(" sys=") + kSys + " ";
+  size_t added = log.find("0x403" + sysTag), start = log.find("0x402" + sysTag);
+  ASSERT_NE(std::string::npos, added) << log;
+  ASSERT_NE(std::string::npos, start) << log;
+  EXPECT_LT(added, start);
+  EXPECT_EQ(1u, countOf(log, "0x401" + sysTag)) << log;  // one report: running
+  EXPECT_NE(std::string::npos, log.find("wparam=00060000")) << log;
+  EXPECT_EQ(1u, countOf(ctl().log(), "DQ CREATE " + logQueueOf(sys()) + " maxreclen=8320 order=2 keysize=12 authority=1"));
+}
+
+// A second client of the running system, a system that cannot start while
+// another runs, and conversation ids given back twice.
+TEST(E2EClient, ConversationIdsAndASecondSystem) {
+  ASSERT_TRUE(ensureRunning());
+  u32 second = 0;
+  ASSERT_EQ(0, caInitializeKDXComm(kSys, nullptr, nullptr, nullptr, &second, 0));
+  EXPECT_NE(g_conv, second);
+  EXPECT_EQ(1u, countOf(g_manager->text(), std::string("0x402 sys=") + kSys + " "));  // not started again
+  EXPECT_EQ(0, caStopKDXComm(second, nullptr));
+  EXPECT_EQ(1057, caStopKDXComm(second, nullptr));
+
+  u32 other = 99;
+  EXPECT_EQ(1026, caInitializeKDXComm(simSecondSystem(), nullptr, nullptr, nullptr, &other, 0));
+  EXPECT_EQ(0u, other);
+  EXPECT_EQ(nullptr, systemNamed(simSecondSystem()));
+  EXPECT_TRUE(waitForLog(g_manager->log, std::string("answer start ") + simSecondSystem() + " 65535"));
+  EXPECT_EQ(COMM_STATE_RUNNING, sys()->usCommState);
+}
+
+// Requests refused on the PC side never reach the server.
+TEST(E2EClient, RefusedRequestsDoNotReachTheServer) {
+  ASSERT_TRUE(ensureRunning());
+  size_t writes = serverLogCount(ctl(), "DQ WRITE");
+  ProcessReplyBlock reply;
+  EXPECT_EQ(1038, echoRequest(0, "x", 5, &reply));
+  cbSetCPMgrState(CPMGR_STATE_STOPPING);
+  EXPECT_EQ(1032, echoRequest(g_conv, "x", 5, &reply));
+  char rid[12];
+  EXPECT_EQ(1032, sendAsync(nullptr, "x", rid));
+  cbSetCPMgrState(CPMGR_STATE_RUNNING);
+  EXPECT_EQ(1281, qrvnRtvPWSId(g_conv, nullptr));
+  Sleep(300);
+  EXPECT_EQ(writes, serverLogCount(ctl(), "DQ WRITE"));
+}
+
+// Echoes of every size come back byte for byte, in one record or many.
+TEST(E2EClient, EchoRoundTripsByteForByte) {
+  ASSERT_TRUE(ensureRunning());
+  const size_t sizes[] = {0, 1, 8192, 8193, 100000, 1u << 20};
+  unsigned seed = 1;
+  for (size_t n : sizes) {
+    std::string data = pattern(n, seed++), back;
+    ProcessReplyBlock reply;
+    ASSERT_EQ(0, echoRequest(g_conv, data, 60, &reply, &back)) << n;
+    EXPECT_EQ(0u, reply.ulRC) << n;
+    EXPECT_EQ('S', reply.achRID[0]) << n;
+    EXPECT_EQ(data.size(), back.size()) << n;
+    EXPECT_TRUE(data == back) << "bytes differ for " << n;
+  }
+}
+
+// Ids count on over every kind of request id the system gives.
+TEST(E2EClient, NextRequestIdCountsOnAfterThePCsRequestId) {
+  ASSERT_TRUE(ensureRunning());
+  char pwsRid[12] = {0};
+  ASSERT_EQ(0, qrvnRtvPwsRID(g_conv, pwsRid));
+  EXPECT_EQ('9', pwsRid[0]);
+  int n = atoi(std::string(pwsRid + 1, 4).c_str());
+  ProcessReplyBlock reply;
+  ASSERT_EQ(0, echoRequest(g_conv, "abc", 30, &reply));
+  char want[12];
+  snprintf(want, sizeof want, "S%04d%.6s", (n + 1) % 10000, pwsRid + 5);
+  EXPECT_EQ(std::string(want), std::string(reply.achRID, 11));
+  char pwsId[8] = {0};
+  ASSERT_EQ(0, qrvnRtvPWSId(g_conv, pwsId));
+  EXPECT_EQ(std::string(pwsRid + 5, 3), pwsId);
+}
+
+// A server that takes a request and never answers: the wait ends with 1059
+// and the reply names the request.
+TEST(E2EClient, UnansweredRequestEndsWithItsWait) {
+  ASSERT_TRUE(ensureRunning());
+  ASSERT_TRUE(ctl().fault("rrp.no_answer"));
+  ProcessReplyBlock reply;
+  DWORD t0 = GetTickCount();
+  EXPECT_EQ(1059, echoRequest(g_conv, "silence", 2, &reply));
+  DWORD took = GetTickCount() - t0;
+  EXPECT_GE(took, 1500u);
+  EXPECT_LT(took, 8000u);
+  EXPECT_EQ('S', reply.achRID[0]);
+  EXPECT_NE(std::string::npos, ctl().log().find(std::string("id=") + std::string(reply.achRID, 11) + " left unanswered"));
+  std::string back;
+  EXPECT_EQ(0, echoRequest(g_conv, "next", 30, &reply, &back));
+  EXPECT_EQ("next", back);
+}
+
+// An answer that comes after its request gave up is never taken for a
+// newer request, not even one that gets the same id after the counter
+// came round again.
+TEST(E2EClient, LateAnswerIsNotTakenForANewerRequest) {
+  ASSERT_TRUE(ensureRunning());
+  ASSERT_TRUE(ctl().fault("rrp.late", 2500));
+  ProcessReplyBlock reply;
+  char counter[4];
+  memcpy(counter, sys()->achReqCounter, 4);
+  ASSERT_EQ(1059, echoRequest(g_conv, "stale answer", 1, &reply));
+  std::string lateRid(reply.achRID, 11);
+  std::string keyHex = serverKeyHex('S', lateRid.c_str());
+  DWORD t0 = GetTickCount();
+  while (entriesUnder(keyHex) == 0 && GetTickCount() - t0 < 10000) Sleep(100);
+  ASSERT_EQ(1u, entriesUnder(keyHex)) << "the late answer is on the queue";
+
+  std::string back;
+  ASSERT_EQ(0, echoRequest(g_conv, "newer request", 30, &reply, &back));
+  EXPECT_EQ("newer request", back);
+
+  // The counter comes round to the timed-out request's id.
+  memcpy(sys()->achReqCounter, counter, 4);
+  ASSERT_EQ(0, echoRequest(g_conv, "same id again", 30, &reply, &back));
+  EXPECT_EQ(lateRid, std::string(reply.achRID, 11));
+  EXPECT_EQ("same id again", back);
+  EXPECT_EQ(0u, entriesUnder(keyHex));
+}
+
+// Answers to the server go under 'X' and the request id, or under the
+// caller's prefix when the flag says so.
+TEST(E2EClient, ReturnDataUnderTheIdOrThePrefix) {
+  ASSERT_TRUE(ensureRunning());
+  char rid[12];
+  ASSERT_EQ(0, qrvnRtvPwsRID(g_conv, rid));
+  rid[0] = 'R';
+  std::string data = pattern(300, 9);
+  ReturnDataBlock ret = {};
+  ret.usLength = sizeof ret;
+  ret.pRID = rid;
+  ret.ulRC = 0x44;
+  ret.ulDataVersion = 0;
+  ret.pData = const_cast<char*>(data.data());
+  ret.ulDataLen = static_cast<u32>(data.size());
+  ASSERT_EQ(0, caReturnData(&ret, "Q", 0));  // the prefix is used only when the flag says so
+  std::string answer = ctl().command("REPLY " + queueOf(sys()) + " " + std::string(rid, 11) + " 5000");
+  EXPECT_NE(std::string::npos, answer.find("rc=68")) << answer;
+  EXPECT_NE(std::string::npos, answer.find("data=" + hexOf(data))) << answer.substr(0, 200);
+
+  ASSERT_EQ(0, caReturnData(&ret, "Q", 1));
+  EXPECT_EQ(1u, entriesUnder(serverKeyHex('Q', rid)));
+  EXPECT_EQ(0u, entriesUnder(serverKeyHex('X', rid)));
+
+  ret.pRID = "R0001ZZZ999";  // no system gave this id
+  EXPECT_EQ(1058, caReturnData(&ret, nullptr, 0));
+}
+
+// Clearing left-over answers of a request id: all of them, and 1067 when
+// there is nothing.
+TEST(E2EClient, ClearDataRemovesEveryAnswerOfTheId) {
+  ASSERT_TRUE(ensureRunning());
+  char rid[12];
+  ASSERT_EQ(0, qrvnRtvPwsRID(g_conv, rid));
+  rid[0] = 'S';
+  EXPECT_EQ(1067, caClearData(rid));
+  std::string key = toServerForm(std::string("S") + std::string(rid, 11));
+  for (int i = 0; i < 3; ++i) putEntry(sys(), key, pattern(40 + i, i));
+  std::string other = toServerForm(std::string("S") + std::string(rid, 10) + "9");
+  putEntry(sys(), other, "other");
+  ASSERT_EQ(3u, entriesUnder(hexOf(key)));
+  EXPECT_EQ(0, caClearData(rid));
+  EXPECT_EQ(0u, entriesUnder(hexOf(key)));
+  EXPECT_EQ(1u, entriesUnder(hexOf(other)));  // another id's answer stays
+  EXPECT_EQ(1067, caClearData(rid));
+}
+
+// Asynchronous answers are posted to the caller's window in the block's
+// layout; error answers with wParam 1; aborted requests get nothing.
+TEST(E2EClient, AsynchronousAnswersReachTheCallersWindow) {
+  ASSERT_TRUE(ensureRunning());
+  HWND hwnd = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  ASSERT_NE(nullptr, hwnd);
+  char rid[12];
+  std::string data = pattern(20000, 4);
+  ASSERT_EQ(0, sendAsync(hwnd, data, rid));
+  EXPECT_EQ('A', rid[0]);
+  Posted p = awaitPosted(hwnd, 15000);
+  ASSERT_TRUE(p.got);
+  EXPECT_EQ(0u, p.wp);
+  ASSERT_GE(p.block.size(), 27u);
+  EXPECT_EQ(std::string(rid, 11), p.block.substr(0, 11));
+  EXPECT_EQ(0u, *reinterpret_cast<const u32*>(p.block.data() + 11));
+  EXPECT_EQ(data.size(), *reinterpret_cast<const u32*>(p.block.data() + 23));
+  EXPECT_TRUE(data == p.block.substr(27)) << "the answer's bytes differ";
+
+  ASSERT_TRUE(ctl().fault("rrp.error", 0x8615));
+  ASSERT_EQ(0, sendAsync(hwnd, "fails", rid));
+  p = awaitPosted(hwnd, 15000);
+  ASSERT_TRUE(p.got);
+  EXPECT_EQ(1u, p.wp);
+  EXPECT_EQ(0x8615, *reinterpret_cast<const u16*>(p.block.data()));
+  EXPECT_EQ(std::string(rid, 11), p.block.substr(2, 11));
+
+  // Two late requests of the window, aborted by the window: nothing comes.
+  // The server's one request processor takes them in turn; a second free
+  // processor entry lets the second request go out at once.
+  ASSERT_TRUE(ctl().fault("rrp.late", 1500, 2));
+  char rid1[12], rid2[12];
+  ASSERT_EQ(0, sendAsync(hwnd, "one", rid1));
+  ASSERT_TRUE(ctl().ok("TOKEN " + queueOf(sys())));
+  ASSERT_EQ(0, sendAsync(hwnd, "two", rid2));
+  EXPECT_EQ(0, caAbortProcessAsync(nullptr, hwnd));
+  p = awaitPosted(hwnd, 6000);
+  EXPECT_FALSE(p.got) << p.wp << " " << p.block.substr(0, 13) << " aborted " << rid1 << " " << rid2;
+  EXPECT_EQ(0u, entriesUnder(serverKeyHex('Z', rid1)));  // read and dropped
+  EXPECT_EQ(0u, entriesUnder(serverKeyHex('Z', rid2)));
+  DestroyWindow(hwnd);
+}
+
+// A stop through the manager: one termination entry, the terminate record,
+// one final report; requests then find the system not running; a second
+// run of the system stops as well.
+TEST(E2EClient, StopThroughTheManagerAndStartAgain) {
+  ASSERT_TRUE(ensureRunning());
+  const std::string termKey = "DQ WRITE " + logQueueOf(sys()) + " key=" + hexOf(toServerForm(std::string(12, 'Z'))) + " len=13 data=" +
+                              hexOf(std::string(12, 'Z') + std::string(1, '\0'));
+  const std::string finalReport = std::string("0x401 sys=") + kSys + " state=1 wparam=0001";
+  size_t reportsBefore = countOf(g_manager->text(), finalReport);
+  for (int run = 1; run <= 2; ++run) {
+    ASSERT_TRUE(ensureRunning()) << run;
+    std::string queue = queueOf(sys());
+    stopThroughManager(kSys);
+    ASSERT_TRUE(waitForLog(g_manager->log, std::string("answer stop ") + kSys + " 0", run, 20000)) << run;
+    EXPECT_TRUE(waitForCommState(kSys, COMM_STATE_STOPPED)) << run;
+    std::string log = ctl().log();
+    EXPECT_EQ(static_cast<size_t>(run), countOf(log, termKey)) << run;
+    EXPECT_EQ(static_cast<size_t>(run), messagesOfType(log, kSys, 3)) << run;
+    EXPECT_TRUE(waitForLog(g_manager->log, finalReport, reportsBefore + run)) << run;
+    EXPECT_EQ(std::string::npos, ctl().command("QUEUE " + queue).find("OK")) << "the queue is deleted";
+    // The take-down gave back the system's conversation ids.
+    ProcessReplyBlock reply;
+    EXPECT_EQ(1038, echoRequest(g_conv, "x", 2, &reply)) << run;
+    EXPECT_EQ(1057, caStopKDXComm(g_conv, nullptr));
+    g_conv = 0;
+  }
+  EXPECT_EQ(reportsBefore + 2, countOf(g_manager->text(), finalReport));
+  // The manager's end sends no more termination entries.
+  ASSERT_TRUE(endManager());
+  EXPECT_EQ(2u, countOf(ctl().log(), termKey));
+  EXPECT_EQ(CPMGR_STATE_STOPPED, cbReturnCPMgrState());
+}
+
+// The server drops every connection in the middle of a request: the request
+// ends with an error within its wait, and the next start works.
+TEST(E2EClient, ServerRestartDuringARequest) {
+  ASSERT_TRUE(ensureRunning());
+  ASSERT_TRUE(ctl().fault("rrp.late", 6000));
+  std::thread restart([] {
+    Sleep(1500);
+    SimServerControl c;
+    c.command("RESTART");
+  });
+  ProcessReplyBlock reply;
+  DWORD t0 = GetTickCount();
+  u16 rc = echoRequest(g_conv, "cut off", 10, &reply);
+  DWORD took = GetTickCount() - t0;
+  restart.join();
+  EXPECT_NE(0, rc);
+  EXPECT_LT(took, 13000u);
+  // The control connection went with the others.
+  delete g_ctl;
+  g_ctl = new SimServerControl;
+  ASSERT_TRUE(ctl().connected());
+
+  // The system's communication ends; a new start brings it back.
+  EXPECT_TRUE(waitForCommState(kSys, COMM_STATE_STOPPED, 60000)) << sys()->usCommState;
+  caStopKDXComm(g_conv, nullptr);
+  g_conv = 0;
+  ASSERT_TRUE(ensureRunning());
+  std::string back;
+  EXPECT_EQ(0, echoRequest(g_conv, "after restart", 30, &reply, &back));
+  EXPECT_EQ("after restart", back);
+}
