@@ -59,24 +59,11 @@ extern "C" u16 ooRtvObjectOwner(u16 usVariant, u32 ulConvId, const char* pszObje
   u16 rc = req.send(&items);
   if (rc == 0) rc = req.requireDataVersion();
   if (rc != 0) return fn.ret(rc);
-  SddsItem item{};
-  item.usItemId = 500;
-  if (unpackPointers(StreamView{req.data(), req.length()}, &item, 1) != 0) {
-    QRVN_ERRPT("oo", "EXC_MEMORY_ERR");
-    return fn.ret<u16>(OS_RC_NO_MEMORY);
-  }
-  if (!item.pValue) {
-    QRVN_ERRPT("oo", "EXC_ATTR_NOT_FOUND");
-    return fn.ret<u16>(OS_RC_BAD_FORMAT);
-  }
   // Trailing blanks stay: the caller strips them.
   char owner[kOwnerMax + 1];
-  if (!copyBoundedText(item, owner, kOwnerMax)) {
-    fn.value(20, "owner too long", item.ulValueLen);
-    QRVN_ERRPT("oo", "EXC_ATTRLEN_ERROR");
-    return fn.ret<u16>(OS_RC_BAD_FORMAT);
-  }
-  memcpy(pszOwner, owner, item.ulValueLen + 1);
+  rc = readReplyText(fn, req, owner, kOwnerMax);
+  if (rc != 0) return fn.ret(rc);
+  memcpy(pszOwner, owner, strlen(owner) + 1);
   return fn.ret<u16>(0);
 }
 

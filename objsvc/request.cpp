@@ -87,4 +87,24 @@ u16 ServiceRequest::requireDataVersion() const {
   return OS_RC_BAD_FORMAT;
 }
 
+u16 readReplyText(const qrvn::TraceScope& fn, const ServiceRequest& req, char* pszOut, u32 ulMax) {
+  SddsItem item{};
+  item.usItemId = 500;
+  if (unpackPointers(StreamView{req.data(), req.length()}, &item, 1) != 0) {
+    QRVN_ERRPT("oo", "EXC_MEMORY_ERR");
+    return OS_RC_NO_MEMORY;
+  }
+  if (!item.pValue) {
+    QRVN_ERRPT("oo", "EXC_ATTR_NOT_FOUND");
+    return OS_RC_BAD_FORMAT;
+  }
+  if (item.ulValueLen > ulMax) {
+    fn.value(20, "text too long", item.ulValueLen);
+    QRVN_ERRPT("oo", "EXC_ATTRLEN_ERROR");
+    return OS_RC_BAD_FORMAT;
+  }
+  copyBoundedText(item, pszOut, ulMax);
+  return 0;
+}
+
 }  // namespace objsvc

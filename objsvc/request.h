@@ -77,4 +77,9 @@ class ServiceRequest {
   ServiceFunctionId id_;
 };
 
+// The text of the reply's item 500, at most ulMax characters, copied with a
+// zero byte into pszOut (ulMax + 1 bytes): 0; 4 when the packer refuses
+// the reply; 0x614 when the item is missing or longer (pszOut untouched).
+u16 readReplyText(const qrvn::TraceScope& fn, const ServiceRequest& req, char* pszOut, u32 ulMax);
+
 }  // namespace objsvc

@@ -23,22 +23,9 @@ extern "C" u16 ooRtvSysDateTime(u32 ulConvId, char* pszDateTime) {
   if (rc == 0) rc = req.requireDataVersion();
   if (rc != 0) return fn.ret(rc);
 
-  SddsItem item{};
-  item.usItemId = 500;
-  if (unpackPointers(StreamView{req.data(), req.length()}, &item, 1) != 0) {
-    QRVN_ERRPT("oo", "EXC_MEMORY_ERR");
-    return fn.ret<u16>(OS_RC_NO_MEMORY);
-  }
-  if (!item.pValue) {
-    QRVN_ERRPT("oo", "EXC_ATTR_NOT_FOUND");
-    return fn.ret<u16>(OS_RC_BAD_FORMAT);
-  }
   char value[kDateTimeWidth + 1];
-  if (!copyBoundedText(item, value, kDateTimeWidth)) {
-    fn.value(20, "date and time too long", item.ulValueLen);
-    QRVN_ERRPT("oo", "EXC_ATTRLEN_ERROR");
-    return fn.ret<u16>(OS_RC_BAD_FORMAT);
-  }
+  rc = readReplyText(fn, req, value, kDateTimeWidth);
+  if (rc != 0) return fn.ret(rc);
   memcpy(pszDateTime, value, strlen(value) + 1);
   return fn.ret<u16>(0);
 }
