@@ -373,6 +373,11 @@ TEST(E2EClient, StopThroughTheManagerAndStartAgain) {
   size_t reportsBefore = countOf(g_manager->text(), finalReport);
   for (int run = 1; run <= 2; ++run) {
     ASSERT_TRUE(ensureRunning()) << run;
+    // A start right after a stop keeps its queue: requests go through.
+    std::string back;
+    ProcessReplyBlock echoed;
+    ASSERT_EQ(0, echoRequest(g_conv, "before the stop", 30, &echoed, &back)) << run;
+    EXPECT_EQ("before the stop", back);
     std::string queue = queueOf(sys());
     stopThroughManager(kSys);
     ASSERT_TRUE(waitForLog(g_manager->log, std::string("answer stop ") + kSys + " 0", run, 20000)) << run;
