@@ -1,16 +1,14 @@
 // The table of outside calls made by the conversation, the obtain and the
 // communication thread, and its real entries.
-//
-// Entries whose part of the library is not yet built answer with a failure
-// of their own kind, so that a start fails cleanly instead of crashing.
 #define QRVN_MODULE "comm_links"
 #include "comm_links.h"
-#include "transport.h"
 
 #include <string.h>
 
 #include "convert.h"
+#include "qrvn/comm_timeouts.h"
 #include "qrvn/trace.h"
+#include "transport.h"
 #include "qrvngsw.h"
 #include "zvkco.h"
 #include "zvkdq.h"
@@ -19,8 +17,18 @@
 
 namespace {
 
-
-
+// The manager road of an obtain step: handed to the dispatch thread, waited
+// for at most the hand-off's limit. A worker that does not answer in time
+// means that no processor could be had.
+u16 handOffObtain(JRVSysStruct* pSys, u8 bStep) {
+  QRVN_FUNCTION("CC", "ccHandOffObtain");
+  u16 stepRC = 0;
+  u16 rc = cdHandOverAndWait(pSys, DQREQ_OBTAIN_RRP, nullptr, bStep, HANDOFF_WAIT_MS, &stepRC);
+  if (rc == 0) return fn.ret(stepRC);
+  if (rc == COMM_RC_TIMEOUT) return fn.ret<u16>(COMM_RC_NO_PROCESSOR);
+  if (rc == COMM_RC_NO_MEMORY) return fn.ret(rc);
+  return fn.ret<u16>(COMM_RC_WAIT_FAILED);
+}
 
 CommLinks g_links = defaultCommLinks();
 
@@ -55,7 +63,7 @@ CommLinks defaultCommLinks() {
   l.deleteDataQueue = cdDeleteDQ;
   l.waitOutstandingRequests = cdWaitOutstandingDQCBList;
   l.checkWithinCPMgr = cbCheckWithinCPMgr;
-  l.handOffObtain = cdHandOffObtain;
+  l.handOffObtain = handOffObtain;
   l.takeHandedObtain = cdTakeHandedObtain;
   l.reportHandedObtain = cdReportHandedObtain;
   return l;

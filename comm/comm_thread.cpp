@@ -35,7 +35,7 @@ u16 runStartStep(JRVSysStruct* pSys, u16 (*step)(JRVSysStruct*), u16 usNext) {
 
 // The communication runs: tell the manager, with the PC's double-byte blank
 // where the PC has one.
-void reportRunning(JRVSysStruct* pSys, const qrvn::TraceScope& fn) {
+void reportRunning(JRVSysStruct* pSys) {
   pSys->usCommState = COMM_STATE_RUNNING;
   // On a single-byte PC this answers 0 at once.
   u8 first = 0, second = 0;
@@ -71,7 +71,7 @@ u16 ccHandleCommState(JRVSysStruct* pSys) {
       break;
     case COMM_STATE_PROCESSORS_STARTED:
       rc = runStartStep(pSys, ccRcvRRPStartedMsg, COMM_STATE_PROCESSORS_STARTED);
-      if (!rc) reportRunning(pSys, fn);
+      if (!rc) reportRunning(pSys);
       break;
     case COMM_STATE_RUNNING:
       // One pass of the receive loop; the termination entry moves to 7.

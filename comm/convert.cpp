@@ -4,6 +4,8 @@
 #define QRVN_MODULE "convert"
 #include "convert.h"
 
+#include "qrvnbdw.h"
+
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -226,9 +228,9 @@ u16 csConvertToPWSDataBuf(u8* pTarget, u32* pulLen, const u8* pSource, u32 ulSou
 }
 
 namespace {
-// Whether the PC's code page is double-byte. The maker's string library
-// answers this; until its test is bound here the PC counts as single-byte.
-bool pcCodePageIsDoubleByte() { return false; }
+// Whether the PC's code page is double-byte: the maker's string library
+// answers this from its setting.
+bool pcCodePageIsDoubleByte() { return bdIsDBCS() != 0; }
 }  // namespace
 
 u16 cpGetDBSpaceValues(u8* pbFirst, u8* pbSecond) {

@@ -38,11 +38,15 @@ u32 copySize(u16 usType) {
 // the data (the layouts of both send blocks start with pData).
 extern "C" void cdGiveBackRequestBlocks(u16 usType, CPMgrRequestCB* pReq) {
   if (!pReq) return;
-  if (pReq->pBlock && (usType == DQREQ_SEND_REQUEST || usType == DQREQ_SEND_ANSWER)) {
-    u8* data = *static_cast<u8**>(pReq->pBlock);
-    if (data) GlobalFree(data);
+  // A request of the obtain (type 1) is shorter than the field that names
+  // the copy of a caller's block: only types with a copy have that field.
+  if (copySize(usType) != 0) {
+    if (pReq->pBlock && (usType == DQREQ_SEND_REQUEST || usType == DQREQ_SEND_ANSWER)) {
+      u8* data = *static_cast<u8**>(pReq->pBlock);
+      if (data) GlobalFree(data);
+    }
+    cbGiveBackTransportMem(pReq->pBlock, copySize(usType));
   }
-  cbGiveBackTransportMem(pReq->pBlock, copySize(usType));
   cbGiveBackTransportMem(pReq, requestBlockSize(usType));
 }
 

@@ -9,6 +9,7 @@ namespace {
 
 std::atomic<ProcessSyncFn> g_processSync{&caProcessSync};
 std::atomic<RtvCommInfoFn> g_rtvCommInfo{&caRtvKDXCommInfo};
+std::atomic<ReturnDataFn> g_returnData{&caReturnData};
 
 }  // namespace
 
@@ -20,6 +21,12 @@ void setClientRoad(ProcessSyncFn pfnProcessSync, RtvCommInfoFn pfnRtvCommInfo) {
   g_processSync = pfnProcessSync ? pfnProcessSync : &caProcessSync;
   g_rtvCommInfo = pfnRtvCommInfo ? pfnRtvCommInfo : &caRtvKDXCommInfo;
 }
+
+u16 returnData(ReturnDataBlock* pRet, const char* pszKeyPrefix, u32 ulUsePrefix) {
+  return g_returnData.load()(pRet, pszKeyPrefix, ulUsePrefix);
+}
+
+void setReturnData(ReturnDataFn pfnReturnData) { g_returnData = pfnReturnData ? pfnReturnData : &caReturnData; }
 
 u16 shareDriveLetter(u32 ulConvId, char* pchLetter) {
   char drive[8] = {};  // the letter and its terminator; room to spare

@@ -35,6 +35,9 @@ struct NameField {
 class RequestItems {
  public:
   explicit RequestItems(const u16& usVariant) { add(1, KIND_U16, &usVariant, 2); }
+  // A request that carries no request variant.
+  struct NoVariant {};
+  explicit RequestItems(NoVariant) {}
   void add(u16 usId, u16 usKind, const void* pValue, u32 ulLen, u32 ulFlag = 0);
   void addU16(u16 usId, const u16& v) { add(usId, KIND_U16, &v, 2); }
   void addU32(u16 usId, const u32& v) { add(usId, KIND_U32, &v, 4); }

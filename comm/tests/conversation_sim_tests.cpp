@@ -4,9 +4,8 @@
 // back, the failures the server can be made to give, and obtaining request
 // processors against the server's free-processor entries.
 //
-// The keyed reads of the receive loop and of the obtain are made here with
-// the data-queue stand-in; the test plays the manager window and writes the
-// termination entry itself.
+// The test plays the manager window and writes the termination entry
+// as the manager does; the obtain's long waits are cut short here.
 #include "simserver_control.h"
 
 #include "conversation_fake.h"
@@ -19,59 +18,21 @@ namespace {
 
 using qrvntest::SimServerControl;
 
-// Twelve letters in the server's characters.
-std::string serverKey(char letter) { return fake::toServer(std::string(12, letter)); }
-
-// One keyed read from the system's queue, on a queue handle of its own.
-u16 readKeyed(JRVSysStruct* sys, const std::string& key, u8* buf, u32 len, u32 waitSecs) {
-  u32 hError = 0, hQueue = 0, hRead = 0;
-  zvkSV_CreateErrorHandle(&hError);
-  u16 rc = COMM_RC_CLIENT_SUITE;
-  if (zvkDQ_Open(sys->szDQName, sys->szDQLib, sys->szSysName, &hQueue, hError) == 0) {
-    u32 hData = zvkDQ_CreateData();
-    zvkDQ_SetDataAddr(hData, buf, len);
-    zvkDQ_SetConvert(hData, 0);
-    zvkDQ_SetKey(hData, key.data(), 12);
-    zvkDQ_SetSearchOrder(hData, ZVKDQ_SEARCH_EQUAL);
-    if (zvkDQ_AsyncRead(hQueue, hData, static_cast<int32_t>(waitSecs), &hRead, hError) == 0) {
-      DWORD deadline = GetTickCount() + (waitSecs + 10) * 1000;
-      u32 got;
-      while ((got = zvkDQ_CheckData(hRead, hError)) == ZVKDQ_PENDING && GetTickCount() < deadline) Sleep(20);
-      rc = got == 0 ? 0 : got == ZVKDQ_NO_DATA ? COMM_RC_TIMEOUT : COMM_RC_CLIENT_SUITE;
-    }
-    zvkDQ_DeleteData(hData);
-    zvkDQ_Close(hQueue);
-  }
-  zvkSV_DeleteErrorHandle(hError);
-  return rc;
-}
-
 // What the obtain asked for, and how long a wait is let run at most here.
 std::vector<u32> g_waitsAsked;
 u32 g_waitCapSecs = 3;
 
+CommLinks g_real;
+
+// The library's own transport, with the obtain's waits recorded and cut
+// short, and the hand-off to the manager made in this process.
 CommLinks simLinks() {
-  CommLinks l;
-  qtDefaultCommLinks(&l);
-  // The receive loop: waits for the termination entry.
-  l.procDataQueue = [](JRVSysStruct* sys) -> u16 {
-    u16 rc = readKeyed(sys, serverKey('Z'), sys->pReadBuffer, sys->ulMaxRecLen, 60);
-    if (rc == 0) sys->usCommState = 7;
-    return rc;
-  };
-  l.deleteDataQueue = [](JRVSysStruct* sys) -> u16 {
-    u32 hError = 0;
-    zvkSV_CreateErrorHandle(&hError);
-    u32 rc = zvkDQ_Delete(sys->szDQName, sys->szDQLib, sys->szSysName, hError);
-    zvkSV_DeleteErrorHandle(hError);
-    return static_cast<u16>(rc);
-  };
-  l.waitOutstandingRequests = [](JRVSysStruct*) -> u16 { return 0; };
-  l.readDataQueue = [](JRVSysStruct* sys, u8* buf, u32 len, const char* key, u16, u32 wait) -> u16 {
+  qtDefaultCommLinks(&g_real);
+  CommLinks l = g_real;
+  l.readDataQueue = [](JRVSysStruct* sys, u8* buf, u32 len, const char* key, u16 order, u32 wait) -> u16 {
     g_waitsAsked.push_back(wait);
-    return readKeyed(sys, std::string(key, 12), buf, len, wait < g_waitCapSecs ? wait : g_waitCapSecs);
+    return g_real.readDataQueue(sys, buf, len, key, order, wait < g_waitCapSecs ? wait : g_waitCapSecs);
   };
-  l.checkWithinCPMgr = [](u32* p) -> u16 { *p = 0; return 0; };
   // This process holds the conversation, so it makes the manager's step.
   l.handOffObtain = [](JRVSysStruct* sys, u8) -> u16 { return qtSendStartJRVRRP(sys); };
   return l;
@@ -115,21 +76,8 @@ class SimConversation : public ::testing::Test {
     SetEnvironmentVariableA("ZVKPI_RECEIVE_TIMEOUT_MS", nullptr);
   }
 
-  void writeTerminationEntry() {
-    u32 hError = 0, hQueue = 0;
-    zvkSV_CreateErrorHandle(&hError);
-    ASSERT_EQ(0u, zvkDQ_Open(sys->szDQName, sys->szDQLib, sys->szSysName, &hQueue, hError));
-    std::string key = serverKey('Z');
-    char data[16] = {};
-    u32 hData = zvkDQ_CreateData();
-    zvkDQ_SetDataAddr(hData, data, sizeof data);
-    zvkDQ_SetConvert(hData, 0);
-    zvkDQ_SetKey(hData, key.data(), 12);
-    EXPECT_EQ(0u, zvkDQ_Write(hQueue, hData, 0, hError));
-    zvkDQ_DeleteData(hData);
-    zvkDQ_Close(hQueue);
-    zvkSV_DeleteErrorHandle(hError);
-  }
+  // As the manager stops a system.
+  void writeTerminationEntry() { ASSERT_EQ(0, cmSendTermMsg(sys)); }
 };
 
 TEST_F(SimConversation, StartRunStopWithTheRecordsTheServerReceived) {
@@ -169,6 +117,19 @@ TEST_F(SimConversation, StartRunStopWithTheRecordsTheServerReceived) {
   EXPECT_EQ("003412FF03", got[2].substr(0, 10));
   // The queue is gone again.
   EXPECT_EQ(0u, ctl.command("QUEUE KDXSYS1 QRVNDQLIB 100000A").find("ERR"));
+}
+
+TEST_F(SimConversation, SecondStartRightAfterAStopKeepsItsQueue) {
+  for (int run = 0; run < 2; ++run) {
+    std::string queueInfo;
+    manager->runThread(sys, [&] {
+      Sleep(200);  // time for a late delete of the run before
+      queueInfo = ctl.command(std::string("QUEUE KDXSYS1 ") + sys->szDQLib + " " + sys->szDQName);
+      writeTerminationEntry();
+    });
+    EXPECT_EQ(0u, queueInfo.find("OK")) << "run " << run << ": " << queueInfo;
+  }
+  EXPECT_EQ((std::vector<u32>{0x60000u, 0x10000u, 0x60000u, 0x10000u}), ManagerWindow::stateReports());
 }
 
 TEST_F(SimConversation, FailuresTheServerGives) {

@@ -238,16 +238,21 @@ TEST_F(CpmSystemsTest, DefaultSystemWriting) {
 }
 
 TEST(ProductKey, InstalledFollowsTheKey) {
-  const char* parent = "SOFTWARE\\Kestrom\\Tolvane\\CurrentVersion\\Selectively_Installable_Components";
+  const std::string product =
+      "SOFTWARE\\Kestrom\\Tolvane\\CurrentVersion\\Selectively_Installable_Components\\Brannoch";
   HKEY key;
-  RegDeleteKeyA(HKEY_LOCAL_MACHINE, (std::string(parent) + "\\Brannoch").c_str());
+  const bool installedBefore = RegOpenKeyExA(HKEY_LOCAL_MACHINE, product.c_str(), 0, KEY_READ, &key) == 0;
+  if (installedBefore) RegCloseKey(key);
+  RegDeleteKeyA(HKEY_LOCAL_MACHINE, product.c_str());
   EXPECT_EQ(0, QRVNIsKDXInstalled());
-  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, (std::string(parent) + "\\Brannoch").c_str(), 0,
-                                           nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr));
+  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, product.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                                           nullptr, &key, nullptr));
   RegCloseKey(key);
   EXPECT_EQ(1, QRVNIsKDXInstalled());
-  RegDeleteKeyA(HKEY_LOCAL_MACHINE, (std::string(parent) + "\\Brannoch").c_str());
-  EXPECT_EQ(0, QRVNIsKDXInstalled());
+  if (!installedBefore) {
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, product.c_str());
+    EXPECT_EQ(0, QRVNIsKDXInstalled());
+  }
 }
 
 }  // namespace

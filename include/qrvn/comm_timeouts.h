@@ -23,3 +23,17 @@ constexpr u32 NEXT_BLOCK_WAIT_SECS = 30;
 // A client waits this long for the manager program to report its start
 // (milliseconds).
 constexpr u32 MANAGER_STARTED_WAIT_MS = 90000;
+
+// A client call waits this long for the per-process count of calls in
+// progress (milliseconds).
+constexpr u32 CALL_COUNT_WAIT_MS = 30000;
+
+// A client's start watches a system's communication that is still coming
+// up or going down at most this long, looking every poll interval
+// (milliseconds).
+constexpr u32 COMM_SETTLE_WAIT_MS = 180000;
+constexpr u32 COMM_SETTLE_POLL_MS = 100;
+
+// The manager's exit routine gives systems that are stopping this long to
+// stop (milliseconds).
+constexpr u32 EXIT_STOP_WAIT_MS = 30000;

@@ -1,0 +1,42 @@
+// The road that a copy and a move of an object's data file share: the
+// arguments, the table of allowed pairs, the two sides resolved into paths,
+// and the records made once the file is in place.
+#pragma once
+#include "data_paths.h"
+#include "qrvn/object_data.h"
+
+namespace objsvc {
+
+enum class TransferOp { Copy, Move };
+
+struct DataTransfer {
+  DataTransfer(TransferOp o, u32 conv, u16 srcKind, char* src, u16 tgtKind, char* tgt)
+      : op(o), ulConvId(conv), usSourceKind(srcKind), pszSource(src), usTargetKind(tgtKind), pszTarget(tgt) {}
+  TransferOp op;
+  u32 ulConvId;
+  u16 usSourceKind;
+  char* pszSource;
+  u16 usTargetKind;
+  char* pszTarget;
+  u16 usOverwrite = 0;
+  // Filled by the steps below.
+  MallocText sourcePath;
+  MallocText targetPath;
+  u32 ulHaveObject = 0;  // the source file is the object's repository file
+  RepositoryTarget repository;
+  u32 ulGivenNameUsed = 0;
+};
+
+// The checks made before anything is touched: kinds, pair, texts.
+u16 checkTransfer(const DataTransfer& t);
+// Either side on optical storage: the server does it all.
+bool isOptical(const DataTransfer& t);
+u16 resolveSource(DataTransfer& t);
+u16 resolveTarget(DataTransfer& t);
+// Attribute 7 of the object set to the value when it is empty.
+u16 fillEmptyPcFilePath(u32 ulConvId, char* pszObjectId, const char* pszValue);
+// A new repository file: renamed to its new name when it has one, then
+// named in attribute 1900 of the target object.
+u16 recordRepositoryFile(DataTransfer& t);
+
+}  // namespace objsvc
