@@ -89,10 +89,10 @@ Posted awaitPosted(HWND hwnd, DWORD ms) {
   return p;
 }
 
-u16 sendAsync(HWND hwnd, const std::string& data, char* rid) {
+u16 sendAsync(HWND hwnd, const std::string& data, char* rid, u32 convId = 0) {
   AsyncRequestBlock req = {};
   req.usLength = sizeof req;
-  req.ulConvId = g_conv;
+  req.ulConvId = convId ? convId : g_conv;
   strcpy(req.szPgmName, "TEST/ECHO");
   req.ulFunctionId = 3;
   req.ulDataVersion = 0;
@@ -373,6 +373,11 @@ TEST(E2EClient, StopThroughTheManagerAndStartAgain) {
   size_t reportsBefore = countOf(g_manager->text(), finalReport);
   for (int run = 1; run <= 2; ++run) {
     ASSERT_TRUE(ensureRunning()) << run;
+    // A start right after a stop keeps its queue: requests go through.
+    std::string back;
+    ProcessReplyBlock echoed;
+    ASSERT_EQ(0, echoRequest(g_conv, "before the stop", 30, &echoed, &back)) << run;
+    EXPECT_EQ("before the stop", back);
     std::string queue = queueOf(sys());
     stopThroughManager(kSys);
     ASSERT_TRUE(waitForLog(g_manager->log, std::string("answer stop ") + kSys + " 0", run, 20000)) << run;
@@ -387,6 +392,15 @@ TEST(E2EClient, StopThroughTheManagerAndStartAgain) {
     EXPECT_EQ(1038, echoRequest(g_conv, "x", 2, &reply)) << run;
     EXPECT_EQ(1057, caStopKDXComm(g_conv, nullptr));
     g_conv = 0;
+    // A conversation of the stopped system: its requests are refused here.
+    u32 idle = 0;
+    ASSERT_EQ(0, cbReturnNewConvId(&idle, sys(), 0));
+    size_t writes = serverLogCount(ctl(), "DQ WRITE");
+    char rid[12];
+    EXPECT_EQ(1032, echoRequest(idle, "x", 2, &reply)) << run;
+    EXPECT_EQ(1032, sendAsync(nullptr, "x", rid, idle)) << run;
+    EXPECT_EQ(writes, serverLogCount(ctl(), "DQ WRITE"));
+    EXPECT_EQ(0, caStopKDXComm(idle, nullptr));
   }
   EXPECT_EQ(reportsBefore + 2, countOf(g_manager->text(), finalReport));
   // The manager's end sends no more termination entries.
@@ -411,7 +425,7 @@ TEST(E2EClient, ServerRestartDuringARequest) {
   DWORD took = GetTickCount() - t0;
   restart.join();
   EXPECT_NE(0, rc);
-  EXPECT_LT(took, 13000u);
+  EXPECT_LT(took, 8000u) << "the dropped connection, not the 10 s wait, ends the request";
   // The control connection went with the others.
   delete g_ctl;
   g_ctl = new SimServerControl;
