@@ -285,4 +285,49 @@ TEST_F(EndToEndOperations, QueriesFindExactlyTheObjectsMade) {
   EXPECT_TRUE(byAttribute(ATTR_KEYWORDS, "E2E-MARKED", 0).empty());
 }
 
+// A bitmap with the given header size: numbered header fields, then the
+// colour table and bits.
+std::vector<unsigned char> bitmap(u32 headerSize, u32 bitsLen) {
+  std::vector<unsigned char> b(headerSize + bitsLen);
+  for (size_t i = 0; i < b.size(); ++i) b[i] = static_cast<unsigned char>(i * 7 + 3);
+  memcpy(b.data(), &headerSize, 4);
+  return b;
+}
+
+TEST_F(EndToEndOperations, ThumbnailsComeBackAsStoredInEachHeaderForm) {
+  std::string obj = make("UMDI", "E2E thumbnail picture", e2e::FOLDER_ID);
+  for (u32 headerSize : {12u, 16u, 40u, 64u}) {
+    SCOPED_TRACE(headerSize);
+    std::vector<unsigned char> bmp = bitmap(headerSize, 300);
+    ASSERT_EQ(0, ooSetObjectThumbnail(1, conv(), obj.c_str(), 0, static_cast<u32>(bmp.size()), bmp.data()));
+    // Into exactly its size, with a guard after it.
+    std::vector<unsigned char> back(bmp.size() + 8, 0x5A);
+    u32 needed = 0;
+    ASSERT_EQ(0, ooRtvObjectThumbnail(0, conv(), obj.c_str(), static_cast<u32>(bmp.size()), &needed, back.data()));
+    EXPECT_EQ(bmp.size(), needed);
+    EXPECT_EQ(0, memcmp(bmp.data(), back.data(), bmp.size()));
+    for (size_t i = bmp.size(); i < back.size(); ++i) EXPECT_EQ(0x5A, back[i]) << "written past the buffer";
+  }
+  // A bitmap whose size does not travel in 16 bits is refused, and the one
+  // stored stays.
+  std::vector<unsigned char> huge = bitmap(40, 0x10000);
+  EXPECT_NE(0, ooSetObjectThumbnail(1, conv(), obj.c_str(), 0, static_cast<u32>(huge.size()), huge.data()));
+  std::vector<unsigned char> back(4096);
+  u32 needed = 0;
+  ASSERT_EQ(0, ooRtvObjectThumbnail(0, conv(), obj.c_str(), static_cast<u32>(back.size()), &needed, back.data()));
+  EXPECT_EQ(64u + 300u, needed);
+
+  // The sample image's, by the path of its file on the share drive.
+  char drive[3] = {};
+  ASSERT_EQ(0, caRtvKDXCommInfo(conv(), 2, drive, 0));
+  std::string path = std::string(drive) + ":\\OBJECTS\\HARBOUR.BMP";
+  std::vector<unsigned char> byId(4096), byPath(4096);
+  u32 neededById = 0, neededByPath = 0;
+  ASSERT_EQ(0, ooRtvObjectThumbnail(0, conv(), e2e::IMAGE_ID, 4096, &neededById, byId.data()));
+  ASSERT_EQ(0, ogRtvThumbnail(conv(), &path[0], 0, 4096, &neededByPath, byPath.data()));
+  EXPECT_EQ(neededById, neededByPath);
+  EXPECT_EQ(byId, byPath);
+  EXPECT_EQ(0, ooDeleteObject(1, conv(), obj.c_str(), 0, &needed));
+}
+
 }  // namespace
