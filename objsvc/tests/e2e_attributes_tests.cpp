@@ -63,6 +63,9 @@ TEST_F(EndToEndAttributes, SingleTextsAreReadBackUnchanged) {
     ASSERT_EQ(0, ooSetObjectAttribute(1, conv(), e2e::CLIP_ID, c.attr, 0, c.value, nullptr));
     EXPECT_EQ(c.value, e2e::textAttribute(e2e::CLIP_ID, c.attr));
   }
+  // On the way the description was in the server's code page: "Caf\xE9 M\xFCller".
+  qrvntest::SimServerControl server;
+  EXPECT_NE(std::string::npos, server.log().find("C381865140D4DC93938599"));
   // The name is a query key on the server: it finds the object by it.
   char ids[5 * 21];
   u32 avail = 0, count = 0;
