@@ -56,6 +56,7 @@ TEST_F(EndToEndAttributes, SingleTextsAreReadBackUnchanged) {
   } cases[] = {
       {ATTR_DESCRIPTION, "Caf\xE9 M\xFCller, \xC4pfel & \xDF - ok?"},
       {ATTR_TEXT, "Text with {braces} [brackets] | bar ~ tilde"},
+      {ATTR_DEVICE, "VCR1            STUDIO A DECK"},  // 16-character head, then the rest
       {ATTR_NAME, "Welcome clip \xE0 la fran\xE7" "aise"},
   };
   for (const Case& c : cases) {
@@ -69,7 +70,7 @@ TEST_F(EndToEndAttributes, SingleTextsAreReadBackUnchanged) {
   // The name is a query key on the server: it finds the object by it.
   char ids[5 * 21];
   u32 avail = 0, count = 0;
-  ASSERT_EQ(0, ooQryObjectsByAttribute(1, conv(), ATTR_NAME, cases[2].value, 0, 1, sizeof ids, &avail, &count, ids));
+  ASSERT_EQ(0, ooQryObjectsByAttribute(1, conv(), ATTR_NAME, cases[3].value, 0, 1, sizeof ids, &avail, &count, ids));
   EXPECT_EQ(std::vector<std::string>{e2e::CLIP_ID}, e2e::idsOf(ids, count));
   ASSERT_EQ(0, ooSetObjectAttribute(1, conv(), e2e::CLIP_ID, ATTR_NAME, 0, "Welcome clip", nullptr));
 }
@@ -120,6 +121,25 @@ TEST_F(EndToEndAttributes, LongTextBlockComesBackWhole) {
   EXPECT_EQ(text, std::string(buf.data()));
   EXPECT_EQ(1u, count);
   EXPECT_EQ(0x5A, buf[text.size() + 1]);
+}
+
+// Search criteria are raw bytes, zeros and high bytes included, that come
+// back exactly as stored.
+TEST_F(EndToEndAttributes, SearchCriteriaBlockComesBackByteForByte) {
+  std::vector<unsigned char> criteria(250);
+  for (size_t i = 0; i < criteria.size(); ++i) criteria[i] = static_cast<unsigned char>(i * 37);
+  u32 length = static_cast<u32>(criteria.size());
+  memcpy(criteria.data(), &length, 4);
+  ASSERT_EQ(0, ooSetObjectAttribute(1, conv(), e2e::FOLDER_ID, ATTR_SEARCH_CRITERIA, 0,
+                                    reinterpret_cast<const char*>(criteria.data()), nullptr));
+  std::vector<unsigned char> back(criteria.size() + 8, 0x5A);
+  u32 bytes = 0, count = 0;
+  ASSERT_EQ(0, ooRtvObjectAttribute(1, conv(), e2e::FOLDER_ID, ATTR_SEARCH_CRITERIA, length, &bytes, &count,
+                                    back.data()));
+  EXPECT_EQ(length, bytes);
+  EXPECT_EQ(1u, count);
+  EXPECT_EQ(0, memcmp(criteria.data(), back.data(), criteria.size()));
+  EXPECT_EQ(0x5A, back[criteria.size()]);
 }
 
 TEST_F(EndToEndAttributes, AttributeRecordOfASampleObjectIsFilledFieldForField) {

@@ -190,6 +190,14 @@ TEST_F(EndToEndOperations, OwnerAndAuthoritiesAreSetAndReadBack) {
   ASSERT_EQ(0, ooRtvUserAuthorityToObject(1, conv(), obj.c_str(), "GUEST", &code, &bits));
   EXPECT_EQ(AUT_USE, code) << "the list gives *PUBLIC *USE";
 
+  // Room for the head and one entry: that entry, and the size of the whole list.
+  std::vector<char> small(AUTHORITY_LIST_HEAD_SIZE + 13 + 4, 0x5A);
+  auto* part = reinterpret_cast<ObjectAuthorityList*>(small.data());
+  EXPECT_EQ(OS_RC_MORE_DATA, ooRtvObjectAuthority(1, conv(), obj.c_str(), 1, AUTHORITY_LIST_HEAD_SIZE + 13, part));
+  EXPECT_EQ(1u, part->ulEntries);
+  EXPECT_EQ(AUTHORITY_LIST_HEAD_SIZE + 13u * 3, part->ulBytesAvailable);
+  EXPECT_EQ(0x5A, small[AUTHORITY_LIST_HEAD_SIZE + 13]);
+
   // An authority the server does not know is refused before anything is sent.
   EXPECT_EQ(OS_RC_INV_AUTHORITY, ooSetObjectAuthority(1, conv(), obj.c_str(), "GUEST", 1, AUT_USER_DEFINED, nullptr, 0));
   u32 dependants = 0;
@@ -307,6 +315,15 @@ TEST_F(EndToEndOperations, ThumbnailsComeBackAsStoredInEachHeaderForm) {
     EXPECT_EQ(bmp.size(), needed);
     EXPECT_EQ(0, memcmp(bmp.data(), back.data(), bmp.size()));
     for (size_t i = bmp.size(); i < back.size(); ++i) EXPECT_EQ(0x5A, back[i]) << "written past the buffer";
+  }
+  // One byte short: the size needed, nothing written.
+  {
+    std::vector<unsigned char> small(64 + 300 - 1 + 8, 0x5A);
+    u32 needed = 0;
+    EXPECT_EQ(OS_RC_BUFFER_TOO_SMALL,
+              ooRtvObjectThumbnail(0, conv(), obj.c_str(), 64 + 300 - 1, &needed, small.data()));
+    EXPECT_EQ(64u + 300u, needed);
+    EXPECT_TRUE(std::all_of(small.begin(), small.end(), [](unsigned char c) { return c == 0x5A; }));
   }
   // A bitmap whose size does not travel in 16 bits is refused, and the one
   // stored stays.
