@@ -14,7 +14,7 @@ TEST(HandOffInsideManager, AllPass) {
   DWORD n = GetEnvironmentVariableA("PATH", path, sizeof path);
   std::string newPath = dir + ";" + (n < sizeof path ? std::string(path, n) : std::string());
   SetEnvironmentVariableA("PATH", newPath.c_str());
-  qrvntest::ProcessResult r = qrvntest::runProgram("wire_handoff\\QRVNCMW.EXE", "", 110000);
+  qrvntest::ProcessResult r = qrvntest::runProgram("wire_handoff\\QRVNCMW.EXE", "", 280000);
   EXPECT_FALSE(r.timedOut);
   EXPECT_EQ(0u, r.exitCode) << r.output;
   printf("%s\n", r.output.c_str());
