@@ -13,6 +13,7 @@
 
 #include "qrvn/cpmgr_msgs.h"
 #include "qrvn/qrvncsw.h"
+#include "stop_system.h"
 #include "zvkdq.h"
 
 namespace {
@@ -206,13 +207,6 @@ int main(int argc, char** argv) {
 
   char name[300];
   strcpy(name, system);
-  caStopKDXComm(g_convId, nullptr);
-  SetStartSystem(name);
-  cbPostCPMgrMsg(CPMGR_MSG_STOP, 0, 0);
-  for (int i = 0; i < 100; ++i) {
-    JRVSysStruct* sys = nullptr;
-    if (cbFindJRVSysByName(name, &sys) != 0 || sys->usCommState == COMM_STATE_STOPPED) break;
-    Sleep(100);
-  }
+  hosts::stopSystemAndManager(g_convId, name);
   return 0;
 }

@@ -7,7 +7,7 @@
 
 #include "qrvn/cpmgr_msgs.h"
 #include "qrvn/qrvncsw.h"
-#include "qrvncmw.h"
+#include "stop_system.h"
 
 namespace {
 
@@ -40,16 +40,6 @@ bool echoRequest(u32 convId, const char* label, u32 dataVersion, const void* dat
          (unsigned long)(GetTickCount() - t0));
   free(reply.pData);
   return same && reply.ulRC == 0;
-}
-
-// Waits (bounded) until the system's communication has ended.
-bool waitStopped(const char* name) {
-  for (int i = 0; i < 300; ++i) {
-    JRVSysStruct* sys = nullptr;
-    if (cbFindJRVSysByName(name, &sys) != 0 || sys->usCommState == COMM_STATE_STOPPED) return true;
-    Sleep(100);
-  }
-  return false;
 }
 
 }  // namespace
@@ -91,14 +81,9 @@ int main() {
   ok &= echoRequest(convId, "100000 bytes in 13 records", 0, big, sizeof big);
 
   say("4. Stopping the system's communication through the manager program.");
-  caStopKDXComm(convId, nullptr);
-  SetStartSystem(systemName);
-  cbPostCPMgrMsg(CPMGR_MSG_STOP, 0, 0);
-  bool stopped = waitStopped(systemName);
+  bool stopped = hosts::stopSystemAndManager(convId, systemName);
   printf("   %s\n", stopped ? "The system's communication has ended; its data queue is deleted."
                               : "The system did not stop in time.");
-  HWND manager = reinterpret_cast<HWND>(GetKDXAnchorCB()->hwndCPMgr);
-  if (manager) PostMessageA(manager, QRVNCMW_MSG_END, 0, 0);
   say(ok && stopped ? "Done." : "Done, with failures (see above).");
   return ok && stopped ? 0 : 1;
 }

@@ -12,7 +12,7 @@
 #include "qrvn/cpmgr_msgs.h"
 #include "qrvn/qrvncsw.h"
 #include "qrvn/qrvnosw.h"
-#include "qrvncmw.h"
+#include "stop_system.h"
 
 namespace {
 
@@ -238,16 +238,6 @@ void folderWork() {
     say("   Deleted with everything in it.");
 }
 
-// Waits (bounded) until the system's communication has ended.
-bool waitStopped(const char* name) {
-  for (int i = 0; i < 300; ++i) {
-    JRVSysStruct* sys = nullptr;
-    if (cbFindJRVSysByName(name, &sys) != 0 || sys->usCommState == COMM_STATE_STOPPED) return true;
-    Sleep(100);
-  }
-  return false;
-}
-
 }  // namespace
 
 int main() {
@@ -266,13 +256,8 @@ int main() {
   folderWork();
 
   say("9. Stopping the system's communication.");
-  caStopKDXComm(g_conv, nullptr);
-  SetStartSystem(systemName);
-  cbPostCPMgrMsg(CPMGR_MSG_STOP, 0, 0);
-  bool stopped = waitStopped(systemName);
+  bool stopped = hosts::stopSystemAndManager(g_conv, systemName);
   if (!stopped) say("   The system did not stop in time.");
-  HWND manager = reinterpret_cast<HWND>(GetKDXAnchorCB()->hwndCPMgr);
-  if (manager) PostMessageA(manager, QRVNCMW_MSG_END, 0, 0);
   bool ok = g_ok && stopped;
   say(ok ? "Done." : "Done, with failures (see above).");
   return ok ? 0 : 1;
