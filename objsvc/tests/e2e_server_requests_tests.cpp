@@ -5,6 +5,7 @@
 // under 'X' + the request id, where simserver reads and checks the answer.
 // The tests run in order and share the one running system.
 #include <gtest/gtest.h>
+#include <winsock2.h>
 #include <windows.h>
 
 #include <stdio.h>
