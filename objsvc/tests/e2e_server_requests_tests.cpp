@@ -16,6 +16,8 @@
 #include "e2e_support.h"
 #include "qrvn/object_files.h"
 #include "qrvn/qrvnosw.h"
+#include "zvkdq.h"
+#include "zvksv.h"
 
 using namespace qrvntest;
 
@@ -87,6 +89,32 @@ std::string pcFilePath(const char* id) {
   u32 bytes = 0, count = 0;
   u16 rc = ooRtvObjectAttribute(0, g_conv, id, 7, sizeof path, &bytes, &count, path);
   return rc == 0 ? std::string(path) : "<rc " + std::to_string(rc) + ">";
+}
+
+// Takes every free-processor entry off the system's queue, as processors
+// that are all busy would leave it; returns how many there were.
+u32 takeFreeProcessorEntries(JRVSysStruct* s) {
+  u32 hError = 0, hQueue = 0, taken = 0;
+  zvkSV_CreateErrorHandle(&hError);
+  if (zvkDQ_Open(s->szDQName, s->szDQLib, s->szSysName, &hQueue, hError) == 0) {
+    const std::string key = toServerForm("FFFFFFFFFFFF");
+    for (u32 rc = 0; rc == 0 && taken < 100;) {
+      char buf[64];
+      u32 hData = zvkDQ_CreateData();
+      zvkDQ_SetDataAddr(hData, buf, sizeof buf);
+      zvkDQ_SetConvert(hData, 0);
+      zvkDQ_SetKey(hData, key.data(), 12);
+      zvkDQ_SetSearchOrder(hData, ZVKDQ_SEARCH_EQUAL);
+      u32 hRead = 0;
+      rc = zvkDQ_AsyncRead(hQueue, hData, 0, &hRead, hError);
+      for (int i = 0; rc == 0 && (rc = zvkDQ_CheckData(hRead, hError)) == ZVKDQ_PENDING && i < 500; ++i) Sleep(10);
+      zvkDQ_DeleteData(hData);
+      if (rc == 0) ++taken;
+    }
+    zvkDQ_Close(hQueue);
+  }
+  zvkSV_DeleteErrorHandle(hError);
+  return taken;
 }
 
 class Environment : public ::testing::Environment {
@@ -222,6 +250,25 @@ TEST_F(E2EServerRequests, ResolveAKeyObject) {
   ASSERT_NE(std::string::npos, answered);
   size_t membersAsked = log.find("pgm=KDX/JRV/RRP/PGM function=15", asked);
   EXPECT_LT(membersAsked, answered) << log.substr(asked, answered - asked);
+}
+
+// With every request processor busy, the server keeps one free for the
+// members' request that the PC sends while it works on the resolve
+// request: the PC needs no further processor for it.
+TEST_F(E2EServerRequests, AProcessorIsKeptFreeForTheResolveRequestsOwnRequest) {
+  JRVSysStruct* s = systemNamed(kSys);
+  ASSERT_NE(nullptr, s);
+  const u32 taken = takeFreeProcessorEntries(s);
+  ASSERT_GT(taken, 0u);
+  const size_t startsBefore = messagesOfType(ctl().log(), kSys, 2);
+  Exchange e = ask(std::string("resolve ") + kKey + " 96");
+  EXPECT_EQ(0u, e.answer.find("OK rc=0 version=1 items=500:4,510:4,520:")) << e.answer;
+  EXPECT_EQ(std::string::npos, e.answer.find("problem=")) << e.answer;
+  std::string log = ctl().log();
+  EXPECT_NE(std::string::npos, log.find("id=" + e.id + " a request processor kept free"));
+  EXPECT_EQ(startsBefore, messagesOfType(log, kSys, 2));
+  // The kept one is free again; the others come back.
+  for (u32 i = 1; i < taken; ++i) EXPECT_TRUE(ctl().ok("TOKEN " + queueOf(s)));
 }
 
 // Malformed requests are answered by the handler with 0x614; a function
