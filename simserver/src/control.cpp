@@ -8,6 +8,7 @@
 #include "channels.h"
 #include "frames.h"
 #include "messages.h"
+#include "pc_requests.h"
 #include "request_processor.h"
 #include "server_chars.h"
 
@@ -130,6 +131,8 @@ std::string runControlCommand(ServerState& state, ConnectionRegistry& connection
   if (c == "REQUEST" && w.size() == 9) return serverRequest(state, queueOf(), w);
   if (c == "REPLY" && w.size() == 6 && w[4].size() == 11 && parseNumber(w[5], n1))
     return pcReply(state, queueOf(), w[4], n1);
+  if (c == "PCREQUEST") return pcRequestCommand(state, w);
+  if (c == "PCREPLY") return pcReplyCommand(state, w);
   return "ERR unknown or malformed command: " + command;
 }
 

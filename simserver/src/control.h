@@ -15,6 +15,10 @@
 //   REQUEST <system> <lib> <queue> <id> <program> <function> <version> <hex data|->
 //                                          the server's own request, keyed 'Z' + id
 //   REPLY <system> <lib> <queue> <id> <ms> -> OK type= rc= version= total= data=<hex>: the PC's answer ('X' + id)
+//   PCREQUEST <system> copy|move|delete|resolve ...
+//                                          the server's request to the system's PC (pc_requests.h)
+//                                          -> OK id=<request id>
+//   PCREPLY <system> <id> <ms>             -> OK rc= version= items= ...: the PC's answer, checked
 // Numbers may be decimal or 0x-prefixed hexadecimal.
 #pragma once
 #include <string>

@@ -1,5 +1,7 @@
 #include "server_state.h"
 
+#include <cstdio>
+
 #include "objects/object_service.h"
 
 std::string ServerState::nextPcId() {
@@ -18,6 +20,9 @@ void ServerState::reset() {
   {
     std::lock_guard<std::mutex> g(idLock_);
     pcIdCounter_ = 0;
+    serverRequestCounter_ = 0;
+    stations_.clear();
+    serverRequests_.clear();
   }
   std::string seed;
   {
@@ -54,4 +59,37 @@ void ServerState::setFileRoots(const std::string& share, const std::string& opti
   opticalRoot_ = optical;
   objects_->shareRoot = share;
   objects_->opticalRoot = optical;
+}
+
+void ServerState::rememberStation(const std::string& system, const PcStation& station) {
+  std::lock_guard<std::mutex> g(idLock_);
+  stations_[system] = station;
+}
+
+std::optional<PcStation> ServerState::stationOf(const std::string& system) {
+  std::lock_guard<std::mutex> g(idLock_);
+  auto it = stations_.find(system);
+  if (it == stations_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::string ServerState::nextServerRequestId(const std::string& systemId) {
+  std::lock_guard<std::mutex> g(idLock_);
+  char counter[8];
+  std::snprintf(counter, sizeof counter, "%04u", ++serverRequestCounter_ % 10000);
+  return std::string("R") + counter + "SRV" + systemId.substr(0, 3);
+}
+
+void ServerState::rememberServerRequest(const std::string& id, uint32_t functionId) {
+  std::lock_guard<std::mutex> g(idLock_);
+  serverRequests_[id] = functionId;
+}
+
+std::optional<uint32_t> ServerState::takeServerRequest(const std::string& id) {
+  std::lock_guard<std::mutex> g(idLock_);
+  auto it = serverRequests_.find(id);
+  if (it == serverRequests_.end()) return std::nullopt;
+  uint32_t f = it->second;
+  serverRequests_.erase(it);
+  return f;
 }

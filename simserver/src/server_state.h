@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <map>
+#include <optional>
 #include <string>
 
 #include "faults.h"
@@ -13,6 +15,14 @@
 #include "objects/object_store.h"
 #include "queue_store.h"
 #include "server_log.h"
+
+// A PC whose request processors were started: the queue its requests and
+// the server's own requests travel on, and the system id it announced
+// (the last three characters of every request id it can place).
+struct PcStation {
+  QueueName queue;
+  std::string systemId;
+};
 
 struct ServerState {
   explicit ServerState(FILE* logCopy = nullptr) : log(logCopy), store(log) {}
@@ -39,9 +49,23 @@ struct ServerState {
   void setFileRoots(const std::string& share, const std::string& optical);
   std::shared_ptr<objects::ObjectStore> objectStore();
 
+  // The PC of each system (by system name), recorded by its start.
+  void rememberStation(const std::string& system, const PcStation& station);
+  std::optional<PcStation> stationOf(const std::string& system);
+  // The id of the server's next own request to a PC: 'R', a four-digit
+  // counter, "SRV" and the PC's system id.
+  std::string nextServerRequestId(const std::string& systemId);
+  // The function of each of the server's own requests whose answer has not
+  // been read yet, by request id.
+  void rememberServerRequest(const std::string& id, uint32_t functionId);
+  std::optional<uint32_t> takeServerRequest(const std::string& id);
+
  private:
   std::mutex idLock_;
   uint32_t pcIdCounter_ = 0;
+  uint32_t serverRequestCounter_ = 0;
+  std::map<std::string, PcStation> stations_;
+  std::map<std::string, uint32_t> serverRequests_;
   std::mutex objectsLock_;
   std::string objectSeedPath_;
   std::string shareRoot_, opticalRoot_;

@@ -85,6 +85,8 @@ std::optional<std::string> StartProgram::onStart(const std::string& record) {
     reply.replace(5, 3, toServerChars(pcId_));
     state_.log.line("START " + system_ + " " + std::to_string(count) + " request processor(s) for " + queue.text() +
                     " pc id " + pcId_);
+    std::string sysId = pcTextOfField(record, 32, 4);
+    state_.rememberStation(system_, PcStation{queue, sysId.empty() ? sysId_ : sysId});
     startRequestProcessors(state_, queue, count);
   }
   auto sent = answer(reply);

@@ -11,15 +11,32 @@
 //   authority <user> <word> | autl <name>
 //   attr <id> "<value>"                    lists take one line per value
 //   thumbnail <header size> <width> <height> <bits per pixel>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "objects/attribute_table.h"
 #include "objects/object_service.h"
+#include "objects/repository_files.h"
 #include "objects/server_stream.h"
 
 namespace objects {
 namespace {
+
+// The seeded objects' repository files lie in the folder share, as on a
+// server that has been in use: a file that is missing there is made with a
+// short text naming its object. Existing files are kept.
+void provideRepositoryFiles(ObjectStore& store) {
+  if (store.shareRoot.empty()) return;
+  for (ServerObject* object : store.all()) {
+    const std::string& path = object->value(kAttrRepositoryPath);
+    auto file = path.empty() ? std::nullopt : fileBelow(store.shareRoot, path);
+    std::error_code ec;
+    if (!file || std::filesystem::exists(*file, ec)) continue;
+    std::filesystem::create_directories(std::filesystem::path(*file).parent_path(), ec);
+    std::ofstream(*file, std::ios::binary) << "Sample data of object " << object->id << " (" << path << ")\n";
+  }
+}
 
 bool tokenize(const std::string& line, std::vector<std::string>& out) {
   out.clear();
@@ -203,6 +220,7 @@ bool loadObjectSeedText(ObjectStore& store, const std::string& text, std::string
     error = "no root container";
     return false;
   }
+  provideRepositoryFiles(store);
   return true;
 }
 

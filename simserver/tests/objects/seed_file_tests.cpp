@@ -1,4 +1,9 @@
 // The description file of sample objects.
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "object_test_support.h"
 
 using namespace objects_test;
@@ -42,4 +47,26 @@ TEST(SeedFile, MistakesNameTheirLine) {
     EXPECT_FALSE(objects::loadObjectSeedText(store, c.text, error)) << c.text;
     EXPECT_NE(error.find(c.error), std::string::npos) << error << " / expected " << c.error;
   }
+}
+
+// With a folder share, the seeded repository files are there; a file that
+// exists already keeps its data.
+TEST(SeedFile, RepositoryFilesOfTheSeedAreInTheShare) {
+  namespace fs = std::filesystem;
+  char pattern[] = "/tmp/seedshareXXXXXX";
+  ASSERT_TRUE(mkdtemp(pattern));
+  const std::string share = pattern;
+  fs::create_directories(share + "/OBJECTS");
+  std::ofstream(share + "/OBJECTS/HARBOUR.BMP") << "kept";
+  ObjectStore store;
+  store.shareRoot = share;
+  std::string error;
+  ASSERT_TRUE(objects::loadObjectSeed(store, samplePath(), error)) << error;
+  std::ifstream clip(share + "/OBJECTS/WELCOME.WAV"), image(share + "/OBJECTS/HARBOUR.BMP");
+  std::string clipText, imageText;
+  std::getline(clip, clipText);
+  std::getline(image, imageText);
+  EXPECT_EQ("Sample data of object QRVNCLIP000000000001 (OBJECTS/WELCOME.WAV)", clipText);
+  EXPECT_EQ("kept", imageText);
+  fs::remove_all(share);
 }
