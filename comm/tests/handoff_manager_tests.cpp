@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fake_data_queue.h"
+#include "test_queue.h"
 #include "qrvn/qrvncsw.h"
 #include "server_records.h"
 #include "test_exports.h"
@@ -46,18 +47,7 @@ void freshQueue() {
     return;
   }
   ASSERT_TRUE(server().reset());
-  uint32_t hError = 0;
-  zvkSV_CreateErrorHandle(&hError);
-  uint32_t a = zvkDQ_CreateAttr();
-  zvkDQ_SetMaxRecLen(a, 8320);
-  zvkDQ_SetOrder(a, 2);
-  zvkDQ_SetKeySize(a, 12);
-  zvkDQ_SetAuthority(a, 1);
-  zvkDQ_SetForceToStorage(a, 0);
-  zvkDQ_SetSenderID(a, 0);
-  ASSERT_EQ(0u, zvkDQ_Create(kQueue, kLib, qrvntest::simSystem(), a, hError));
-  zvkDQ_DeleteAttr(a);
-  zvkSV_DeleteErrorHandle(hError);
+  ASSERT_EQ(0u, qrvntest::createTestQueue(kQueue, kLib, qrvntest::simSystem()));
 }
 
 // The next write of an entry under this key is refused (on the server: the

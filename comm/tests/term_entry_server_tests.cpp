@@ -10,6 +10,7 @@
 #include "simserver_control.h"
 #include "test_exports.h"
 #include "test_process.h"
+#include "test_queue.h"
 #include "zvkdq.h"
 #include "zvksv.h"
 
@@ -58,16 +59,7 @@ class TermEntry : public ::testing::Test {
     qrvntest::SimServerControl ctl;
     ASSERT_TRUE(ctl.connected());
     ASSERT_TRUE(ctl.reset());
-    uint32_t hError = 0;
-    zvkSV_CreateErrorHandle(&hError);
-    uint32_t a = zvkDQ_CreateAttr();
-    zvkDQ_SetMaxRecLen(a, 8320);
-    zvkDQ_SetOrder(a, 2);
-    zvkDQ_SetKeySize(a, 12);
-    zvkDQ_SetAuthority(a, 1);
-    ASSERT_EQ(0u, zvkDQ_Create(kQueue, kLib, qrvntest::simSystem(), a, hError));
-    zvkDQ_DeleteAttr(a);
-    zvkSV_DeleteErrorHandle(hError);
+    ASSERT_EQ(0u, qrvntest::createTestQueue(kQueue, kLib, qrvntest::simSystem()));
   }
 };
 

@@ -13,6 +13,7 @@
 #include "server_records.h"
 #include "test_exports.h"
 #include "test_process.h"
+#include "test_queue.h"
 #include "transport.h"
 #include "zvkdq.h"
 #include "zvksv.h"
@@ -55,18 +56,7 @@ class ServerTransport : public ::testing::Test {
     createQueue();
   }
   void createQueue() {
-    uint32_t hError = 0;
-    zvkSV_CreateErrorHandle(&hError);
-    uint32_t a = zvkDQ_CreateAttr();
-    zvkDQ_SetMaxRecLen(a, 8320);
-    zvkDQ_SetOrder(a, 2);
-    zvkDQ_SetKeySize(a, 12);
-    zvkDQ_SetAuthority(a, 1);
-    zvkDQ_SetForceToStorage(a, 0);
-    zvkDQ_SetSenderID(a, 0);
-    ASSERT_EQ(0u, zvkDQ_Create(kQueue, kLib, qrvntest::simSystem(), a, hError));
-    zvkDQ_DeleteAttr(a);
-    zvkSV_DeleteErrorHandle(hError);
+    ASSERT_EQ(0u, qrvntest::createTestQueue(kQueue, kLib, qrvntest::simSystem()));
   }
   std::string entries() { return ctl.body(std::string("ENTRIES ") + qrvntest::simSystem() + " " + kLib + " " + kQueue); }
   std::string queueCmd(const std::string& c, const std::string& rest) {

@@ -45,6 +45,10 @@ class EndToEndDataFiles : public ServerTest {
     CreateDirectoryA((share_ + "OBJECTS").c_str(), nullptr);
     clipFile_ = share_ + "OBJECTS\\WELCOME.WAV";
     DeleteFileA(clipFile_.c_str());
+    // The server seeds its objects' repository files; here the test alone
+    // decides which members can be reached.
+    for (const char* seeded : {"OBJECTS\\WELCOME-EN.AVI", "OBJECTS\\WELCOME-DE.WAV"})
+      DeleteFileA((share_ + seeded).c_str());
   }
   void TearDown() override {
     if (!clipFile_.empty()) DeleteFileA(clipFile_.c_str());

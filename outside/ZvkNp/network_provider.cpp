@@ -231,6 +231,9 @@ extern "C" DWORD WINAPI NPEnumResource(HANDLE handle, LPDWORD count, LPVOID buff
     if (RegEnumValueW(k, e->next, drive, &driveLen, nullptr, &type, reinterpret_cast<BYTE*>(remote), &remoteSize))
       break;
     if (type != REG_SZ) continue;
+    // A connection whose letter no longer reaches anything is not listed.
+    char root[4] = {static_cast<char>(drive[0]), ':', '\\', 0};
+    if (GetFileAttributesA(root) == INVALID_FILE_ATTRIBUTES) continue;
     size_t textBytes = (wcslen(drive) + 1 + wcslen(remote) + 1 + wcslen(kProviderName) + 1) * 2;
     BYTE* entryEnd = base + (got + 1) * sizeof(NETRESOURCEW);
     if (entryEnd + textBytes > textEnd) {
