@@ -7,6 +7,7 @@
 
 #include <string.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -89,14 +90,18 @@ TEST(StartStop, RefusedStartShowsTheFailureBoxAndStillAnswers0) {
 
 TEST(StartStop, StopAnswersAtOnceAndNamesTheSystemOnItsOwnThread) {
   ProbeRun run = runProbe("commcfg_fake_comm", "stop SYS2");
+  // The stop's answer and the work of its thread may come in either order.
+  std::vector<std::string> lines = run.lines;
+  auto answer = std::find(lines.begin(), lines.end(), std::string("stop rc 0"));
+  ASSERT_NE(lines.end(), answer) << "the stop answered";
+  lines.erase(answer);
   EXPECT_EQ((std::vector<std::string>{
                 "comm loaded 1 messages loaded 1",
-                "stop rc 0",
                 "other: SetStartSystem SYS2",
                 "other: post 0x414 0 0",
                 "end",
             }),
-            run.lines)
+            lines)
       << "no conversation released, nothing started";
 }
 
