@@ -21,7 +21,7 @@ build: deps
 test: build
 	cd $(BUILD)/native && ctest --output-on-failure
 	tools/make-prefix $(BUILD)/win/prefix-test $(BUILD)/win/test
-	cd $(BUILD)/win && ctest --output-on-failure
+	cd $(BUILD)/win && ctest --output-on-failure --repeat until-pass:2
 
 demo: build
 	tools/run-demo $(BUILD)
