@@ -62,18 +62,9 @@ void refuseWrite(const std::string& pcKey) {
 // An entry as the server writes it.
 void serverPut(const std::string& pcKey, const std::string& record) {
   if (!onServer()) return fakedq::put(text(pcKey), record);
-  uint32_t hError = 0, hQueue = 0;
-  zvkSV_CreateErrorHandle(&hError);
-  ASSERT_EQ(0u, zvkDQ_Open(kQueue, kLib, qrvntest::simSystem(), &hQueue, hError));
-  uint32_t hData = zvkDQ_CreateData();
   std::string key = text(pcKey);
-  zvkDQ_SetDataAddr(hData, const_cast<char*>(record.data()), static_cast<uint32_t>(record.size()));
-  zvkDQ_SetConvert(hData, 0);
-  zvkDQ_SetKey(hData, key.data(), 12);
-  ASSERT_EQ(0u, zvkDQ_Write(hQueue, hData, 1, hError));
-  zvkDQ_DeleteData(hData);
-  zvkDQ_Close(hQueue);
-  zvkSV_DeleteErrorHandle(hError);
+  ASSERT_EQ(0u, qrvntest::writeTestQueueEntry(kQueue, kLib, qrvntest::simSystem(), key.data(), record.data(),
+                                              static_cast<uint32_t>(record.size())));
 }
 
 struct PCAnswer {

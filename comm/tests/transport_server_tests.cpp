@@ -12,6 +12,7 @@
 #include "qrvn/qrvncsw.h"
 #include "server_records.h"
 #include "test_exports.h"
+#include "async_window_probe.h"
 #include "test_process.h"
 #include "test_queue.h"
 #include "transport.h"
@@ -64,18 +65,9 @@ class ServerTransport : public ::testing::Test {
   }
   // Writes an entry as the server would (key and record in server form).
   void serverWrite(const char* pcKey, const std::string& record) {
-    uint32_t hError = 0, hQueue = 0;
-    zvkSV_CreateErrorHandle(&hError);
-    ASSERT_EQ(0u, zvkDQ_Open(kQueue, kLib, qrvntest::simSystem(), &hQueue, hError));
-    uint32_t hData = zvkDQ_CreateData();
     std::string key = text(pcKey);
-    zvkDQ_SetDataAddr(hData, const_cast<char*>(record.data()), static_cast<uint32_t>(record.size()));
-    zvkDQ_SetConvert(hData, 0);
-    zvkDQ_SetKey(hData, key.data(), 12);
-    ASSERT_EQ(0u, zvkDQ_Write(hQueue, hData, 1, hError));
-    zvkDQ_DeleteData(hData);
-    zvkDQ_Close(hQueue);
-    zvkSV_DeleteErrorHandle(hError);
+    ASSERT_EQ(0u, qrvntest::writeTestQueueEntry(kQueue, kLib, qrvntest::simSystem(), key.data(), record.data(),
+                                                static_cast<uint32_t>(record.size())));
   }
   qrvntest::SimServerControl ctl;
 };
@@ -221,16 +213,6 @@ TEST_F(ServerTransport, DeletingTheQueueEndsAPendingReadWithAFailure) {
   EXPECT_EQ(1034, rc);
   EXPECT_LT(endedAt - deletedAt, 2000u);
 }
-
-namespace {
-struct ProbeJob {
-  qrvntest::ProcessResult r;
-};
-DWORD WINAPI runAsyncWindowProbe(LPVOID p) {
-  static_cast<ProbeJob*>(p)->r = qrvntest::runProgram("wire_probe.exe", "asyncwin", 20000);
-  return 0;
-}
-}  // namespace
 
 TEST_F(ServerTransport, AsynchronousAnswerReachesAWindowOfAnotherProcess) {
   ProbeJob job;

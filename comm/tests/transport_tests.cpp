@@ -13,6 +13,7 @@
 #include "records.h"
 #include "server_records.h"
 #include "test_exports.h"
+#include "async_window_probe.h"
 #include "test_process.h"
 #include "transport.h"
 
@@ -483,16 +484,6 @@ TEST_F(Transport, AsynchronousAnswersArePostedInTheirLayout) {
   EXPECT_EQ(0u, fakedq::queued());
   DestroyWindow(hwnd);
 }
-
-namespace {
-struct ProbeJob {
-  qrvntest::ProcessResult r;
-};
-DWORD WINAPI runAsyncWindowProbe(LPVOID p) {
-  static_cast<ProbeJob*>(p)->r = qrvntest::runProgram("wire_probe.exe", "asyncwin", 20000);
-  return 0;
-}
-}  // namespace
 
 TEST_F(Transport, AsynchronousAnswerReachesAWindowOfAnotherProcess) {
   // The other process makes its window and relay, prints the window's

@@ -26,4 +26,24 @@ inline uint32_t createTestQueue(const char* pszName, const char* pszLib, const c
   return rc;
 }
 
+// Writes one entry onto such a queue as the server would: key (12 bytes)
+// and record already in the server's form. The stand-in's code.
+inline uint32_t writeTestQueueEntry(const char* pszName, const char* pszLib, const char* pszSystem,
+                                    const char* pchKey12, const void* pRecord, uint32_t ulLen) {
+  uint32_t hError = 0, hQueue = 0;
+  zvkSV_CreateErrorHandle(&hError);
+  uint32_t rc = zvkDQ_Open(pszName, pszLib, pszSystem, &hQueue, hError);
+  if (rc == 0) {
+    uint32_t hData = zvkDQ_CreateData();
+    zvkDQ_SetDataAddr(hData, const_cast<void*>(pRecord), ulLen);
+    zvkDQ_SetConvert(hData, 0);
+    zvkDQ_SetKey(hData, pchKey12, 12);
+    rc = zvkDQ_Write(hQueue, hData, 1, hError);
+    zvkDQ_DeleteData(hData);
+    zvkDQ_Close(hQueue);
+  }
+  zvkSV_DeleteErrorHandle(hError);
+  return rc;
+}
+
 }  // namespace qrvntest
