@@ -1,6 +1,7 @@
 # Helpers shared by every folder of the cross build.
 
-set(QRVN_COMMON_FLAGS -Wall -Wextra -Wno-unused-parameter -Wno-cast-function-type)
+set(QRVN_COMMON_FLAGS -Wall -Wextra -Wno-unused-parameter -Wno-cast-function-type
+  -Werror=int-to-pointer-cast $<$<COMPILE_LANGUAGE:C>:-Werror=pointer-to-int-cast>)
 
 # An outside stand-in or a program without variants: built once into the
 # test tree and copied into the ship tree.

@@ -19,9 +19,9 @@ const ULONG_PTR kRelayMagic = 0x51524131;  // "QRA1"
 
 #pragma pack(push, 1)
 struct RelayHead {
-  u32 hwnd;
+  uptr hwnd;
   u32 uMsg;
-  u32 wParam;
+  uptr wParam;
 };
 #pragma pack(pop)
 
@@ -89,7 +89,7 @@ extern "C" bool cdPostAsyncBlock(HWND hwnd, UINT uMsg, WPARAM wParam, void* pBlo
   }
   u8* payload = static_cast<u8*>(malloc(sizeof(RelayHead) + ulLen));
   if (!payload) return false;
-  RelayHead head = {reinterpret_cast<u32>(hwnd), uMsg, static_cast<u32>(wParam)};
+  RelayHead head = {reinterpret_cast<uptr>(hwnd), uMsg, static_cast<uptr>(wParam)};
   memcpy(payload, &head, sizeof head);
   memcpy(payload + sizeof head, pBlock, ulLen);
   COPYDATASTRUCT cds = {kRelayMagic, static_cast<DWORD>(sizeof head + ulLen), payload};

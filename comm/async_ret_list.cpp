@@ -46,14 +46,14 @@ AsyncRetStruct* cbRetAsyncRetFromRid(const char* pszRID) {
 
 AsyncRetStruct* cbRetAsyncRetFromHwnd(HWND hwnd) {
   for (AsyncRetStruct* p = anchor().pAsyncRets; p; p = p->pNext)
-    if (p->hwnd == reinterpret_cast<u32>(hwnd)) return p;
+    if (p->hwnd == reinterpret_cast<uptr>(hwnd)) return p;
   return nullptr;
 }
 
 AsyncRetStruct* cbRetNextAsyncRetFromHwnd(HWND hwnd, AsyncRetStruct* pAsync) {
   if (!pAsync) return anchor().pAsyncRets;
   for (AsyncRetStruct* p = pAsync->pNext; p; p = p->pNext)
-    if (p->hwnd == reinterpret_cast<u32>(hwnd)) return p;
+    if (p->hwnd == reinterpret_cast<uptr>(hwnd)) return p;
   return nullptr;
 }
 

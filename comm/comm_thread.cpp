@@ -18,7 +18,7 @@ namespace {
 
 u32 stateReport(u16 usState, u16 usCode) { return (static_cast<u32>(usState) << 16) | usCode; }
 
-u32 asParam(JRVSysStruct* pSys) { return reinterpret_cast<u32>(pSys); }
+uptr asParam(JRVSysStruct* pSys) { return reinterpret_cast<uptr>(pSys); }
 
 void fail(JRVSysStruct* pSys, u16 rc) {
   pSys->usCommRC = rc;

@@ -3,6 +3,7 @@
 // waits for its own completion event; the dispatch thread starts one worker
 // per request.
 #define QRVN_MODULE "handoff"
+#include <inttypes.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -79,7 +80,7 @@ bool takeBackIfDone(OutstandingDQCB* pOut) {
 
 extern "C" void cdCompletionEventName(u16 usType, const CPMgrRequestCB* pReq, char* pszName) {
   const char* base = eventBaseName(usType);
-  _snprintf(pszName, 40, "%s.%08lX", base ? base : "hevRetSemName", static_cast<unsigned long>(reinterpret_cast<u32>(pReq)));
+  _snprintf(pszName, 40, "%s.%08" PRIXPTR, base ? base : "hevRetSemName", reinterpret_cast<uptr>(pReq));
   pszName[39] = 0;
 }
 
@@ -109,8 +110,8 @@ extern "C" u16 cdInitDQProcThread(void) {
     QRVN_ERRPT("cd", "EXT_CREATE_QUEUE");
     return fn.ret<u16>(COMM_RC_WAIT_FAILED);
   }
-  anchor().hDQProcRead = reinterpret_cast<u32>(hRead);
-  anchor().hDQProcWrite = reinterpret_cast<u32>(hWrite);
+  anchor().hDQProcRead = reinterpret_cast<uptr>(hRead);
+  anchor().hDQProcWrite = reinterpret_cast<uptr>(hWrite);
   if (btStartThread(cdDQProcThread, kWorkerStack, nullptr) == 0) {
     QRVN_ERRPT("cd", "EXT_LAUNCH_DQ_PROC");
     return fn.ret<u16>(COMM_RC_SYSTEM_SERVICE);
@@ -334,7 +335,7 @@ extern "C" u16 cdHandOverAndWait(JRVSysStruct* pSys, u32 ulType, void* pBlock, u
     cdGiveBackRequestBlocks(type, req);
     return fn.ret<u16>(COMM_RC_WAIT_FAILED);
   }
-  req->hEvent = reinterpret_cast<u32>(hEvent);
+  req->hEvent = reinterpret_cast<uptr>(hEvent);
   OutstandingDQCB* pOut = nullptr;
   u16 rc = cdSendDQRequest(pSys, req, ulType, &pOut);
   if (rc != 0 || !pOut) {

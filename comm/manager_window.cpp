@@ -9,7 +9,7 @@
 #include "shared_section.h"
 
 extern "C" void cbSetCPMgrHwnd(void* hwnd) {
-  g_shared.anchor.hwndCPMgr = reinterpret_cast<u32>(hwnd);
+  g_shared.anchor.hwndCPMgr = reinterpret_cast<uptr>(hwnd);
   g_shared.anchor.ulCPMgrPid = GetCurrentProcessId();
 }
 
@@ -17,7 +17,7 @@ extern "C" u16 cbReturnCPMgrState(void) { return g_shared.anchor.usCPMgrState; }
 
 extern "C" void cbSetCPMgrState(u16 usState) { g_shared.anchor.usCPMgrState = usState; }
 
-extern "C" u16 cbPostCPMgrMsg(u32 ulMsg, u32 wParam, u32 lParam) {
+extern "C" u16 cbPostCPMgrMsg(u32 ulMsg, uptr wParam, uptr lParam) {
   QRVN_FUNCTION("CB", "cbPostCPMgrMsg");
   HWND hwnd = reinterpret_cast<HWND>(g_shared.anchor.hwndCPMgr);
   // No manager window recorded, or it is gone: nothing is posted.
@@ -35,5 +35,5 @@ extern "C" u16 cbPostCPMgrMsg(u32 ulMsg, u32 wParam, u32 lParam) {
 }
 
 u16 cbPostConvCount(JRVSysStruct* pSys) {
-  return cbPostCPMgrMsg(CPMGR_MSG_CONV_COUNT, 0, reinterpret_cast<u32>(pSys));
+  return cbPostCPMgrMsg(CPMGR_MSG_CONV_COUNT, 0, reinterpret_cast<uptr>(pSys));
 }

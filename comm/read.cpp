@@ -222,7 +222,7 @@ extern "C" u16 cdCPMgrRtvData(JRVSysStruct* pSys, DQDataBlock* pBlock) {
   }
   free(record);
   u32 len = first.total;
-  u32 buf = reinterpret_cast<u32>(answer);
+  uptr buf = reinterpret_cast<uptr>(answer);
   rc = cdConvRcvdDataBuffer(3, pBlock->ulDataVersion, &len, &buf);
   if (rc != 0) QRVN_ERRPT("cd", "RCV_CONV_ERROR");
   pBlock->pData = reinterpret_cast<u8*>(buf);
@@ -264,7 +264,7 @@ extern "C" unsigned long WINAPI cdRtvDataThread(void* pv) {
   return 0;
 }
 
-extern "C" u16 cdConvRcvdDataBuffer(u32 ulUse, u32 ulDataVersion, u32* pulLength, u32* pulBuffer) {
+extern "C" u16 cdConvRcvdDataBuffer(u32 ulUse, u32 ulDataVersion, u32* pulLength, uptr* pulBuffer) {
   QRVN_FUNCTION("CD", "cdConvRcvdDataBuffer");
   u8* input = reinterpret_cast<u8*>(*pulBuffer);
   const u32 len = input ? *pulLength : 0;
@@ -315,7 +315,7 @@ extern "C" u16 cdConvRcvdDataBuffer(u32 ulUse, u32 ulDataVersion, u32* pulLength
     }
   }
   free(input);
-  *pulBuffer = reinterpret_cast<u32>(result);
+  *pulBuffer = reinterpret_cast<uptr>(result);
   *pulLength = outLen;
   return fn.ret<u16>(0);
 }

@@ -40,7 +40,7 @@ bool postAnswer(AsyncRetStruct* pAsync, WPARAM wParam, u8* pBlock, u32 ulLen) {
 
 void finishAsyncAnswer(const qrvn::TraceScope& fn, AsyncRetStruct* pAsync) {
   u32 len = pAsync->ulTotalLen;
-  u32 buf = reinterpret_cast<u32>(pAsync->pData);
+  uptr buf = reinterpret_cast<uptr>(pAsync->pData);
   pAsync->pData = nullptr;  // the conversion takes the buffer over
   u16 rc = cdConvRcvdDataBuffer(2, pAsync->ulDataVersion, &len, &buf);
   if (rc != 0) {
@@ -72,7 +72,8 @@ void finishAsyncAnswer(const qrvn::TraceScope& fn, AsyncRetStruct* pAsync) {
 }
 
 void postAsyncError(const qrvn::TraceScope& fn, AsyncRetStruct* pAsync, u32 ulReturnCode) {
-  u32 len = 0, buf = 0;
+  u32 len = 0;
+  uptr buf = 0;
   if (cdConvRcvdDataBuffer(5, 0, &len, &buf) != 0) {
     QRVN_ERRPT("cd", "RCV_CONV_ERROR");
     return;

@@ -87,7 +87,7 @@ extern "C" u16 caRegisterTermWnd(u32 ulConvId, u16 usTermType, void* hwnd, u16 u
   }
   memcpy(pBlock->szPgmID, pszPgmID, len + 1);
   pBlock->usTermType = usTermType;
-  pBlock->hwnd = reinterpret_cast<u32>(hwnd);
+  pBlock->hwnd = reinterpret_cast<uptr>(hwnd);
   pBlock->usMsg = usMsg;
   rc = cbAddTermWndStruct(pSys, pBlock, usTermType);
   if (rc != 0) {

@@ -67,7 +67,7 @@ void cbInitCtrlBlkSharedMem(void** ppAddress, u32 ulSize) {
   } else {
     fn.text(2, "Running in Windows 95 ...");
   }
-  g_shared.pMapAddress = reinterpret_cast<u32>(pWanted);
+  g_shared.pMapAddress = reinterpret_cast<uptr>(pWanted);
   *ppAddress = nullptr;
 
   HANDLE hMap = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, ulSize, kHeapName);
@@ -89,8 +89,8 @@ void cbInitCtrlBlkSharedMem(void** ppAddress, u32 ulSize) {
     return;
   }
   g_process.hMapping = hMap;
-  g_shared.pMapAddress = reinterpret_cast<u32>(pView);
-  g_shared.anchor.pHeapBase = reinterpret_cast<u32>(pView);
+  g_shared.pMapAddress = reinterpret_cast<uptr>(pView);
+  g_shared.anchor.pHeapBase = reinterpret_cast<uptr>(pView);
   traceAddress(fn, pView);
   memset(pView, 0, ulSize);
   g_shared.ulHeapUsed = 0;

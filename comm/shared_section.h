@@ -10,7 +10,7 @@ struct SharedSection {
   volatile LONG ulHeapUsed;
   KDXAnchorCB anchor;
   char szStartSystem[256];
-  u32 pMapAddress;
+  uptr pMapAddress;
   u32 bFatalError;
 };
 #pragma pack(pop)

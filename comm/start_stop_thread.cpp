@@ -260,8 +260,8 @@ extern "C" u16 cmInitStartStop(void) {
     QRVN_ERRPT("cm", "EXT_CREATE_QUEUE");
     return fn.ret<u16>(COMM_RC_SYSTEM_SERVICE);
   }
-  anchor().hStartStopRead = reinterpret_cast<u32>(r);
-  anchor().hStartStopWrite = reinterpret_cast<u32>(w);
+  anchor().hStartStopRead = reinterpret_cast<uptr>(r);
+  anchor().hStartStopWrite = reinterpret_cast<uptr>(w);
   HANDLE t = CreateThread(nullptr, kThreadStack, cmStartStopThread, nullptr, 0, nullptr);
   if (!t) {
     fn.text(1, "start/stop thread not started");

@@ -89,7 +89,7 @@ u16 postError(u32 ulMsgId, u32 ulSecondId, char* pszInsert2, JRVSysStruct* pSys,
   rec->usFive = 5;
   rec->pSys = pSys;
   g_errors.add(rec);
-  u16 rc = cbPostCPMgrMsg(CPMGR_MSG_ERROR, wParam, reinterpret_cast<u32>(rec));
+  u16 rc = cbPostCPMgrMsg(CPMGR_MSG_ERROR, wParam, reinterpret_cast<uptr>(rec));
   if (rc != 0 && g_errors.take(rec)) {
     free(rec->pszInsert2);
     free(rec);
@@ -129,7 +129,7 @@ u16 cmPostStatus(u16 usCode, u16 usDetailId, u32 ulMsgId, JRVSysStruct* pSys, JR
   }
   *rec = {usCode, usDetailId, ulMsgId, pSys, pRunning, ulFlag};
   g_status.add(rec);
-  u16 rc = cbPostCPMgrMsg(CPMGR_MSG_STATUS, 0, reinterpret_cast<u32>(rec));
+  u16 rc = cbPostCPMgrMsg(CPMGR_MSG_STATUS, 0, reinterpret_cast<uptr>(rec));
   if (rc != 0) {
     QRVN_ERRPT("cm", "EXT_POST_STATUS");
     if (g_status.take(rec)) free(rec);

@@ -3,6 +3,7 @@
 #define QRVN_MODULE "system_start_stop"
 #include "system_start_stop.h"
 
+#include <inttypes.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -18,7 +19,7 @@ namespace {
 // The answer event of one system: each waiter is woken by the answer about
 // its own system only.
 void retCodeEventName(const JRVSysStruct* pSys, char (&name)[40]) {
-  _snprintf(name, sizeof name, "hevRetCodeSemName%08lX", static_cast<unsigned long>(reinterpret_cast<u32>(pSys)));
+  _snprintf(name, sizeof name, "hevRetCodeSemName%08" PRIXPTR, reinterpret_cast<uptr>(pSys));
   name[sizeof name - 1] = 0;
 }
 
@@ -84,14 +85,14 @@ u16 postAndWait(const qrvn::TraceScope& fn, JRVSysStruct* pSys, u32 ulMsg, bool 
     return COMM_RC_SYSTEM_SERVICE;
   }
   ResetEvent(h);
-  pSys->hRetCodeEvent = reinterpret_cast<u32>(h);
+  pSys->hRetCodeEvent = reinterpret_cast<uptr>(h);
   auto giveUp = [&](u16 code) {
     CloseHandle(h);
     pSys->hRetCodeEvent = 0;
     if (start) pSys->ulWaitingForRC = 0;
     return code;
   };
-  if (cbPostCPMgrMsg(ulMsg, 0, reinterpret_cast<u32>(pSys)) != 0) {
+  if (cbPostCPMgrMsg(ulMsg, 0, reinterpret_cast<uptr>(pSys)) != 0) {
     QRVN_ERRPT("cm", "SEND_MSG_ERROR");
     return giveUp(COMM_RC_SYSTEM_SERVICE);
   }
@@ -186,7 +187,7 @@ u16 cmAddSysIfNotFoundAPI(const char* pszName, JRVSysStruct** ppSys, u32* pulAdd
     return fn.ret(rc);
   }
   (*ppSys)->ulAddedByAPI = 1;
-  rc = cbPostCPMgrMsg(CPMGR_MSG_SYSTEM_ADDED, 0, reinterpret_cast<u32>(*ppSys));
+  rc = cbPostCPMgrMsg(CPMGR_MSG_SYSTEM_ADDED, 0, reinterpret_cast<uptr>(*ppSys));
   *pulAdded = 1;
   return fn.ret(rc);
 }

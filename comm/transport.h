@@ -23,7 +23,7 @@ u16 cdReadDataQueue(JRVSysStruct* pSys, DQReadBlock* pRead, u32 ulWaitSecs);
 u16 cdRtvData(JRVSysStruct* pSys, DQDataBlock* pBlock);
 u16 cdCPMgrRtvData(JRVSysStruct* pSys, DQDataBlock* pBlock);
 unsigned long WINAPI cdRtvDataThread(void* pOutstanding);
-u16 cdConvRcvdDataBuffer(u32 ulUse, u32 ulDataVersion, u32* pulLength, u32* pulBuffer);
+u16 cdConvRcvdDataBuffer(u32 ulUse, u32 ulDataVersion, u32* pulLength, uptr* pulBuffer);
 u16 cdDeleteDQ(JRVSysStruct* pSys);
 
 // ---- receive loop ----

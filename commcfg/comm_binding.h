@@ -5,7 +5,7 @@
 
 typedef u16 (*InitializeCommFn)(const char* pszSystem, void* pv1, void* pv2, void* pv3, u32* pulConvId,
                                 u32 ulInternalCall);
-typedef u16 (*PostMgrMsgFn)(u32 ulMsg, u32 wParam, u32 lParam);
+typedef u16 (*PostMgrMsgFn)(u32 ulMsg, uptr wParam, uptr lParam);
 typedef u16 (*StopCommFn)(u32 ulConvId, void* pv);
 typedef void (*SetStartSystemFn)(const char* pszName);
 typedef KDXAnchorCB* (*GetAnchorFn)(void);

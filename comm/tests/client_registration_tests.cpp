@@ -143,7 +143,7 @@ AsyncRetStruct* outstanding(const char* rid, HWND w) {
   AsyncRetStruct* a = nullptr;
   EXPECT_EQ(0, qtInitAsyncRetStruct(&a));
   memcpy(a->achRID, rid, 11);
-  a->hwnd = reinterpret_cast<u32>(w);
+  a->hwnd = reinterpret_cast<uptr>(w);
   qtAddAsyncRetStruct(a);
   return a;
 }

@@ -53,7 +53,7 @@ TEST_F(CommThread, StartRunStop) {
   // Running on a single-byte PC, then stopped without a failure.
   EXPECT_EQ((std::vector<u32>{0x60000u, 0x10000u}), stateReports());
   EXPECT_EQ(0, errorStateReports(sys));
-  EXPECT_EQ(reinterpret_cast<u32>(sys), ManagerWindow::reports().back().lParam);
+  EXPECT_EQ(reinterpret_cast<uptr>(sys), ManagerWindow::reports().back().lParam);
   EXPECT_EQ((std::vector<u8>{1, 2, 3}), sentTypes());
   EXPECT_EQ(1, sys->usCommState);
   EXPECT_STREQ("USER1", sys->szUserProfile);

@@ -98,7 +98,7 @@ u16 sendAsync(HWND hwnd, const std::string& data, char* rid, u32 convId = 0) {
   req.ulDataVersion = 0;
   req.pData = const_cast<char*>(data.data());
   req.ulDataLen = static_cast<u32>(data.size());
-  req.hwnd = reinterpret_cast<u32>(hwnd);
+  req.hwnd = reinterpret_cast<uptr>(hwnd);
   req.usMsg = static_cast<u16>(kMsg);
   memset(rid, 0, 12);
   return caProcessAsync(&req, rid);

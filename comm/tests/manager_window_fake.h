@@ -15,8 +15,8 @@ class ManagerWindow {
  public:
   struct Report {
     UINT msg;
-    u32 wParam;
-    u32 lParam;
+    uptr wParam;
+    uptr lParam;
   };
 
   ManagerWindow() {
@@ -45,14 +45,14 @@ class ManagerWindow {
   static std::vector<u32> stateReports() {
     std::vector<u32> v;
     for (const Report& r : reports())
-      if (r.msg == CPMGR_MSG_COMM_STATE) v.push_back(r.wParam);
+      if (r.msg == CPMGR_MSG_COMM_STATE) v.push_back(static_cast<u32>(r.wParam));
     return v;
   }
   static int errorStateReports(JRVSysStruct* sys) {
     int n = 0;
     for (const Report& r : reports()) {
       if (r.msg != CPMGR_MSG_ERROR_STATE) continue;
-      EXPECT_EQ(reinterpret_cast<u32>(sys), r.lParam);
+      EXPECT_EQ(reinterpret_cast<uptr>(sys), r.lParam);
       ++n;
     }
     return n;
@@ -94,7 +94,7 @@ class ManagerWindow {
  private:
   static LRESULT CALLBACK proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == CPMGR_MSG_COMM_STATE || msg == CPMGR_MSG_ERROR_STATE) {
-      reports().push_back({msg, static_cast<u32>(wp), static_cast<u32>(lp)});
+      reports().push_back({msg, static_cast<uptr>(wp), static_cast<uptr>(lp)});
       return 0;
     }
     return DefWindowProcA(h, msg, wp, lp);

@@ -21,8 +21,8 @@ namespace {
 
 struct Seen {
   UINT msg;
-  u32 wParam;
-  u32 lParam;
+  uptr wParam;
+  uptr lParam;
   CPMgrStatusRecord status;
   CPMgrErrorRecord error;
   std::string insert2;
@@ -39,7 +39,7 @@ struct TestManager {
 
   static LRESULT CALLBACK proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg < 0x401 || msg > 0x414) return DefWindowProcA(h, msg, wp, lp);
-    Seen s = {msg, static_cast<u32>(wp), static_cast<u32>(lp), {}, {}, {}};
+    Seen s = {msg, static_cast<uptr>(wp), static_cast<uptr>(lp), {}, {}, {}};
     auto* sys = reinterpret_cast<JRVSysStruct*>(lp);
     if (msg == CPMGR_MSG_STATUS && cmClaimStatusRecord(reinterpret_cast<CPMgrStatusRecord*>(lp))) {
       s.status = *reinterpret_cast<CPMgrStatusRecord*>(lp);
@@ -491,7 +491,7 @@ TEST(SystemStartStop, AsynchronousInitialiseAnswersTheWindow) {
   setDefaultSystem("KDXSYS1");
   auto* req = static_cast<AsyncInitRequest*>(malloc(sizeof(AsyncInitRequest)));
   req->pszSystem = nullptr;
-  req->hwnd = reinterpret_cast<u32>(mgr.hwnd);
+  req->hwnd = reinterpret_cast<uptr>(mgr.hwnd);
   req->usMsg = 0x40F;  // a message the test window keeps
   req->ulValue = 0;
   std::thread body([req] { cmAsyncInitKDXCommThread(req); });

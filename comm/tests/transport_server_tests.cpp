@@ -224,7 +224,7 @@ TEST_F(ServerTransport, AsynchronousAnswerReachesAWindowOfAnotherProcess) {
   AsyncRetStruct* a = nullptr;
   ASSERT_EQ(0, qtInitAsyncRetStruct(&a));
   memcpy(a->achRID, "A0010AAA000", 11);
-  a->hwnd = reinterpret_cast<u32>(target);
+  a->hwnd = reinterpret_cast<uptr>(target);
   a->usMsg = WM_USER + 9;
   qtAddAsyncRetStruct(a);
   SendRequestBlock b = requestBlock("HELLO", "AA0010AAA000");

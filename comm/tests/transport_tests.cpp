@@ -281,9 +281,10 @@ TEST_F(Transport, MissingLaterRecordEndsWithinItsWait) {
 TEST(ReceivedBuffers, UsesOfTheResult) {
   u8* in = static_cast<u8*>(malloc(5));
   memcpy(in, "ABCDE", 5);
-  u32 buf = reinterpret_cast<u32>(in), len = 5;
+  uptr buf = reinterpret_cast<uptr>(in);
+  u32 len = 5;
   ASSERT_EQ(0, cdConvRcvdDataBuffer(3, 0, &len, &buf));
-  EXPECT_EQ(reinterpret_cast<u32>(in), buf);  // the very input block
+  EXPECT_EQ(reinterpret_cast<uptr>(in), buf);  // the very input block
   EXPECT_EQ(5u, len);
 
   ASSERT_EQ(0, cdConvRcvdDataBuffer(2, 0, &len, &buf));  // takes the input over
@@ -299,14 +300,16 @@ TEST(ReceivedBuffers, UsesOfTheResult) {
   } bad[] = {{6, 0, 1026}, {0, 0, 1026}, {3, 2, 1026}};
   for (const Case& c : bad) {
     u8* p = static_cast<u8*>(malloc(3));
-    u32 b = reinterpret_cast<u32>(p), n = 3;
+    uptr b = reinterpret_cast<uptr>(p);
+    u32 n = 3;
     EXPECT_EQ(c.rc, cdConvRcvdDataBuffer(c.use, c.version, &n, &b));
     EXPECT_EQ(0u, b);
   }
   // A stream that does not convert: the result is dropped, the code given.
   u8* p = static_cast<u8*>(malloc(3));
   memcpy(p, "\0\0\0", 3);
-  u32 b = reinterpret_cast<u32>(p), n = 3;
+  uptr b = reinterpret_cast<uptr>(p);
+  u32 n = 3;
   EXPECT_EQ(1063, cdConvRcvdDataBuffer(1, 1, &n, &b));
   EXPECT_EQ(0u, b);
 }
@@ -445,7 +448,7 @@ AsyncRetStruct* listAsync(const char* rid, HWND hwnd, u16 msg) {
   AsyncRetStruct* a = nullptr;
   EXPECT_EQ(0, qtInitAsyncRetStruct(&a));
   memcpy(a->achRID, rid, 11);
-  a->hwnd = reinterpret_cast<u32>(hwnd);
+  a->hwnd = reinterpret_cast<uptr>(hwnd);
   a->usMsg = msg;
   qtAddAsyncRetStruct(a);
   return a;

@@ -24,8 +24,8 @@ extern "C" {
 
 void SetStartSystem(const char* pszName) { say("SetStartSystem %s", pszName); }
 
-uint16_t cbPostCPMgrMsg(uint32_t ulMsg, uint32_t wParam, uint32_t lParam) {
-  say("post 0x%x %u %u", ulMsg, wParam, lParam);
+uint16_t cbPostCPMgrMsg(uint32_t ulMsg, uintptr_t wParam, uintptr_t lParam) {
+  say("post 0x%x %u %u", ulMsg, static_cast<unsigned>(wParam), static_cast<unsigned>(lParam));
   if (ulMsg == 0x414) InterlockedIncrement(&g_stopPosts);
   return 0;
 }

@@ -15,14 +15,14 @@ struct ProcessRequestBlock {
   u32 ulDataLen;
   u32 ulWaitSecs;
 };
-QRVN_LAYOUT(ProcessRequestBlock, 48);
-QRVN_AT(ProcessRequestBlock, ulConvId, 2);
-QRVN_AT(ProcessRequestBlock, szPgmName, 6);
-QRVN_AT(ProcessRequestBlock, ulFunctionId, 28);
-QRVN_AT(ProcessRequestBlock, ulDataVersion, 32);
-QRVN_AT(ProcessRequestBlock, pData, 36);
-QRVN_AT(ProcessRequestBlock, ulDataLen, 40);
-QRVN_AT(ProcessRequestBlock, ulWaitSecs, 44);
+QRVN_LAYOUT_P(ProcessRequestBlock, 48, 1);
+QRVN_AT_P(ProcessRequestBlock, ulConvId, 2, 0);
+QRVN_AT_P(ProcessRequestBlock, szPgmName, 6, 0);
+QRVN_AT_P(ProcessRequestBlock, ulFunctionId, 28, 0);
+QRVN_AT_P(ProcessRequestBlock, ulDataVersion, 32, 0);
+QRVN_AT_P(ProcessRequestBlock, pData, 36, 0);
+QRVN_AT_P(ProcessRequestBlock, ulDataLen, 40, 1);
+QRVN_AT_P(ProcessRequestBlock, ulWaitSecs, 44, 1);
 
 struct ProcessReplyBlock {
   u16 usLength;
@@ -32,12 +32,12 @@ struct ProcessReplyBlock {
   void* pData;
   u32 ulDataLen;
 };
-QRVN_LAYOUT(ProcessReplyBlock, 29);
-QRVN_AT(ProcessReplyBlock, achRID, 2);
-QRVN_AT(ProcessReplyBlock, ulRC, 13);
-QRVN_AT(ProcessReplyBlock, ulDataVersion, 17);
-QRVN_AT(ProcessReplyBlock, pData, 21);
-QRVN_AT(ProcessReplyBlock, ulDataLen, 25);
+QRVN_LAYOUT_P(ProcessReplyBlock, 29, 1);
+QRVN_AT_P(ProcessReplyBlock, achRID, 2, 0);
+QRVN_AT_P(ProcessReplyBlock, ulRC, 13, 0);
+QRVN_AT_P(ProcessReplyBlock, ulDataVersion, 17, 0);
+QRVN_AT_P(ProcessReplyBlock, pData, 21, 0);
+QRVN_AT_P(ProcessReplyBlock, ulDataLen, 25, 1);
 
 struct ReturnDataBlock {
   u16 usLength;
@@ -47,21 +47,21 @@ struct ReturnDataBlock {
   void* pData;
   u32 ulDataLen;
 };
-QRVN_LAYOUT(ReturnDataBlock, 22);
-QRVN_AT(ReturnDataBlock, pRID, 2);
-QRVN_AT(ReturnDataBlock, ulRC, 6);
-QRVN_AT(ReturnDataBlock, ulDataVersion, 10);
-QRVN_AT(ReturnDataBlock, pData, 14);
-QRVN_AT(ReturnDataBlock, ulDataLen, 18);
+QRVN_LAYOUT_P(ReturnDataBlock, 22, 2);
+QRVN_AT_P(ReturnDataBlock, pRID, 2, 0);
+QRVN_AT_P(ReturnDataBlock, ulRC, 6, 1);
+QRVN_AT_P(ReturnDataBlock, ulDataVersion, 10, 1);
+QRVN_AT_P(ReturnDataBlock, pData, 14, 1);
+QRVN_AT_P(ReturnDataBlock, ulDataLen, 18, 2);
 
 struct RtvDataRequestBlock {
   u16 usLength;
   const char* pRID;
   u32 ulWaitSecs;
 };
-QRVN_LAYOUT(RtvDataRequestBlock, 10);
-QRVN_AT(RtvDataRequestBlock, pRID, 2);
-QRVN_AT(RtvDataRequestBlock, ulWaitSecs, 6);
+QRVN_LAYOUT_P(RtvDataRequestBlock, 10, 1);
+QRVN_AT_P(RtvDataRequestBlock, pRID, 2, 0);
+QRVN_AT_P(RtvDataRequestBlock, ulWaitSecs, 6, 1);
 
 struct RtvDataReplyBlock {
   u16 usLength;
@@ -70,11 +70,11 @@ struct RtvDataReplyBlock {
   void* pData;
   u32 ulDataLen;
 };
-QRVN_LAYOUT(RtvDataReplyBlock, 18);
-QRVN_AT(RtvDataReplyBlock, ulRC, 2);
-QRVN_AT(RtvDataReplyBlock, ulDataVersion, 6);
-QRVN_AT(RtvDataReplyBlock, pData, 10);
-QRVN_AT(RtvDataReplyBlock, ulDataLen, 14);
+QRVN_LAYOUT_P(RtvDataReplyBlock, 18, 1);
+QRVN_AT_P(RtvDataReplyBlock, ulRC, 2, 0);
+QRVN_AT_P(RtvDataReplyBlock, ulDataVersion, 6, 0);
+QRVN_AT_P(RtvDataReplyBlock, pData, 10, 0);
+QRVN_AT_P(RtvDataReplyBlock, ulDataLen, 14, 1);
 
 struct AsyncRequestBlock {
   u16 usLength;
@@ -84,17 +84,17 @@ struct AsyncRequestBlock {
   u32 ulDataVersion;
   void* pData;
   u32 ulDataLen;
-  u32 hwnd;
+  uptr hwnd;
   u16 usMsg;
 };
-QRVN_LAYOUT(AsyncRequestBlock, 50);
-QRVN_AT(AsyncRequestBlock, ulConvId, 2);
-QRVN_AT(AsyncRequestBlock, szPgmName, 6);
-QRVN_AT(AsyncRequestBlock, ulFunctionId, 28);
-QRVN_AT(AsyncRequestBlock, ulDataVersion, 32);
-QRVN_AT(AsyncRequestBlock, pData, 36);
-QRVN_AT(AsyncRequestBlock, ulDataLen, 40);
-QRVN_AT(AsyncRequestBlock, hwnd, 44);
-QRVN_AT(AsyncRequestBlock, usMsg, 48);
+QRVN_LAYOUT_P(AsyncRequestBlock, 50, 2);
+QRVN_AT_P(AsyncRequestBlock, ulConvId, 2, 0);
+QRVN_AT_P(AsyncRequestBlock, szPgmName, 6, 0);
+QRVN_AT_P(AsyncRequestBlock, ulFunctionId, 28, 0);
+QRVN_AT_P(AsyncRequestBlock, ulDataVersion, 32, 0);
+QRVN_AT_P(AsyncRequestBlock, pData, 36, 0);
+QRVN_AT_P(AsyncRequestBlock, ulDataLen, 40, 1);
+QRVN_AT_P(AsyncRequestBlock, hwnd, 44, 1);
+QRVN_AT_P(AsyncRequestBlock, usMsg, 48, 2);
 
 #pragma pack(pop)

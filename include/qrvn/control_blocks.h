@@ -1,6 +1,7 @@
 // Control blocks shared by every process that loads the communications
 // library: the anchor in its shared section and the blocks of the shared
-// heap. All packed to 1 byte; pointers are 32-bit addresses in the heap.
+// heap. All packed to 1 byte; pointers and handles are pointer-sized (the heap is
+// mapped at one address in every process of a build).
 #pragma once
 #include "qrvn/layout.h"
 
@@ -35,40 +36,40 @@ struct KDXAnchorCB {
   JRVSysStruct* pDefaultSys;
   AsyncRetStruct* pAsyncRets;
   ThirdPartyStruct* p3rdParties;
-  u32 pAsyncWnds;
+  uptr pAsyncWnds;
   NamedAsyncStruct* pNamedAsyncs;
   JRVReqStruct* pJRVReqs;
   OutstandingDQCB* pOutstandingDQReqs;
-  u32 pHeapBase;
+  uptr pHeapBase;
   u16 usCPMgrRC;
-  u32 hwndCPMgr;
-  u32 hStartStopRead;
-  u32 hStartStopWrite;
-  u32 hDQProcRead;
-  u32 hDQProcWrite;
+  uptr hwndCPMgr;
+  uptr hStartStopRead;
+  uptr hStartStopWrite;
+  uptr hDQProcRead;
+  uptr hDQProcWrite;
   u32 ulCPMgrPid;
 };
-QRVN_LAYOUT(KDXAnchorCB, 76);
-QRVN_AT(KDXAnchorCB, usCPMgrState, 0);
-QRVN_AT(KDXAnchorCB, ulNextConvId, 2);
-QRVN_AT(KDXAnchorCB, szNextSysID, 6);
-QRVN_AT(KDXAnchorCB, pConvIdBlocks, 10);
-QRVN_AT(KDXAnchorCB, KDXSysConvs, 14);
-QRVN_AT(KDXAnchorCB, pDefaultSys, 18);
-QRVN_AT(KDXAnchorCB, pAsyncRets, 22);
-QRVN_AT(KDXAnchorCB, p3rdParties, 26);
-QRVN_AT(KDXAnchorCB, pAsyncWnds, 30);
-QRVN_AT(KDXAnchorCB, pNamedAsyncs, 34);
-QRVN_AT(KDXAnchorCB, pJRVReqs, 38);
-QRVN_AT(KDXAnchorCB, pOutstandingDQReqs, 42);
-QRVN_AT(KDXAnchorCB, pHeapBase, 46);
-QRVN_AT(KDXAnchorCB, usCPMgrRC, 50);
-QRVN_AT(KDXAnchorCB, hwndCPMgr, 52);
-QRVN_AT(KDXAnchorCB, hStartStopRead, 56);
-QRVN_AT(KDXAnchorCB, hStartStopWrite, 60);
-QRVN_AT(KDXAnchorCB, hDQProcRead, 64);
-QRVN_AT(KDXAnchorCB, hDQProcWrite, 68);
-QRVN_AT(KDXAnchorCB, ulCPMgrPid, 72);
+QRVN_LAYOUT_P(KDXAnchorCB, 76, 15);
+QRVN_AT_P(KDXAnchorCB, usCPMgrState, 0, 0);
+QRVN_AT_P(KDXAnchorCB, ulNextConvId, 2, 0);
+QRVN_AT_P(KDXAnchorCB, szNextSysID, 6, 0);
+QRVN_AT_P(KDXAnchorCB, pConvIdBlocks, 10, 0);
+QRVN_AT_P(KDXAnchorCB, KDXSysConvs, 14, 1);
+QRVN_AT_P(KDXAnchorCB, pDefaultSys, 18, 2);
+QRVN_AT_P(KDXAnchorCB, pAsyncRets, 22, 3);
+QRVN_AT_P(KDXAnchorCB, p3rdParties, 26, 4);
+QRVN_AT_P(KDXAnchorCB, pAsyncWnds, 30, 5);
+QRVN_AT_P(KDXAnchorCB, pNamedAsyncs, 34, 6);
+QRVN_AT_P(KDXAnchorCB, pJRVReqs, 38, 7);
+QRVN_AT_P(KDXAnchorCB, pOutstandingDQReqs, 42, 8);
+QRVN_AT_P(KDXAnchorCB, pHeapBase, 46, 9);
+QRVN_AT_P(KDXAnchorCB, usCPMgrRC, 50, 10);
+QRVN_AT_P(KDXAnchorCB, hwndCPMgr, 52, 10);
+QRVN_AT_P(KDXAnchorCB, hStartStopRead, 56, 11);
+QRVN_AT_P(KDXAnchorCB, hStartStopWrite, 60, 12);
+QRVN_AT_P(KDXAnchorCB, hDQProcRead, 64, 13);
+QRVN_AT_P(KDXAnchorCB, hDQProcWrite, 68, 14);
+QRVN_AT_P(KDXAnchorCB, ulCPMgrPid, 72, 15);
 
 struct JRVSysStruct {
   char szSysID[4];
@@ -100,8 +101,8 @@ struct JRVSysStruct {
   u16 usSendBufferSize;
   u32 ulWaitingForRC;
   u32 reserved1289;
-  u32 hCommStateMutex;
-  u32 hRetCodeEvent;
+  uptr hCommStateMutex;
+  uptr hRetCodeEvent;
   u16 usMgrRC;
   u32 ulAddedByAPI;
   u32 ulFirstObtainDone;
@@ -112,46 +113,46 @@ struct JRVSysStruct {
   u32 hDataQueue;
   JRVSysStruct* pNext;
 };
-QRVN_LAYOUT(JRVSysStruct, 1339);
-QRVN_AT(JRVSysStruct, szSysName, 4);
-QRVN_AT(JRVSysStruct, szSysNameCopy, 260);
-QRVN_AT(JRVSysStruct, ulRRPCount, 516);
-QRVN_AT(JRVSysStruct, szDQLib, 520);
-QRVN_AT(JRVSysStruct, szDQName, 531);
-QRVN_AT(JRVSysStruct, szQualDQName, 542);
-QRVN_AT(JRVSysStruct, pReadBuffer, 614);
-QRVN_AT(JRVSysStruct, szUserProfile, 618);
-QRVN_AT(JRVSysStruct, achPWSId, 629);
-QRVN_AT(JRVSysStruct, achReqCounter, 632);
-QRVN_AT(JRVSysStruct, bPublic, 636);
-QRVN_AT(JRVSysStruct, ulMaxRecLen, 637);
-QRVN_AT(JRVSysStruct, ulConvCount, 641);
-QRVN_AT(JRVSysStruct, ulTermType3Count, 645);
-QRVN_AT(JRVSysStruct, usCommState, 649);
-QRVN_AT(JRVSysStruct, bTermSent, 651);
-QRVN_AT(JRVSysStruct, usCommRC, 652);
-QRVN_AT(JRVSysStruct, szPartnerName, 654);
-QRVN_AT(JRVSysStruct, szModeName, 1175);
-QRVN_AT(JRVSysStruct, szTPName, 1184);
-QRVN_AT(JRVSysStruct, hConversation, 1275);
-QRVN_AT(JRVSysStruct, pSendBuffer, 1279);
-QRVN_AT(JRVSysStruct, usSendBufferSize, 1283);
-QRVN_AT(JRVSysStruct, ulWaitingForRC, 1285);
-QRVN_AT(JRVSysStruct, reserved1289, 1289);
-QRVN_AT(JRVSysStruct, hCommStateMutex, 1293);
-QRVN_AT(JRVSysStruct, hRetCodeEvent, 1297);
-QRVN_AT(JRVSysStruct, usMgrRC, 1301);
-QRVN_AT(JRVSysStruct, ulAddedByAPI, 1303);
-QRVN_AT(JRVSysStruct, ulFirstObtainDone, 1307);
-QRVN_AT(JRVSysStruct, pTermWnds, 1315);
-QRVN_AT(JRVSysStruct, ulDQError, 1319);
-QRVN_AT(JRVSysStruct, szMsgID, 1323);
-QRVN_AT(JRVSysStruct, hDataQueue, 1331);
-QRVN_AT(JRVSysStruct, pNext, 1335);
+QRVN_LAYOUT_P(JRVSysStruct, 1339, 6);
+QRVN_AT_P(JRVSysStruct, szSysName, 4, 0);
+QRVN_AT_P(JRVSysStruct, szSysNameCopy, 260, 0);
+QRVN_AT_P(JRVSysStruct, ulRRPCount, 516, 0);
+QRVN_AT_P(JRVSysStruct, szDQLib, 520, 0);
+QRVN_AT_P(JRVSysStruct, szDQName, 531, 0);
+QRVN_AT_P(JRVSysStruct, szQualDQName, 542, 0);
+QRVN_AT_P(JRVSysStruct, pReadBuffer, 614, 0);
+QRVN_AT_P(JRVSysStruct, szUserProfile, 618, 1);
+QRVN_AT_P(JRVSysStruct, achPWSId, 629, 1);
+QRVN_AT_P(JRVSysStruct, achReqCounter, 632, 1);
+QRVN_AT_P(JRVSysStruct, bPublic, 636, 1);
+QRVN_AT_P(JRVSysStruct, ulMaxRecLen, 637, 1);
+QRVN_AT_P(JRVSysStruct, ulConvCount, 641, 1);
+QRVN_AT_P(JRVSysStruct, ulTermType3Count, 645, 1);
+QRVN_AT_P(JRVSysStruct, usCommState, 649, 1);
+QRVN_AT_P(JRVSysStruct, bTermSent, 651, 1);
+QRVN_AT_P(JRVSysStruct, usCommRC, 652, 1);
+QRVN_AT_P(JRVSysStruct, szPartnerName, 654, 1);
+QRVN_AT_P(JRVSysStruct, szModeName, 1175, 1);
+QRVN_AT_P(JRVSysStruct, szTPName, 1184, 1);
+QRVN_AT_P(JRVSysStruct, hConversation, 1275, 1);
+QRVN_AT_P(JRVSysStruct, pSendBuffer, 1279, 1);
+QRVN_AT_P(JRVSysStruct, usSendBufferSize, 1283, 2);
+QRVN_AT_P(JRVSysStruct, ulWaitingForRC, 1285, 2);
+QRVN_AT_P(JRVSysStruct, reserved1289, 1289, 2);
+QRVN_AT_P(JRVSysStruct, hCommStateMutex, 1293, 2);
+QRVN_AT_P(JRVSysStruct, hRetCodeEvent, 1297, 3);
+QRVN_AT_P(JRVSysStruct, usMgrRC, 1301, 4);
+QRVN_AT_P(JRVSysStruct, ulAddedByAPI, 1303, 4);
+QRVN_AT_P(JRVSysStruct, ulFirstObtainDone, 1307, 4);
+QRVN_AT_P(JRVSysStruct, pTermWnds, 1315, 4);
+QRVN_AT_P(JRVSysStruct, ulDQError, 1319, 5);
+QRVN_AT_P(JRVSysStruct, szMsgID, 1323, 5);
+QRVN_AT_P(JRVSysStruct, hDataQueue, 1331, 5);
+QRVN_AT_P(JRVSysStruct, pNext, 1335, 5);
 
 struct AsyncRetStruct {
   char achRID[11];
-  u32 hwnd;
+  uptr hwnd;
   u16 usMsg;
   u8* pData;
   u32 ulTotalLen;
@@ -166,20 +167,20 @@ struct AsyncRetStruct {
   u16 reserved55;
   u16 usPostParam;
 };
-QRVN_LAYOUT(AsyncRetStruct, 59);
-QRVN_AT(AsyncRetStruct, hwnd, 11);
-QRVN_AT(AsyncRetStruct, usMsg, 15);
-QRVN_AT(AsyncRetStruct, pData, 17);
-QRVN_AT(AsyncRetStruct, ulTotalLen, 21);
-QRVN_AT(AsyncRetStruct, ulRcvdLen, 25);
-QRVN_AT(AsyncRetStruct, ulLeftLen, 29);
-QRVN_AT(AsyncRetStruct, ulRC, 33);
-QRVN_AT(AsyncRetStruct, ulDataVersion, 37);
-QRVN_AT(AsyncRetStruct, ulConvId, 41);
-QRVN_AT(AsyncRetStruct, ulAbort, 45);
-QRVN_AT(AsyncRetStruct, pNext, 49);
-QRVN_AT(AsyncRetStruct, usPostState, 53);
-QRVN_AT(AsyncRetStruct, usPostParam, 57);
+QRVN_LAYOUT_P(AsyncRetStruct, 59, 3);
+QRVN_AT_P(AsyncRetStruct, hwnd, 11, 0);
+QRVN_AT_P(AsyncRetStruct, usMsg, 15, 1);
+QRVN_AT_P(AsyncRetStruct, pData, 17, 1);
+QRVN_AT_P(AsyncRetStruct, ulTotalLen, 21, 2);
+QRVN_AT_P(AsyncRetStruct, ulRcvdLen, 25, 2);
+QRVN_AT_P(AsyncRetStruct, ulLeftLen, 29, 2);
+QRVN_AT_P(AsyncRetStruct, ulRC, 33, 2);
+QRVN_AT_P(AsyncRetStruct, ulDataVersion, 37, 2);
+QRVN_AT_P(AsyncRetStruct, ulConvId, 41, 2);
+QRVN_AT_P(AsyncRetStruct, ulAbort, 45, 2);
+QRVN_AT_P(AsyncRetStruct, pNext, 49, 2);
+QRVN_AT_P(AsyncRetStruct, usPostState, 53, 3);
+QRVN_AT_P(AsyncRetStruct, usPostParam, 57, 3);
 
 enum : u16 { ASYNC_POST_STATE_NEW = 40, ASYNC_POST_STATE_FAILED = 41 };
 
@@ -188,7 +189,7 @@ struct ConvIdEntry {
   u32 ulConvId;
   JRVSysStruct* pSystem;
 };
-QRVN_LAYOUT(ConvIdEntry, 12);
+QRVN_LAYOUT_P(ConvIdEntry, 12, 1);
 
 enum { CONV_IDS_PER_BLOCK = 100 };
 
@@ -196,37 +197,37 @@ struct ConvIdBlock {
   ConvIdBlock* pNext;
   ConvIdEntry aEntries[CONV_IDS_PER_BLOCK];
 };
-QRVN_LAYOUT(ConvIdBlock, 1204);
-QRVN_AT(ConvIdBlock, aEntries, 4);
+QRVN_LAYOUT_P(ConvIdBlock, 1204, 101);
+QRVN_AT_P(ConvIdBlock, aEntries, 4, 1);
 
 struct NamedAsyncStruct {
   char szName[21];
   char achRID[11];
   NamedAsyncStruct* pNext;
 };
-QRVN_LAYOUT(NamedAsyncStruct, 36);
-QRVN_AT(NamedAsyncStruct, achRID, 21);
-QRVN_AT(NamedAsyncStruct, pNext, 32);
+QRVN_LAYOUT_P(NamedAsyncStruct, 36, 1);
+QRVN_AT_P(NamedAsyncStruct, achRID, 21, 0);
+QRVN_AT_P(NamedAsyncStruct, pNext, 32, 0);
 
 struct ThirdPartyStruct {
   char szPgmID[28];
   ThirdPartyStruct* pNext;
 };
-QRVN_LAYOUT(ThirdPartyStruct, 32);
-QRVN_AT(ThirdPartyStruct, pNext, 28);
+QRVN_LAYOUT_P(ThirdPartyStruct, 32, 1);
+QRVN_AT_P(ThirdPartyStruct, pNext, 28, 0);
 
 struct TermWndStruct {
   char szPgmID[22];
-  u32 hwnd;
+  uptr hwnd;
   u16 usMsg;
   u16 usTermType;
   TermWndStruct* pNext;
 };
-QRVN_LAYOUT(TermWndStruct, 34);
-QRVN_AT(TermWndStruct, hwnd, 22);
-QRVN_AT(TermWndStruct, usMsg, 26);
-QRVN_AT(TermWndStruct, usTermType, 28);
-QRVN_AT(TermWndStruct, pNext, 30);
+QRVN_LAYOUT_P(TermWndStruct, 34, 2);
+QRVN_AT_P(TermWndStruct, hwnd, 22, 0);
+QRVN_AT_P(TermWndStruct, usMsg, 26, 1);
+QRVN_AT_P(TermWndStruct, usTermType, 28, 1);
+QRVN_AT_P(TermWndStruct, pNext, 30, 1);
 
 #pragma pack(pop)
 

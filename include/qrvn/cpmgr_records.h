@@ -16,12 +16,12 @@ struct CPMgrStatusRecord {
   JRVSysStruct* pRunningSystem;
   u32 ulErrorFlag;
 };
-QRVN_LAYOUT(CPMgrStatusRecord, 20);
-QRVN_AT(CPMgrStatusRecord, usDetailId, 2);
-QRVN_AT(CPMgrStatusRecord, ulMsgId, 4);
-QRVN_AT(CPMgrStatusRecord, pSystem, 8);
-QRVN_AT(CPMgrStatusRecord, pRunningSystem, 12);
-QRVN_AT(CPMgrStatusRecord, ulErrorFlag, 16);
+QRVN_LAYOUT_P(CPMgrStatusRecord, 20, 2);
+QRVN_AT_P(CPMgrStatusRecord, usDetailId, 2, 0);
+QRVN_AT_P(CPMgrStatusRecord, ulMsgId, 4, 0);
+QRVN_AT_P(CPMgrStatusRecord, pSystem, 8, 0);
+QRVN_AT_P(CPMgrStatusRecord, pRunningSystem, 12, 1);
+QRVN_AT_P(CPMgrStatusRecord, ulErrorFlag, 16, 2);
 
 // Posted as lParam of CPMGR_MSG_ERROR; the manager frees the record and
 // its second insert text with free.
@@ -33,12 +33,12 @@ struct CPMgrErrorRecord {
   u16 usFive;
   JRVSysStruct* pSys;
 };
-QRVN_LAYOUT(CPMgrErrorRecord, 22);
-QRVN_AT(CPMgrErrorRecord, ulMsgId2, 4);
-QRVN_AT(CPMgrErrorRecord, pszInsert1, 8);
-QRVN_AT(CPMgrErrorRecord, pszInsert2, 12);
-QRVN_AT(CPMgrErrorRecord, usFive, 16);
-QRVN_AT(CPMgrErrorRecord, pSys, 18);
+QRVN_LAYOUT_P(CPMgrErrorRecord, 22, 3);
+QRVN_AT_P(CPMgrErrorRecord, ulMsgId2, 4, 0);
+QRVN_AT_P(CPMgrErrorRecord, pszInsert1, 8, 0);
+QRVN_AT_P(CPMgrErrorRecord, pszInsert2, 12, 1);
+QRVN_AT_P(CPMgrErrorRecord, usFive, 16, 2);
+QRVN_AT_P(CPMgrErrorRecord, pSys, 18, 2);
 
 // One action for the start/stop thread, one pipe write.
 struct StartStopQueueRecord {
@@ -46,9 +46,9 @@ struct StartStopQueueRecord {
   u32 ulAction;
   JRVSysStruct* pSystem;
 };
-QRVN_LAYOUT(StartStopQueueRecord, 12);
-QRVN_AT(StartStopQueueRecord, ulAction, 4);
-QRVN_AT(StartStopQueueRecord, pSystem, 8);
+QRVN_LAYOUT_P(StartStopQueueRecord, 12, 1);
+QRVN_AT_P(StartStopQueueRecord, ulAction, 4, 0);
+QRVN_AT_P(StartStopQueueRecord, pSystem, 8, 0);
 
 enum : u32 {
   START_STOP_START = 1,
@@ -60,14 +60,14 @@ enum : u32 {
 // The argument of cmAsyncInitKDXCommThread (malloc'd by its starter).
 struct AsyncInitRequest {
   char* pszSystem;
-  u32 hwnd;
+  uptr hwnd;
   u16 usMsg;
   u32 ulValue;
 };
-QRVN_LAYOUT(AsyncInitRequest, 14);
-QRVN_AT(AsyncInitRequest, hwnd, 4);
-QRVN_AT(AsyncInitRequest, usMsg, 8);
-QRVN_AT(AsyncInitRequest, ulValue, 10);
+QRVN_LAYOUT_P(AsyncInitRequest, 14, 2);
+QRVN_AT_P(AsyncInitRequest, hwnd, 4, 1);
+QRVN_AT_P(AsyncInitRequest, usMsg, 8, 2);
+QRVN_AT_P(AsyncInitRequest, ulValue, 10, 2);
 
 // The answer of an asynchronous initialise, posted as lParam; the
 // receiver frees it with free.

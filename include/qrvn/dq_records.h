@@ -88,12 +88,12 @@ struct SendRequestBlock {
   char achPgmName[22];    // blank-padded to 21 characters
   u32 ulFunctionId;
 };
-QRVN_LAYOUT(SendRequestBlock, 51);
-QRVN_AT(SendRequestBlock, ulDataLen, 4);
-QRVN_AT(SendRequestBlock, ulDataVersion, 8);
-QRVN_AT(SendRequestBlock, achKey, 12);
-QRVN_AT(SendRequestBlock, achPgmName, 25);
-QRVN_AT(SendRequestBlock, ulFunctionId, 47);
+QRVN_LAYOUT_P(SendRequestBlock, 51, 1);
+QRVN_AT_P(SendRequestBlock, ulDataLen, 4, 1);
+QRVN_AT_P(SendRequestBlock, ulDataVersion, 8, 1);
+QRVN_AT_P(SendRequestBlock, achKey, 12, 1);
+QRVN_AT_P(SendRequestBlock, achPgmName, 25, 1);
+QRVN_AT_P(SendRequestBlock, ulFunctionId, 47, 1);
 
 // An answer to send, or the answer being retrieved.
 struct DQDataBlock {
@@ -104,12 +104,12 @@ struct DQDataBlock {
   u32 ulRC;
   u32 ulWait;             // retrieval: seconds for the first record; all bits set: no limit
 };
-QRVN_LAYOUT(DQDataBlock, 33);
-QRVN_AT(DQDataBlock, ulDataLen, 4);
-QRVN_AT(DQDataBlock, ulDataVersion, 8);
-QRVN_AT(DQDataBlock, achKey, 12);
-QRVN_AT(DQDataBlock, ulRC, 25);
-QRVN_AT(DQDataBlock, ulWait, 29);
+QRVN_LAYOUT_P(DQDataBlock, 33, 1);
+QRVN_AT_P(DQDataBlock, ulDataLen, 4, 1);
+QRVN_AT_P(DQDataBlock, ulDataVersion, 8, 1);
+QRVN_AT_P(DQDataBlock, achKey, 12, 1);
+QRVN_AT_P(DQDataBlock, ulRC, 25, 1);
+QRVN_AT_P(DQDataBlock, ulWait, 29, 1);
 
 // One entry to write; the key is already in the server's character set.
 struct DQItem {
@@ -117,9 +117,9 @@ struct DQItem {
   u32 ulDataLen;
   char achKey[13];
 };
-QRVN_LAYOUT(DQItem, 21);
-QRVN_AT(DQItem, ulDataLen, 4);
-QRVN_AT(DQItem, achKey, 8);
+QRVN_LAYOUT_P(DQItem, 21, 1);
+QRVN_AT_P(DQItem, ulDataLen, 4, 1);
+QRVN_AT_P(DQItem, achKey, 8, 1);
 
 // One keyed read. achKey: in, the search key in server form; out, the key of
 // the entry read in PC form. ulDataLen: in, the buffer size; out, the length.
@@ -129,10 +129,10 @@ struct DQReadBlock {
   char achKey[13];
   u16 usSearchOrder;      // 1 equal key, 4 the receive loop's read
 };
-QRVN_LAYOUT(DQReadBlock, 23);
-QRVN_AT(DQReadBlock, ulDataLen, 4);
-QRVN_AT(DQReadBlock, achKey, 8);
-QRVN_AT(DQReadBlock, usSearchOrder, 21);
+QRVN_LAYOUT_P(DQReadBlock, 23, 1);
+QRVN_AT_P(DQReadBlock, ulDataLen, 4, 1);
+QRVN_AT_P(DQReadBlock, achKey, 8, 1);
+QRVN_AT_P(DQReadBlock, usSearchOrder, 21, 1);
 
 // Head of one data packet of version-1 data; packets follow without gaps.
 struct DataPacket {

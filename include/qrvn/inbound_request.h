@@ -15,13 +15,13 @@ struct InboundRequestBlock {
   void* pData;           // the parameter stream
   u32 ulDataLen;
 };
-QRVN_LAYOUT(InboundRequestBlock, 51);
-QRVN_AT(InboundRequestBlock, achRID, 2);
-QRVN_AT(InboundRequestBlock, szPgmName, 13);
-QRVN_AT(InboundRequestBlock, ulFunctionId, 35);
-QRVN_AT(InboundRequestBlock, ulDataVersion, 39);
-QRVN_AT(InboundRequestBlock, pData, 43);
-QRVN_AT(InboundRequestBlock, ulDataLen, 47);
+QRVN_LAYOUT_P(InboundRequestBlock, 51, 1);
+QRVN_AT_P(InboundRequestBlock, achRID, 2, 0);
+QRVN_AT_P(InboundRequestBlock, szPgmName, 13, 0);
+QRVN_AT_P(InboundRequestBlock, ulFunctionId, 35, 0);
+QRVN_AT_P(InboundRequestBlock, ulDataVersion, 39, 0);
+QRVN_AT_P(InboundRequestBlock, pData, 43, 0);
+QRVN_AT_P(InboundRequestBlock, ulDataLen, 47, 1);
 
 #pragma pack(pop)
 

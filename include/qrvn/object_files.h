@@ -14,10 +14,10 @@ struct FileInfoBlock {
   char* pszRepoPath;       // repository path in PC form (X:\...), or null
   u16 usReserved;          // 0
 };
-QRVN_LAYOUT(FileInfoBlock, 12);
-QRVN_AT(FileInfoBlock, pszPCFilePath, 2);
-QRVN_AT(FileInfoBlock, pszRepoPath, 6);
-QRVN_AT(FileInfoBlock, usReserved, 10);
+QRVN_LAYOUT_P(FileInfoBlock, 12, 2);
+QRVN_AT_P(FileInfoBlock, pszPCFilePath, 2, 0);
+QRVN_AT_P(FileInfoBlock, pszRepoPath, 6, 1);
+QRVN_AT_P(FileInfoBlock, usReserved, 10, 2);
 
 // Kinds of place in which a data file was found.
 enum ResolvedFileKind : u16 { RESOLVED_PC_FILE = 2, RESOLVED_REPOSITORY = 3, RESOLVED_STAGE = 5 };
@@ -47,8 +47,8 @@ struct KeySelectionCriteria {
   u16 usKind;                 // must be 6
   const char* pszSelection;   // at most 50 characters, or null
 };
-QRVN_LAYOUT(KeySelectionCriteria, 6);
-QRVN_AT(KeySelectionCriteria, pszSelection, 2);
+QRVN_LAYOUT_P(KeySelectionCriteria, 6, 1);
+QRVN_AT_P(KeySelectionCriteria, pszSelection, 2, 0);
 
 // One member of a key object in the caller's order of preference.
 struct KeyMemberEntry {

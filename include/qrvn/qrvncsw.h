@@ -33,7 +33,7 @@ u16 cbReturnNewConvId(u32* pulConvId, JRVSysStruct* pSys, u32 ulNoCount);
 
 // Manager window and state
 void cbSetCPMgrHwnd(void* hwnd);
-u16 cbPostCPMgrMsg(u32 ulMsg, u32 wParam, u32 lParam);
+u16 cbPostCPMgrMsg(u32 ulMsg, uptr wParam, uptr lParam);
 u16 cbReturnCPMgrState(void);
 void cbSetCPMgrState(u16 usState);
 
@@ -105,8 +105,11 @@ void cbDeleteTermWndStruct(JRVSysStruct* pSys, TermWndStruct* pBlock);
 // The two thread bodies take the system block and are started by the
 // manager program. They use the Windows thread convention but are exported
 // under their plain names, which the labels give them on both sides.
-unsigned long __stdcall ccCommThread(void* pSys) __asm__("_ccCommThread");
-unsigned long __stdcall ccStartJRVRRPThread(void* pSys) __asm__("_ccStartJRVRRPThread");
+#define QRVN_LABEL_STR2(x) #x
+#define QRVN_LABEL_STR(x) QRVN_LABEL_STR2(x)
+#define QRVN_PLAIN_LABEL(name) __asm__(QRVN_LABEL_STR(__USER_LABEL_PREFIX__) #name)
+unsigned long __stdcall ccCommThread(void* pSys) QRVN_PLAIN_LABEL(ccCommThread);
+unsigned long __stdcall ccStartJRVRRPThread(void* pSys) QRVN_PLAIN_LABEL(ccStartJRVRRPThread);
 u16 ccGetNextSysName(u32 hList, char* pszBuffer, u32 ulBufferSize, u32* pulNeeded);
 
 #ifdef __cplusplus

@@ -29,11 +29,11 @@ struct SddsItem {
   // byte when the destination has room after the value.
   u32 ulFlag;
 };
-QRVN_LAYOUT(SddsItem, 16);
-QRVN_AT(SddsItem, pValue, 0);
-QRVN_AT(SddsItem, ulValueLen, 4);
-QRVN_AT(SddsItem, usKind, 8);
-QRVN_AT(SddsItem, usItemId, 10);
-QRVN_AT(SddsItem, ulFlag, 12);
+QRVN_LAYOUT_P(SddsItem, 16, 1);
+QRVN_AT_P(SddsItem, pValue, 0, 0);
+QRVN_AT_P(SddsItem, ulValueLen, 4, 1);
+QRVN_AT_P(SddsItem, usKind, 8, 1);
+QRVN_AT_P(SddsItem, usItemId, 10, 1);
+QRVN_AT_P(SddsItem, ulFlag, 12, 1);
 
 #pragma pack(pop)

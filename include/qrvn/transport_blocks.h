@@ -18,15 +18,15 @@ struct JRVReqStruct {
   u32 ulFunctionId;
   JRVReqStruct* pNext;
 };
-QRVN_LAYOUT(JRVReqStruct, 61);
-QRVN_AT(JRVReqStruct, pData, 11);
-QRVN_AT(JRVReqStruct, ulTotalLen, 15);
-QRVN_AT(JRVReqStruct, ulRcvdLen, 19);
-QRVN_AT(JRVReqStruct, ulLeftLen, 23);
-QRVN_AT(JRVReqStruct, ulDataVersion, 27);
-QRVN_AT(JRVReqStruct, szPgmName, 31);
-QRVN_AT(JRVReqStruct, ulFunctionId, 53);
-QRVN_AT(JRVReqStruct, pNext, 57);
+QRVN_LAYOUT_P(JRVReqStruct, 61, 2);
+QRVN_AT_P(JRVReqStruct, pData, 11, 0);
+QRVN_AT_P(JRVReqStruct, ulTotalLen, 15, 1);
+QRVN_AT_P(JRVReqStruct, ulRcvdLen, 19, 1);
+QRVN_AT_P(JRVReqStruct, ulLeftLen, 23, 1);
+QRVN_AT_P(JRVReqStruct, ulDataVersion, 27, 1);
+QRVN_AT_P(JRVReqStruct, szPgmName, 31, 1);
+QRVN_AT_P(JRVReqStruct, ulFunctionId, 53, 1);
+QRVN_AT_P(JRVReqStruct, pNext, 57, 1);
 
 // Posted as lParam with an asynchronous answer (wParam 0); the receiving
 // window's code frees it with GlobalFree. The data follows the head.
@@ -37,11 +37,11 @@ struct AsyncReturnBlock {
   u8* pData;              // the block's address + 27
   u32 ulDataLen;
 };
-QRVN_LAYOUT(AsyncReturnBlock, 27);
-QRVN_AT(AsyncReturnBlock, ulRC, 11);
-QRVN_AT(AsyncReturnBlock, ulDataVersion, 15);
-QRVN_AT(AsyncReturnBlock, pData, 19);
-QRVN_AT(AsyncReturnBlock, ulDataLen, 23);
+QRVN_LAYOUT_P(AsyncReturnBlock, 27, 1);
+QRVN_AT_P(AsyncReturnBlock, ulRC, 11, 0);
+QRVN_AT_P(AsyncReturnBlock, ulDataVersion, 15, 0);
+QRVN_AT_P(AsyncReturnBlock, pData, 19, 0);
+QRVN_AT_P(AsyncReturnBlock, ulDataLen, 23, 1);
 
 // The error form of it (wParam 1): 27 bytes, the code at 0 and the request
 // id at 2, so that a window with several requests knows which one failed.
@@ -65,7 +65,7 @@ enum : u32 {
 // Its size depends on the type: 11 (obtain), 15 (send a request), 17 (send
 // an answer), 19 (retrieve).
 struct CPMgrRequestCB {
-  u32 hEvent;             // the requester's handle of its completion event
+  uptr hEvent;            // the requester's handle of its completion event
   u8 bObtainStep;         // obtain: which step of it is handed over
   u16 usRC;               // stored by the worker, the dispatch thread or the clear
   JRVSysStruct* pSys;
@@ -75,13 +75,13 @@ struct CPMgrRequestCB {
     u32 ulRequesterPid;   // retrieve: written by the dispatch thread
   };
 };
-QRVN_LAYOUT(CPMgrRequestCB, 19);
-QRVN_AT(CPMgrRequestCB, bObtainStep, 4);
-QRVN_AT(CPMgrRequestCB, usRC, 5);
-QRVN_AT(CPMgrRequestCB, pSys, 7);
-QRVN_AT(CPMgrRequestCB, pBlock, 11);
-QRVN_AT(CPMgrRequestCB, usRetType, 15);
-QRVN_AT(CPMgrRequestCB, ulRequesterPid, 15);
+QRVN_LAYOUT_P(CPMgrRequestCB, 19, 3);
+QRVN_AT_P(CPMgrRequestCB, bObtainStep, 4, 1);
+QRVN_AT_P(CPMgrRequestCB, usRC, 5, 1);
+QRVN_AT_P(CPMgrRequestCB, pSys, 7, 1);
+QRVN_AT_P(CPMgrRequestCB, pBlock, 11, 2);
+QRVN_AT_P(CPMgrRequestCB, usRetType, 15, 3);
+QRVN_AT_P(CPMgrRequestCB, ulRequesterPid, 15, 3);
 
 // One handed-over request on the outstanding list (shared heap).
 struct OutstandingDQCB {
@@ -92,12 +92,12 @@ struct OutstandingDQCB {
   u32 ulDone;
   OutstandingDQCB* pNext;
 };
-QRVN_LAYOUT(OutstandingDQCB, 20);
-QRVN_AT(OutstandingDQCB, pSys, 2);
-QRVN_AT(OutstandingDQCB, usType, 6);
-QRVN_AT(OutstandingDQCB, pReq, 8);
-QRVN_AT(OutstandingDQCB, ulDone, 12);
-QRVN_AT(OutstandingDQCB, pNext, 16);
+QRVN_LAYOUT_P(OutstandingDQCB, 20, 3);
+QRVN_AT_P(OutstandingDQCB, pSys, 2, 0);
+QRVN_AT_P(OutstandingDQCB, usType, 6, 1);
+QRVN_AT_P(OutstandingDQCB, pReq, 8, 1);
+QRVN_AT_P(OutstandingDQCB, ulDone, 12, 2);
+QRVN_AT_P(OutstandingDQCB, pNext, 16, 2);
 
 // The record on the manager's request pipe.
 struct DQProcQueueRecord {
@@ -105,8 +105,8 @@ struct DQProcQueueRecord {
   u32 ulType;
   OutstandingDQCB* pOutstanding;
 };
-QRVN_LAYOUT(DQProcQueueRecord, 12);
-QRVN_AT(DQProcQueueRecord, ulType, 4);
-QRVN_AT(DQProcQueueRecord, pOutstanding, 8);
+QRVN_LAYOUT_P(DQProcQueueRecord, 12, 1);
+QRVN_AT_P(DQProcQueueRecord, ulType, 4, 0);
+QRVN_AT_P(DQProcQueueRecord, pOutstanding, 8, 0);
 
 #pragma pack(pop)

@@ -35,7 +35,7 @@ HANDLE stopEventOf(JRVSysStruct* pSys) {
 }
 
 void post(JRVSysStruct* pSys, u16 state, u16 rc) {
-  cbPostCPMgrMsg(CPMGR_MSG_COMM_STATE, (static_cast<u32>(state) << 16) | rc, reinterpret_cast<u32>(pSys));
+  cbPostCPMgrMsg(CPMGR_MSG_COMM_STATE, (static_cast<u32>(state) << 16) | rc, reinterpret_cast<uptr>(pSys));
 }
 
 DWORD WINAPI fakeCommThread(void* pv) {

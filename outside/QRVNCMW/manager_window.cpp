@@ -1,5 +1,6 @@
 // The manager's message-only window: answers starts and stops of systems,
 // reports and frees the records it is sent, and logs every message.
+#include <inttypes.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -26,9 +27,9 @@ struct Tracked {
 std::vector<Tracked> g_tracked;
 
 // Only blocks of the library's system list are used.
-bool isListedSystem(u32 lParam) {
+bool isListedSystem(LPARAM lParam) {
   for (JRVSysStruct* p = cbRetNextJRVSysStruct(nullptr); p; p = cbRetNextJRVSysStruct(p))
-    if (reinterpret_cast<u32>(p) == lParam) return true;
+    if (reinterpret_cast<LPARAM>(p) == lParam) return true;
   return false;
 }
 
@@ -102,7 +103,7 @@ void onStopComm(JRVSysStruct* pSys) {
   }
 }
 
-void onCommState(u32 wParam, JRVSysStruct* pSys) {
+void onCommState(WPARAM wParam, JRVSysStruct* pSys) {
   u16 state = static_cast<u16>(wParam >> 16), rc = static_cast<u16>(wParam & 0xFFFF);
   Tracked& t = track(pSys);
   if (state == COMM_STATE_RUNNING) {
@@ -139,10 +140,10 @@ void onCommState(u32 wParam, JRVSysStruct* pSys) {
   }
 }
 
-void onStatus(u32 lParam) {
+void onStatus(LPARAM lParam) {
   auto* r = reinterpret_cast<CPMgrStatusRecord*>(lParam);
   if (!cmClaimStatusRecord(r)) {
-    logLine("0x409 ignored %08lX", static_cast<unsigned long>(lParam));
+    logLine("0x409 ignored %08" PRIXPTR, static_cast<uptr>(lParam));
     return;
   }
   logLine("0x409 code=%u detail=%u msg=%lu sys=%s running=%s flag=%lu", r->usCode, r->usDetailId,
@@ -151,10 +152,10 @@ void onStatus(u32 lParam) {
   free(r);
 }
 
-void onError(u32 wParam, u32 lParam) {
+void onError(WPARAM wParam, LPARAM lParam) {
   auto* r = reinterpret_cast<CPMgrErrorRecord*>(lParam);
   if (!cmClaimErrorRecord(r)) {
-    logLine("0x410 ignored %08lX", static_cast<unsigned long>(lParam));
+    logLine("0x410 ignored %08" PRIXPTR, static_cast<uptr>(lParam));
     return;
   }
   logLine("0x410 flag=%lu msg=%lu second=%lu insert1=%s insert2=%s five=%u sys=%s",
@@ -186,12 +187,12 @@ bool takesSystem(UINT msg) {
 LRESULT CALLBACK managerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (takesSystem(msg)) {
     if (!isListedSystem(lParam)) {
-      logLine("0x%03X ignored %08lX", msg, static_cast<unsigned long>(lParam));
+      logLine("0x%03X ignored %08" PRIXPTR, msg, static_cast<uptr>(lParam));
       return 0;
     }
     auto* pSys = reinterpret_cast<JRVSysStruct*>(lParam);
-    logLine("0x%03X sys=%s state=%u wparam=%08lX", msg, pSys->szSysName, pSys->usCommState,
-            static_cast<unsigned long>(wParam));
+    logLine("0x%03X sys=%s state=%u wparam=%08" PRIXPTR, msg, pSys->szSysName, pSys->usCommState,
+            static_cast<uptr>(wParam));
     switch (msg) {
       case CPMGR_MSG_START_COMM:
         onStartComm(pSys);

@@ -22,7 +22,7 @@ u16 dispatchServerRequest(const DispatchPeers& peers, JRVReqStruct* pReq, JRVSys
   }
   // The conversion takes the data over, whatever its result.
   u32 ulLen = pReq->pData ? pReq->ulTotalLen : 0;
-  u32 ulBuffer = reinterpret_cast<u32>(pReq->pData);
+  uptr ulBuffer = reinterpret_cast<uptr>(pReq->pData);
   pReq->pData = nullptr;
   u16 rc = peers.pfnConvert(CONVERT_TO_REQUEST_BLOCK, pReq->ulDataVersion, &ulLen, &ulBuffer);
   if (rc != 0 || ulBuffer == 0) {

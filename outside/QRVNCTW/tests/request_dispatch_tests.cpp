@@ -36,7 +36,7 @@ struct Seen {
 };
 Seen g;
 
-u16 fakeConvert(u32 ulUse, u32, u32* pulLength, u32* pulBuffer) {
+u16 fakeConvert(u32 ulUse, u32, u32* pulLength, uptr* pulBuffer) {
   ++g.converts;
   g.convertUse = ulUse;
   void* input = reinterpret_cast<void*>(*pulBuffer);
@@ -49,7 +49,7 @@ u16 fakeConvert(u32 ulUse, u32, u32* pulLength, u32* pulBuffer) {
   u8* block = static_cast<u8*>(GlobalAlloc(GPTR, 51 + *pulLength));
   if (*pulLength) memcpy(block + 51, input, *pulLength);
   free(input);
-  *pulBuffer = reinterpret_cast<u32>(block);
+  *pulBuffer = reinterpret_cast<uptr>(block);
   return 0;
 }
 

@@ -49,9 +49,9 @@ struct GsCapField {
   char* pszValue;
 };
 #pragma pack(pop)
-QRVN_LAYOUT(GsCapField, 8);
-QRVN_AT(GsCapField, pszKey, 0);
-QRVN_AT(GsCapField, pszValue, 4);
+QRVN_LAYOUT_P(GsCapField, 8, 2);
+QRVN_AT_P(GsCapField, pszKey, 0, 0);
+QRVN_AT_P(GsCapField, pszValue, 4, 1);
 
 // #1: value of the first entry of the key in a section of the whole PC.
 // 0: *ppszValue is a malloc'd text (the caller frees it with free);
