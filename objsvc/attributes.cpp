@@ -319,8 +319,9 @@ extern "C" u16 ooSetObjectAttribute(u16 usVariant, u32 ulConvId, const char* psz
   if (criteria && pszValue) {
     memcpy(&criteriaLen, pszValue, sizeof criteriaLen);
     // The record's own length decides how much is sent; a length it cannot
-    // have would read past the caller's record.
-    if (criteriaLen < sizeof(SearchCriteriaRecord) || criteriaLen > SEARCH_CRITERIA_MAX_SIZE) {
+    // have would read past the caller's record. Only the first word is
+    // relied on here.
+    if (criteriaLen < sizeof criteriaLen || criteriaLen > SEARCH_CRITERIA_MAX_SIZE) {
       fn.value(3, "criteria record length", criteriaLen);
       QRVN_ERRPT("oo", "EXC_BAD_FORMAT");
       return fn.ret<u16>(OS_RC_BAD_FORMAT);
