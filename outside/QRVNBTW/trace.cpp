@@ -88,13 +88,34 @@ extern "C" void btTraceHex(const char* comp, int32_t point, const char* text, co
   writeLine(comp, body);
 }
 
+namespace {
+
+// Tags that a test lets pass: QRVN_ERRPT_PASS lists them, separated by
+// commas or blanks; their error points answer 0 (the failure is ignored).
+bool tagPasses(const char* tag) {
+  char list[1024];
+  DWORD n = GetEnvironmentVariableA("QRVN_ERRPT_PASS", list, sizeof list);
+  if (!tag || n == 0 || n >= sizeof list) return false;
+  size_t len = strlen(tag);
+  for (const char* p = list; *p;) {
+    while (*p == ',' || *p == ' ') ++p;
+    const char* end = p;
+    while (*end && *end != ',' && *end != ' ') ++end;
+    if (static_cast<size_t>(end - p) == len && len && strncmp(p, tag, len) == 0) return true;
+    p = end;
+  }
+  return false;
+}
+
+}  // namespace
+
 extern "C" uint16_t btErrorPoint(const char* unit, uint32_t line, const char* tag, const char* module) {
   char body[400];
   _snprintf(body, sizeof body, "ERRPT %s %lu %s %s", unit ? unit : "", (unsigned long)line, tag ? tag : "",
             module ? module : "");
   body[sizeof body - 1] = 0;
   writeLine(unit, body);
-  return 1;
+  return tagPasses(tag) ? 0 : 1;
 }
 
 extern "C" uint32_t btStartThread(BT_THREAD_FN fn, uint32_t stack, void* arg) {

@@ -67,6 +67,11 @@ extern "C" uint16_t gsCapReadSysKey(uint32_t ulConvId, const char* pszSection, c
   return readKey(system + "\\" + pszSection, pszKey, ppszValue);
 }
 
+extern "C" uint16_t gsCapSetConvSystem(uint32_t ulConvId) {
+  std::string system;
+  return systemOfConversation(ulConvId, &system) ? GSW_NO_SYSTEM : GSW_OK;
+}
+
 extern "C" uint16_t gsCapReadSection(const char* pszSection, GsCapField** ppFields, uint32_t* pulCount) {
   if (!ppFields || !pulCount) return GSW_BAD_ARGUMENT;
   *ppFields = nullptr;

@@ -20,6 +20,8 @@ void btTraceText(const char* pszComp, int32_t lPoint, const char* pszText);
 void btTraceValue(const char* pszComp, int32_t lPoint, const char* pszText, uint32_t ulValue);
 void btTraceHex(const char* pszComp, int32_t lPoint, const char* pszText, const void* pvData, uint32_t ulLen);
 // Decides whether a failed test is handled; non-zero: take the failure path.
+// It answers 1, or 0 for the tags that the environment variable
+// QRVN_ERRPT_PASS lists (separated by commas or blanks).
 uint16_t btErrorPoint(const char* pszUnit, uint32_t ulLine, const char* pszTag, const char* pszModule);
 // Starts fn(arg) on a new thread with the given stack size; returns the
 // thread id, 0 when the thread could not be made.

@@ -72,7 +72,11 @@ uint16_t gsCapWriteSection(const char* pszSection, const GsCapField* pFields, ui
 // when missing).
 uint16_t gsCapWriteKey(const char* pszSection, const char* pszKey, const char* pszValue);
 
-// Ordinal 12 is left free.
+// #12: learns the server system of the conversation id (its name from
+// QRVNCSW's caRtvKDXCommInfo, information 3), as the per-system reads do:
+// 0, or GSW_NO_SYSTEM when it cannot be learnt (QRVNCSW not loaded, or the
+// conversation unknown to it).
+uint16_t gsCapSetConvSystem(uint32_t ulConvId);
 
 // #13: every entry of a section of the whole PC, in order. 0: *ppFields is
 // one malloc'd block holding the array and all its texts (one free releases

@@ -212,6 +212,7 @@ TEST_F(SettingsTest, PerSystemReadsUseTheSystemOfTheConversation) {
   char* value = nullptr;
   EXPECT_EQ(GSW_NO_SYSTEM, gsCapReadSysKey(7, "KEY OBJECT", "OBJECTLANG", &value))
       << "no communications library in the process";
+  EXPECT_EQ(GSW_NO_SYSTEM, gsCapSetConvSystem(7));
   HMODULE comm = LoadLibraryA((qrvntest::programDir() + "fake_comm_for_settings\\QRVNCSW.DLL").c_str());
   ASSERT_NE(nullptr, comm);
   ASSERT_EQ(0, gsCapReadSysKey(7, "KEY OBJECT", "OBJECTLANG", &value));
@@ -220,6 +221,8 @@ TEST_F(SettingsTest, PerSystemReadsUseTheSystemOfTheConversation) {
   EXPECT_EQ(GSW_NOT_SET, gsCapReadSysKey(7, "KEY OBJECT", "OBJECTTYPE", &value));
   EXPECT_EQ(1032, gsCapReadSysKey(8, "KEY OBJECT", "OBJECTLANG", &value)) << "the library's code";
   EXPECT_EQ(nullptr, value);
+  EXPECT_EQ(GSW_OK, gsCapSetConvSystem(7));
+  EXPECT_EQ(GSW_NO_SYSTEM, gsCapSetConvSystem(8)) << "a conversation the library does not know";
   FreeLibrary(comm);
 }
 

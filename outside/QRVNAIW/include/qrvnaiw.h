@@ -1,0 +1,41 @@
+// QRVNAIW: the maker's application-interface layer: presenting and
+// capturing an object, thumbnails made from an object, the object type of a
+// file extension, and the texts of return codes.
+#pragma once
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// #1 present and #8 capture an object. Both write their request and reply
+// blocks to the trace (component "AI", trace points 1 and 2, in hex, as
+// long as each block's first u16 says, at most 256 bytes) and answer the
+// number in the environment variable QRVN_AIW_RC (decimal or 0x hex; 0
+// when not set).
+uint16_t aiPresentObject(uint16_t usA, uint32_t ulB, uint16_t usC, const char* pszObjectId, uint32_t ulE,
+                         void* pRequest, void* pReply);
+uint16_t aiCaptureObject(uint16_t usA, uint32_t ulB, uint16_t usC, const char* pszObjectId, uint32_t ulE,
+                         void* pRequest, void* pReply);
+
+// #13: a thumbnail of the object (or, with no object id, of nothing): a
+// malloc'd block that the caller frees, a 40-byte bitmap information
+// header, 16 colours and 4-bit image bits, AI_THUMB_WIDTH x AI_THUMB_HEIGHT,
+// whose picture depends on the object id. 0, or AI_RC_NO_MEMORY.
+enum { AI_THUMB_WIDTH = 32, AI_THUMB_HEIGHT = 24, AI_RC_NOT_KNOWN = 1, AI_RC_NO_MEMORY = 4 };
+uint16_t aiCreateThumbnail(uint16_t usA, uint16_t usB, uint32_t ulConvId, const char* pszObjectId, uint32_t ulE,
+                           void** ppBlock);
+
+// #40: the object type code of files with the extension (with or without
+// the dot, in any case): AVI "UMDV    ", WAV "UMDA    ", BMP "UMDI    ",
+// into pszType (9 bytes); any other extension gives AI_RC_NOT_KNOWN.
+uint16_t aiTypeOfExtension(uint16_t usA, const char* pszExtension, char* pszType, uint32_t ulD);
+
+// #42: the text of a return code of the object services or of the
+// communications into the buffer (terminated within ulBufLen bytes): 1, or
+// 0 with an empty text for a code it has no text for.
+uint16_t aiRtvReturnCodeText(uint16_t usA, uint32_t ulCode, uint32_t ulBufLen, char* pszBuffer);
+
+#ifdef __cplusplus
+}
+#endif
