@@ -1,0 +1,18 @@
+// Thumbnails as the server keeps them: a bitmap information header, the
+// colour table and the image bits.
+#pragma once
+#include <windows.h>
+
+#include "qrvn/layout.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// A bitmap for the window's display from a thumbnail block of ulLength
+// bytes, or null when the block is not a complete thumbnail within them.
+HBITMAP maCreateThumbnailFromBytes(HWND hwnd, const void* pBlock, u32 ulLength);
+
+#ifdef __cplusplus
+}
+#endif
