@@ -102,3 +102,60 @@ function(qrvn_test)
   set_tests_properties(${A_NAME} PROPERTIES TIMEOUT ${A_TIMEOUT}
     ENVIRONMENT "QRVN_TEST_NAME=${A_NAME};QRVN_TEST_TIMEOUT=${A_TIMEOUT};SIMSERVER_EXE=${SIMSERVER_EXE};QRVN_SIMSERVER=${sim}")
 endfunction()
+
+# qrvn_double_dll(NAME <target> FILE <file name> REAL_DEF <def of the real
+#                 library> CALLS <export names> EXTRA_DEF <defs...>
+#                 SOURCES ... [LIBS ...])
+# A test double of a library: the real library's file name, the names and
+# ordinals of the real library's .def for the calls it plays, and exports of
+# its own from EXTRA_DEF. It is built outside the SHARED folders, so that it
+# never stands beside the real library; qrvn_test_folder places it.
+function(qrvn_double_dll)
+  cmake_parse_arguments(A "" "NAME;FILE;REAL_DEF" "CALLS;EXTRA_DEF;SOURCES;LIBS" ${ARGN})
+  file(STRINGS ${A_REAL_DEF} real_lines)
+  set(def "LIBRARY ${A_FILE}.DLL\nEXPORTS\n")
+  foreach(call ${A_CALLS})
+    set(found "")
+    foreach(line ${real_lines})
+      if(line MATCHES "^[ \t]*${call}[ \t]+@[0-9]+")
+        set(found "${line}")
+      endif()
+    endforeach()
+    if(NOT found)
+      message(FATAL_ERROR "${A_REAL_DEF} exports no ${call}")
+    endif()
+    string(APPEND def "${found}\n")
+  endforeach()
+  foreach(extra ${A_EXTRA_DEF})
+    file(READ ${extra} extra_exports)
+    string(APPEND def "${extra_exports}")
+  endforeach()
+  set(def_file ${CMAKE_CURRENT_BINARY_DIR}/${A_NAME}.def)
+  file(WRITE ${def_file} "${def}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${A_REAL_DEF} ${A_EXTRA_DEF})
+  add_library(${A_NAME} SHARED ${A_SOURCES} ${def_file})
+  set_target_properties(${A_NAME} PROPERTIES PREFIX "" OUTPUT_NAME ${A_FILE} SUFFIX ".DLL"
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/${A_NAME}
+    ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/${A_NAME}/lib)
+  target_compile_options(${A_NAME} PRIVATE ${QRVN_COMMON_FLAGS})
+  target_link_options(${A_NAME} PRIVATE -static)
+  target_link_libraries(${A_NAME} PRIVATE ${A_LIBS})
+endfunction()
+
+# qrvn_test_folder(NAME <folder> TARGETS ...): the folder SHARED\<folder> of
+# the test tree, holding copies of the targets' files: a library under test
+# with the doubles it is to load (tests load it from there with
+# LOAD_WITH_ALTERED_SEARCH_PATH). Tests that use the folder depend on the
+# target <folder>.
+function(qrvn_test_folder)
+  cmake_parse_arguments(A "" "NAME" "TARGETS" ${ARGN})
+  set(dir ${QRVN_TEST_DIR}/${A_NAME})
+  set(files)
+  foreach(t ${A_TARGETS})
+    list(APPEND files $<TARGET_FILE:${t}>)
+  endforeach()
+  add_custom_target(${A_NAME} ALL
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${files} ${dir}/
+    DEPENDS ${A_TARGETS} VERBATIM)
+endfunction()

@@ -10,6 +10,10 @@
 
 #include "test_process.h"
 
+// The folder in which the library lies beside the test doubles of the
+// object services and the communications.
+#define MDW_DOUBLES_FOLDER "objui_doubles\\"
+
 namespace mdwtest {
 
 class MdwLibrary {
@@ -18,6 +22,8 @@ class MdwLibrary {
   // program folder itself.
   explicit MdwLibrary(const std::string& folder = "") {
     path_ = qrvntest::programDir() + folder + "QRVNMDW.DLL";
+    // The stand-ins of the outside libraries lie in the program folder.
+    SetDllDirectoryA(qrvntest::programDir().c_str());
     module_ = LoadLibraryExA(path_.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   }
   ~MdwLibrary() {

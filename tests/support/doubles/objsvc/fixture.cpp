@@ -1,0 +1,61 @@
+// The double's objects.
+#include "fixture.h"
+
+#include <string.h>
+
+namespace dbl {
+
+std::vector<FixtureObject>& fixtureObjects() {
+  static std::vector<FixtureObject> objects;
+  return objects;
+}
+
+FixtureObject* findObject(const char* pszId) {
+  if (!pszId) return nullptr;
+  for (FixtureObject& o : fixtureObjects())
+    if (strncmp(o.record.szObjectId, pszId, sizeof o.record.szObjectId) == 0) return &o;
+  return nullptr;
+}
+
+const FixtureObject* rootObject() {
+  for (const FixtureObject& o : fixtureObjects())
+    if (o.parentId.empty()) return &o;
+  return nullptr;
+}
+
+std::vector<const FixtureObject*> objectsBelow(const std::string& containerId, bool allLevels) {
+  std::vector<const FixtureObject*> found;
+  for (const FixtureObject& o : fixtureObjects()) {
+    if (o.parentId.empty()) continue;
+    for (const FixtureObject* p = &o; p && !p->parentId.empty(); p = findObject(p->parentId.c_str())) {
+      if (p->parentId == containerId) {
+        found.push_back(&o);
+        break;
+      }
+      if (!allLevels) break;
+    }
+  }
+  return found;
+}
+
+}  // namespace dbl
+
+extern "C" void odReset(void) { dbl::fixtureObjects().clear(); }
+
+extern "C" void odAddObject(const ObjectAttributeRecord* pRecord, const char* pszParentId) {
+  dbl::FixtureObject o = {};
+  o.record = *pRecord;
+  o.parentId = pszParentId ? pszParentId : "";
+  dbl::fixtureObjects().push_back(o);
+}
+
+extern "C" void odSetCriteria(const char* pszId, const void* pBytes, uint32_t ulLength) {
+  if (dbl::FixtureObject* o = dbl::findObject(pszId)) {
+    const auto* p = static_cast<const uint8_t*>(pBytes);
+    o->criteria.assign(p, p + ulLength);
+  }
+}
+
+extern "C" void odAddKeyMember(const char* pszKeyId, const char* pszMemberId) {
+  if (dbl::FixtureObject* o = dbl::findObject(pszKeyId)) o->members.push_back(pszMemberId);
+}
