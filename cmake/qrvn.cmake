@@ -79,6 +79,18 @@ function(qrvn_program)
   endif()
 endfunction()
 
+# The ctest entry of a test program: its time limit, and the environment
+# that tools/wine-run reads.
+function(qrvn_test_properties name timeout simserver)
+  set(sim 0)
+  if(simserver)
+    set(sim 1)
+    set_tests_properties(${name} PROPERTIES LABELS simserver)
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout}
+    ENVIRONMENT "QRVN_TEST_NAME=${name};QRVN_TEST_TIMEOUT=${timeout};SIMSERVER_EXE=${SIMSERVER_EXE};QRVN_SIMSERVER=${sim}")
+endfunction()
+
 # qrvn_test(NAME <exe> SOURCES ... [LIBS ...] [TIMEOUT s] [SIMSERVER]) : a
 # GoogleTest program in the test tree, run by ctest under Wine with a time
 # limit. SIMSERVER: the simulated server runs for the test (tools/wine-run).
@@ -94,13 +106,62 @@ function(qrvn_test)
   target_include_directories(${A_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
   set_target_properties(${A_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QRVN_TEST_DIR})
   add_test(NAME ${A_NAME} COMMAND ${A_NAME})
-  set(sim 0)
-  if(A_SIMSERVER)
-    set(sim 1)
-    set_tests_properties(${A_NAME} PROPERTIES LABELS simserver)
+  qrvn_test_properties(${A_NAME} ${A_TIMEOUT} "${A_SIMSERVER}")
+endfunction()
+
+# qrvn_ui_test(NAME <exe> SOURCES ... [LIBS ...] [TIMEOUT s] [SIMSERVER]
+#              [SCREENSHOTS [DESKTOP <width>x<height>]]) : a test of windows
+# with the UI harness (tests/support/ui), whose main program makes the help
+# catcher first. Without SCREENSHOTS it runs under Wine's null graphics
+# driver, with no display; with it under a private Xvfb with Wine's virtual
+# desktop of the given size (default 1024x768), keeping its pictures in
+# logs/screens/<test>/ (tests/support/ui/ui-run).
+function(qrvn_ui_test)
+  cmake_parse_arguments(A "SIMSERVER;SCREENSHOTS" "NAME;TIMEOUT;DESKTOP" "SOURCES;LIBS" ${ARGN})
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 120)
   endif()
-  set_tests_properties(${A_NAME} PROPERTIES TIMEOUT ${A_TIMEOUT}
-    ENVIRONMENT "QRVN_TEST_NAME=${A_NAME};QRVN_TEST_TIMEOUT=${A_TIMEOUT};SIMSERVER_EXE=${SIMSERVER_EXE};QRVN_SIMSERVER=${sim}")
+  if(NOT A_DESKTOP)
+    set(A_DESKTOP 1024x768)
+  endif()
+  set(mode null)
+  if(A_SCREENSHOTS)
+    set(mode screen)
+  endif()
+  add_executable(${A_NAME} ${A_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/ui/ui_main.cpp)
+  target_compile_options(${A_NAME} PRIVATE ${QRVN_COMMON_FLAGS})
+  target_link_options(${A_NAME} PRIVATE -static)
+  target_link_libraries(${A_NAME} PRIVATE ${A_LIBS} qrvn_ui_harness gtest)
+  target_include_directories(${A_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+  set_target_properties(${A_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QRVN_TEST_DIR})
+  add_test(NAME ${A_NAME}
+    COMMAND sh ${CMAKE_SOURCE_DIR}/tests/support/ui/ui-run ${mode} ${A_DESKTOP} $<TARGET_FILE:${A_NAME}>)
+  qrvn_test_properties(${A_NAME} ${A_TIMEOUT} "${A_SIMSERVER}")
+endfunction()
+
+# qrvn_resource_dll(NAME <file name> RC <script> [INCLUDES <dirs>]
+#                   [DEPENDS <files the script includes>]): a
+# library of resources only, in both trees: compiled by windres with the
+# cross compiler as its preprocessor (windres would look for an unsuffixed
+# cross gcc), linked without run time and without entry point.
+function(qrvn_resource_dll)
+  cmake_parse_arguments(A "" "NAME;RC" "INCLUDES;DEPENDS" ${ARGN})
+  set(object ${CMAKE_CURRENT_BINARY_DIR}/${A_NAME}.res.obj)
+  set(include_args)
+  foreach(dir ${A_INCLUDES})
+    list(APPEND include_args --include-dir=${dir})
+  endforeach()
+  get_filename_component(rc ${A_RC} ABSOLUTE)
+  add_custom_command(OUTPUT ${object}
+    COMMAND ${CMAKE_RC_COMPILER} --preprocessor=${CMAKE_C_COMPILER} --preprocessor-arg=-E
+      --preprocessor-arg=-xc-header --preprocessor-arg=-DRC_INVOKED ${include_args}
+      -O coff -i ${rc} -o ${object}
+    DEPENDS ${rc} ${A_DEPENDS} VERBATIM)
+  add_library(${A_NAME} SHARED ${object})
+  set_source_files_properties(${object} PROPERTIES EXTERNAL_OBJECT TRUE GENERATED TRUE)
+  set_target_properties(${A_NAME} PROPERTIES PREFIX "" OUTPUT_NAME ${A_NAME} SUFFIX ".DLL" LINKER_LANGUAGE C)
+  target_link_options(${A_NAME} PRIVATE -nostdlib -Wl,-e,0)
+  qrvn_place_in_both(${A_NAME})
 endfunction()
 
 # qrvn_double_dll(NAME <target> FILE <file name> REAL_DEF <def of the real
