@@ -86,6 +86,19 @@ TEST_F(SearchQueriesTest, ThreeCriteriaMakeAQueryOf224BytesWithTheirAttributesOp
   EXPECT_EQ("1 7 1 224 9998 96700 out out out", objsvc.calls("ooQryObjects")[0].substr(0, 32));
 }
 
+TEST_F(SearchQueriesTest, AFailedSearchShowsItsCodeAndGivesNoObject) {
+  objsvc.script("ooQryObjects", 0, 0x865D);
+  script.expect(Match::messageBox("Object Management - Search", "The search criteria are not valid. (34397)"))
+      .answer(IDOK);
+  const SearchCriteriaRecord criteria = threeCriteria(1);
+  u32 count = 9;
+  ObjectAttributeRecord* records = nullptr;
+  EXPECT_EQ(0u, MDW_FN(mdw, maGetCriteriaObjects)(dialog, &criteria, &count, &records, 7));
+  EXPECT_EQ(0u, count);
+  free(records);
+  EXPECT_TRUE(script.finished());
+}
+
 TEST_F(SearchQueriesTest, ScopeZeroSearchesTheContainerOnlyAndScopeTwoBelowTheRoot) {
   for (u16 scope : {u16(0), u16(2)}) {
     objsvc.reset();
