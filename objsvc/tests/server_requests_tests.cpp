@@ -25,7 +25,7 @@ struct Answer {
 std::vector<Answer> g_answers;
 
 u16 recordAnswer(ReturnDataBlock* p, const char* pszPrefix, u32 ulUse) {
-  EXPECT_EQ(p->usLength, 22);
+  EXPECT_EQ(p->usLength, sizeof(ReturnDataBlock));
   EXPECT_EQ(pszPrefix, nullptr);
   EXPECT_EQ(ulUse, 1u);
   g_answers.push_back({p->pRID, p->ulRC, p->ulDataVersion,
