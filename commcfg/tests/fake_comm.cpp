@@ -32,7 +32,10 @@ uint16_t cbPostCPMgrMsg(uint32_t ulMsg, uintptr_t wParam, uintptr_t lParam) {
 
 uint16_t caInitializeKDXComm(const char* pszSystem, void* pv1, void* pv2, void* pv3, uint32_t* pulConvId,
                              uint32_t ulInternal) {
-  say("init %s %p %p %p flag %u", pszSystem, pv1, pv2, pv3, ulInternal);
+  // The three parameters that carry nothing, as numbers of at least 8
+  // digits in either build.
+  auto number = [](void* pv) { return static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(pv)); };
+  say("init %s %08llx %08llx %08llx flag %u", pszSystem, number(pv1), number(pv2), number(pv3), ulInternal);
   *pulConvId = 77;
   char rc[16];
   DWORD n = GetEnvironmentVariableA("QRVN_FAKE_INIT_RC", rc, sizeof rc);
