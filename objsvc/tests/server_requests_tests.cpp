@@ -231,6 +231,15 @@ TEST_F(ServerRequests, AResolveRequestIsAnsweredWithTheMembersInServerSizes) {
   EXPECT_EQ(a.rc, 0x8634u);
   EXPECT_EQ(item(a.data, 510), u32v(2));
   EXPECT_EQ(item(a.data, 520).size(), 40u);
+
+  // The server's room sizes nothing by itself: the greatest room is room
+  // for the members there are.
+  Request all(14, resolveRequest(key, 0xFFFFFFFF));
+  a = run(&o4ResolveKeyObject, all);
+  EXPECT_EQ(a.rc, 0u);
+  EXPECT_EQ(item(a.data, 500), u32v(72));
+  EXPECT_EQ(item(a.data, 510), u32v(3));
+  EXPECT_EQ(item(a.data, 520).size(), 60u);
 }
 
 TEST_F(ServerRequests, MalformedResolveRequestsAreAnsweredWith0x614) {
