@@ -85,6 +85,24 @@ TEST_F(ContainerQueriesTest, FailuresGiveNoObjectAndNeverLoop) {
   }
 }
 
+TEST_F(ContainerQueriesTest, CountsBeyondTheBufferAreNoAnswer) {
+  addFolder("QRVNFOLD000000000003", 3);
+  objsvc.add(record("QRVNKEY0000000000003", "Key", "UK      "), kRootId);
+  for (unsigned i = 1; i <= 3; ++i) objsvc.addKeyMember("QRVNKEY0000000000003", numberedId("QRVNOBJ", i).c_str());
+  objsvc.overstateCounts(98);  // 101 records do not fit the first 100
+  u32 count = 9;
+  ObjectAttributeRecord* records = nullptr;
+  EXPECT_EQ(0u, containerObjects(7, "QRVNFOLD000000000003", &count, &records));
+  EXPECT_EQ(0u, count);
+  free(records);
+  objsvc.overstateCounts(98);  // 101 ids do not fit 2100 bytes
+  records = nullptr;
+  EXPECT_EQ(0u, keyObjects(7, "QRVNKEY0000000000003", &count, &records));
+  EXPECT_EQ(0u, count);
+  EXPECT_EQ(nullptr, records);
+  EXPECT_EQ(1u, objsvc.count("ooRtvObjectAttribute")) << "the ids only: no member is read";
+}
+
 TEST_F(ContainerQueriesTest, TheRootIdAndRecordAreReadWithTheConversationGiven) {
   auto containerId = mdw.ordinal<decltype(&maGetContainerID)>(MDW_GET_CONTAINER_ID);
   char id[21] = "unset";

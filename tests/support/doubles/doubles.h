@@ -65,6 +65,8 @@ class ObjsvcDouble : public DoubleControl {
   void addKeyMember(const char* keyId, const char* memberId) const {
     call<void (*)(const char*, const char*)>("odAddKeyMember")(keyId, memberId);
   }
+  // Counts of the lists told this much too high.
+  void overstateCounts(u32 extra) const { call<void (*)(u32)>("odOverstateCounts")(extra); }
 };
 
 class CommDouble : public DoubleControl {

@@ -40,7 +40,18 @@ std::vector<const FixtureObject*> objectsBelow(const std::string& containerId, b
 
 }  // namespace dbl
 
-extern "C" void odReset(void) { dbl::fixtureObjects().clear(); }
+namespace {
+uint32_t g_overstated = 0;
+}  // namespace
+
+uint32_t dbl::toldCount(uint32_t count) { return count + g_overstated; }
+
+extern "C" void odReset(void) {
+  dbl::fixtureObjects().clear();
+  g_overstated = 0;
+}
+
+extern "C" void odOverstateCounts(uint32_t ulExtra) { g_overstated = ulExtra; }
 
 extern "C" void odAddObject(const ObjectAttributeRecord* pRecord, const char* pszParentId) {
   dbl::FixtureObject o = {};

@@ -32,9 +32,17 @@ std::vector<const FixtureObject*> objectsBelow(const std::string& containerId, b
 //   odAddObject(record, parent id)        an object; without a parent the root
 //   odSetCriteria(id, bytes, length)      its stored attribute 1903
 //   odAddKeyMember(key id, member id)     a member of a key (attribute 5)
+//   odOverstateCounts(extra)              value counts that lists deliver are
+//                                         told that much too high (0: as they are)
 extern "C" {
 void odReset(void);
 void odAddObject(const ObjectAttributeRecord* pRecord, const char* pszParentId);
 void odSetCriteria(const char* pszId, const void* pBytes, uint32_t ulLength);
 void odAddKeyMember(const char* pszKeyId, const char* pszMemberId);
+void odOverstateCounts(uint32_t ulExtra);
 }
+
+namespace dbl {
+// The count a list delivers, as the test wants it told.
+uint32_t toldCount(uint32_t count);
+}  // namespace dbl

@@ -53,6 +53,7 @@ u16 deliverRecords(const std::vector<const dbl::FixtureObject*>& objects, u32 ul
   if (size > ulBufLen || (!pBuffer && size)) return OS_RC_MORE_DATA;
   auto* out = static_cast<ObjectAttributeRecord*>(pBuffer);
   for (const dbl::FixtureObject* o : objects) *out++ = o->record;
+  setOut(pulCount, dbl::toldCount(static_cast<u32>(objects.size())));
   return 0;
 }
 
@@ -104,6 +105,7 @@ extern "C" u16 ooRtvObjectAttribute(u16 usVariant, u32 ulConvId, const char* psz
         memcpy(out, m.c_str(), m.size() < 20 ? m.size() : 20);
         out += 21;
       }
+      setOut(pulCount, dbl::toldCount(static_cast<u32>(o->members.size())));
       return 0;
     }
     default: {

@@ -1,9 +1,11 @@
 // The harness itself: message boxes answered, plain or over a dialog, help
 // caught, the system's file dialog driven, and a box that no step expects
 // failing the test instead of hanging it.
+#include <windows.h>
+
+#include <commctrl.h>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
-#include <windows.h>
 
 #include <string>
 #include <vector>
@@ -18,37 +20,50 @@ using qrvnui::UiScript;
 
 constexpr int kShowBox = 100;
 
-// A dialog template in memory: a caption and one push button.
-std::vector<WORD> dialogTemplate(const wchar_t* caption) {
+struct Item {
+  const wchar_t* cls;
+  const wchar_t* text;
+  DWORD style;
+  short x, y, cx, cy;
+  WORD id;
+};
+
+// A dialog template in memory: a caption and its controls.
+std::vector<WORD> dialogTemplate(const wchar_t* caption, const std::vector<Item>& items) {
   std::vector<WORD> t(sizeof(DLGTEMPLATE) / 2);
-  auto* head = reinterpret_cast<DLGTEMPLATE*>(t.data());
-  head->style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
-  head->cdit = 1;
-  head->cx = 160;
-  head->cy = 60;
   auto add = [&t](const wchar_t* s) {
     do t.push_back(static_cast<WORD>(*s)); while (*s++);
   };
+  auto* head = reinterpret_cast<DLGTEMPLATE*>(t.data());
+  head->style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
+  head->cdit = static_cast<WORD>(items.size());
+  head->cx = 200;
+  head->cy = 120;
   t.push_back(0);  // no menu
   t.push_back(0);  // the standard class
   add(caption);
   t.push_back(8);
   add(L"MS Shell Dlg");
-  if (t.size() % 2) t.push_back(0);  // items on a DWORD boundary
-  const size_t at = t.size();
-  t.resize(at + sizeof(DLGITEMTEMPLATE) / 2);
-  auto* item = reinterpret_cast<DLGITEMTEMPLATE*>(t.data() + at);
-  item->style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
-  item->x = 10;
-  item->y = 10;
-  item->cx = 60;
-  item->cy = 14;
-  item->id = kShowBox;
-  t.push_back(0xFFFF);
-  t.push_back(0x0080);  // a button
-  add(L"Show box");
-  t.push_back(0);
+  for (const Item& i : items) {
+    if (t.size() % 2) t.push_back(0);  // items on a DWORD boundary
+    const size_t at = t.size();
+    t.resize(at + sizeof(DLGITEMTEMPLATE) / 2);
+    auto* item = reinterpret_cast<DLGITEMTEMPLATE*>(t.data() + at);
+    item->style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | i.style;
+    item->x = i.x;
+    item->y = i.y;
+    item->cx = i.cx;
+    item->cy = i.cy;
+    item->id = i.id;
+    add(i.cls);
+    add(i.text);
+    t.push_back(0);
+  }
   return t;
+}
+
+std::vector<WORD> dialogTemplate(const wchar_t* caption) {
+  return dialogTemplate(caption, {{L"Button", L"Show box", BS_PUSHBUTTON, 10, 10, 60, 14, kShowBox}});
 }
 
 // The dialog's button shows a message box and keeps its answer.
@@ -58,6 +73,61 @@ INT_PTR CALLBACK boxDialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM) {
   if (msg == WM_COMMAND && LOWORD(wParam) == kShowBox) {
     g_innerAnswer = MessageBoxA(hwnd, "Replace the file?", "Inner question", MB_YESNOCANCEL | MB_ICONQUESTION);
     return TRUE;
+  }
+  return FALSE;
+}
+
+// A dialog that writes down the messages its controls send it.
+enum ControlId : WORD { kList = 201, kCombo = 202, kView = 203, kSpin = 204, kEdit = 205, kButton = 206 };
+std::vector<std::string> g_received;
+INT_PTR CALLBACK recordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_INITDIALOG: {
+      for (const char* s : {"one", "two", "three"}) {
+        SendDlgItemMessageA(hwnd, kList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+        SendDlgItemMessageA(hwnd, kCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+      }
+      LVCOLUMNA column = {};
+      column.mask = LVCF_TEXT | LVCF_WIDTH;
+      column.cx = 80;
+      column.pszText = const_cast<char*>("Name");
+      SendDlgItemMessageA(hwnd, kView, LVM_INSERTCOLUMNA, 0, reinterpret_cast<LPARAM>(&column));
+      for (int i = 0; i < 2; ++i) {
+        LVITEMA item = {};
+        item.mask = LVIF_TEXT;
+        item.iItem = i;
+        item.pszText = const_cast<char*>(i ? "second" : "first");
+        SendDlgItemMessageA(hwnd, kView, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+      }
+      g_received.clear();
+      return TRUE;
+    }
+    case WM_COMMAND: {
+      // The controls' own news of the focus are left out.
+      const WORD id = LOWORD(wParam), code = HIWORD(wParam);
+      const bool focus = (id == kList && (code == LBN_SETFOCUS || code == LBN_KILLFOCUS)) ||
+                         (id == kCombo && (code == CBN_SETFOCUS || code == CBN_KILLFOCUS)) ||
+                         (id == kEdit && (code == EN_SETFOCUS || code == EN_KILLFOCUS));
+      if (!focus) g_received.push_back("command " + std::to_string(id) + " " + std::to_string(code));
+      return TRUE;
+    }
+    case WM_NOTIFY: {
+      const auto* n = reinterpret_cast<const NMHDR*>(lParam);
+      if (n->code == LVN_ITEMCHANGED) {
+        const auto* change = reinterpret_cast<const NMLISTVIEW*>(lParam);
+        if (change->uNewState & LVIS_SELECTED) g_received.push_back("selected item " + std::to_string(change->iItem));
+      } else if (n->code == static_cast<UINT>(NM_CLICK)) {
+        g_received.push_back("notify " + std::to_string(n->idFrom) + " click");
+      }
+      return TRUE;
+    }
+    case WM_VSCROLL:
+      g_received.push_back("scroll " + std::to_string(GetDlgCtrlID(reinterpret_cast<HWND>(lParam))) + " " +
+                           std::to_string(LOWORD(wParam)));
+      return TRUE;
+    case WM_HELP:
+      g_received.push_back("help " + std::to_string(reinterpret_cast<const HELPINFO*>(lParam)->iCtrlId));
+      return TRUE;
   }
   return FALSE;
 }
@@ -90,6 +160,36 @@ TEST_F(HarnessTest, AMessageBoxOverADialogIsAnsweredAndTheDialogGoesOn) {
   ASSERT_NE(nullptr, script.seen()[0].control(kShowBox));
   EXPECT_EQ("Show box", script.seen()[0].control(kShowBox)->text);
   EXPECT_EQ("Button", script.seen()[0].control(kShowBox)->cls);
+}
+
+TEST_F(HarnessTest, ControlsAreDrivenByTheirMessages) {
+  std::vector<WORD> t = dialogTemplate(
+      L"Controls", {{L"ListBox", L"", LBS_NOTIFY | WS_BORDER, 5, 5, 60, 40, kList},
+                    {L"ComboBox", L"", CBS_DROPDOWNLIST | WS_VSCROLL, 70, 5, 60, 60, kCombo},
+                    {L"SysListView32", L"", LVS_REPORT | WS_BORDER, 5, 50, 120, 40, kView},
+                    {L"ScrollBar", L"", SBS_VERT, 135, 5, 8, 30, kSpin},
+                    {L"Edit", L"", WS_BORDER | ES_AUTOHSCROLL, 135, 50, 60, 12, kEdit},
+                    {L"Button", L"Apply", BS_PUSHBUTTON, 135, 70, 50, 14, kButton}});
+  UiScript script;
+  script.expect(Match::window("Controls"))
+      .select(kList, 2)
+      .select(kCombo, 1)
+      .selectItem(kView, 1)
+      .notify(kButton, NM_CLICK)
+      .vscroll(kSpin, SB_LINEUP)
+      .help(kEdit)
+      .command(kButton, BN_DOUBLECLICKED)
+      .run("the list's selection", [](HWND w) { EXPECT_EQ(2, SendDlgItemMessageA(w, kList, LB_GETCURSEL, 0, 0)); })
+      .end(1);
+  EXPECT_EQ(1, DialogBoxIndirectParamA(GetModuleHandleA(nullptr), reinterpret_cast<DLGTEMPLATE*>(t.data()),
+                                       owner.hwnd(), recordingProc, 0));
+  EXPECT_TRUE(script.finished());
+  const std::vector<std::string> expected = {
+      "command 201 " + std::to_string(LBN_SELCHANGE), "command 202 " + std::to_string(CBN_SELCHANGE),
+      "selected item 1",                               "notify 206 click",
+      "scroll 204 " + std::to_string(SB_LINEUP),       "help 205",
+      "command 206 " + std::to_string(BN_DOUBLECLICKED)};
+  EXPECT_EQ(expected, g_received);
 }
 
 TEST_F(HarnessTest, HelpCallsReachTheCatcher) {
