@@ -5,6 +5,7 @@
 
 #include "qrvn/qrvncsw.h"
 #include "qrvn/trace.h"
+#include "shared_heap.h"
 #include "shared_section.h"
 #include "sync.h"
 #include "transport.h"
@@ -15,7 +16,7 @@ KDXAnchorCB& anchor() { return g_shared.anchor; }
 
 extern "C" u16 cbInitJRVReqStruct(JRVReqStruct** ppReq) {
   QRVN_FUNCTION("CB", "cbInitJRVReqStruct");
-  auto* p = static_cast<JRVReqStruct*>(cbTakeTransportMem(sizeof(JRVReqStruct)));
+  auto* p = static_cast<JRVReqStruct*>(cbAllocCtrlBlkMem(sizeof(JRVReqStruct)));
   *ppReq = p;
   if (!p) {
     QRVN_ERRPT("cb", "ALLOC_MEM_FAILURE");

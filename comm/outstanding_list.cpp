@@ -2,10 +2,13 @@
 // block has two uses, the requester's and the worker side's; its memory is
 // given back when both have let go.
 #define QRVN_MODULE "outstanding_list"
+#include <stddef.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "qrvn/qrvncsw.h"
 #include "qrvn/trace.h"
+#include "shared_heap.h"
 #include "shared_section.h"
 #include "transport.h"
 
@@ -13,12 +16,14 @@ namespace {
 
 KDXAnchorCB& anchor() { return g_shared.anchor; }
 
+// A type's block ends after the last field it uses: 11, 15, 17 and 19
+// bytes with 4-byte addresses.
 u32 requestBlockSize(u16 usType) {
   switch (usType) {
-    case DQREQ_OBTAIN_RRP: return 11;
-    case DQREQ_SEND_REQUEST: return 15;
-    case DQREQ_SEND_ANSWER: return 17;
-    case DQREQ_RETRIEVE: return 19;
+    case DQREQ_OBTAIN_RRP: return offsetof(CPMgrRequestCB, pBlock);
+    case DQREQ_SEND_REQUEST: return offsetof(CPMgrRequestCB, usRetType);
+    case DQREQ_SEND_ANSWER: return offsetof(CPMgrRequestCB, usRetType) + sizeof(u16);
+    case DQREQ_RETRIEVE: return sizeof(CPMgrRequestCB);
     default: return 0;
   }
 }
@@ -34,8 +39,10 @@ u32 copySize(u16 usType) {
 
 }  // namespace
 
-// Gives back a request block, its copy and, for sends, the global copy of
-// the data (the layouts of both send blocks start with pData).
+// Gives back a request block, its copy and what the copy holds: for sends
+// the global copy of the data (the layouts of both send blocks start with
+// pData), for a retrieval an answer that its requester did not take
+// because it had given up.
 extern "C" void cdGiveBackRequestBlocks(u16 usType, CPMgrRequestCB* pReq) {
   if (!pReq) return;
   // A request of the obtain (type 1) is shorter than the field that names
@@ -45,9 +52,10 @@ extern "C" void cdGiveBackRequestBlocks(u16 usType, CPMgrRequestCB* pReq) {
       u8* data = *static_cast<u8**>(pReq->pBlock);
       if (data) GlobalFree(data);
     }
-    cbGiveBackTransportMem(pReq->pBlock, copySize(usType));
+    if (pReq->pBlock && usType == DQREQ_RETRIEVE) free(static_cast<DQDataBlock*>(pReq->pBlock)->pData);
+    cbFreeCtrlBlkMem(pReq->pBlock, copySize(usType));
   }
-  cbGiveBackTransportMem(pReq, requestBlockSize(usType));
+  cbFreeCtrlBlkMem(pReq, requestBlockSize(usType));
 }
 
 extern "C" u32 cdRequestBlockSize(u16 usType) { return requestBlockSize(usType); }
@@ -71,7 +79,7 @@ extern "C" u16 cbRelOutstandingDQCBList(void) {
 }
 
 extern "C" u16 cbInitOutstandingDQCB(OutstandingDQCB** ppOut) {
-  auto* p = static_cast<OutstandingDQCB*>(cbTakeTransportMem(sizeof(OutstandingDQCB)));
+  auto* p = static_cast<OutstandingDQCB*>(cbAllocCtrlBlkMem(sizeof(OutstandingDQCB)));
   *ppOut = p;
   if (!p) return COMM_RC_NO_MEMORY;
   memset(p, 0, sizeof *p);
@@ -120,7 +128,7 @@ extern "C" u32 cbDeleteOutstandingDQCBAndLinkedMem(OutstandingDQCB* pOut) {
     }
     cbRemoveOutstandingDQCB(pOut);
     cdGiveBackRequestBlocks(pOut->usType, pOut->pReq);
-    cbGiveBackTransportMem(pOut, sizeof *pOut);
+    cbFreeCtrlBlkMem(pOut, sizeof *pOut);
     freed = 1;
   }
   if (!cdChkOutstandingListReturnedFromCPMgr()) SetEvent(g_process.hevOutstandingDQReqClean);

@@ -14,6 +14,7 @@
 #include "qrvn/cpmgr_records.h"
 #include "qrvn/qrvncsw.h"
 #include "qrvn/trace.h"
+#include "shared_heap.h"
 #include "records.h"
 #include "shared_section.h"
 #include "status_records.h"
@@ -94,7 +95,7 @@ void postAsyncError(const qrvn::TraceScope& fn, AsyncRetStruct* pAsync, u32 ulRe
 void releaseJRVReq(JRVReqStruct* pReq, bool bListed) {
   if (bListed) cbDeleteJRVReqStruct(pReq);
   free(pReq->pData);
-  cbGiveBackTransportMem(pReq, sizeof *pReq);
+  cbFreeCtrlBlkMem(pReq, sizeof *pReq);
 }
 
 void showMissingProcessor() {
@@ -243,7 +244,7 @@ extern "C" void cdHandleJRVRequest(DQReadBlock* pRead, JRVSysStruct* pSys) {
     if (r.total > 0) {
       req->pData = static_cast<u8*>(malloc(r.total));
       if (!req->pData) {
-        cbGiveBackTransportMem(req, sizeof *req);
+        cbFreeCtrlBlkMem(req, sizeof *req);
         return refuse(COMM_RC_NO_MEMORY, "MALLOC_PBUFFER_ERROR");
       }
       memcpy(req->pData, data, r.length);

@@ -82,8 +82,11 @@ extern "C" u16 cbAddJRVSysDefault(JRVSysStruct* pSys) {
   return 0;
 }
 
+// Look-ups walk the list under its mutex: a block that is given back may
+// be taken for another system at once.
 extern "C" u16 cbFindJRVSysByName(const char* pszName, JRVSysStruct** ppSys) {
   QRVN_FUNCTION("CB", "cbFindJRVSysByName");
+  MutexLock lock(g_process.hmtxSysLst);
   for (JRVSysStruct* p = anchor().KDXSysConvs; p; p = p->pNext) {
     if (pszName && strncmp(p->szSysName, pszName, sizeof p->szSysName) == 0) {
       *ppSys = p;
@@ -104,6 +107,7 @@ extern "C" u16 cbFindJRVSysByRID(const char* pszRID, JRVSysStruct** ppSys) {
   QRVN_FUNCTION("CB", "cbFindJRVSysByRID");
   *ppSys = nullptr;
   if (!pszRID) return fn.ret<u16>(COMM_RC_NO_SUCH_SYSTEM);
+  MutexLock lock(g_process.hmtxSysLst);
   for (JRVSysStruct* p = anchor().KDXSysConvs; p; p = p->pNext) {
     if (memcmp(p->szSysID, pszRID + 8, 3) == 0) {
       *ppSys = p;

@@ -84,9 +84,4 @@ u16 cdHandOffObtain(JRVSysStruct* pSys, u8 bStep);
 u16 cdTakeHandedObtain(void* pOutstanding, JRVSysStruct** ppSys, u8* pbStep);
 void cdReportHandedObtain(void* pOutstanding, u16 usRC);
 
-// Shared-heap blocks of the transport, given back for reuse by blocks of
-// the same size once nothing uses them any more.
-void* cbTakeTransportMem(u32 ulSize);
-void cbGiveBackTransportMem(void* pBlock, u32 ulSize);
-
 }  // extern "C"

@@ -4,6 +4,8 @@
 // The tests run in order and share the one running system.
 #include <gtest/gtest.h>
 
+#include <stddef.h>
+
 #include <atomic>
 #include <thread>
 
@@ -72,11 +74,11 @@ Posted awaitPosted(HWND hwnd, DWORD ms) {
         p.got = true;
         p.wp = m.wParam;
         auto* head = reinterpret_cast<const char*>(m.lParam);
-        size_t n = 27;
+        size_t n = sizeof(AsyncErrorReturnBlock);
         if (m.wParam == 0) {
           auto* arb = reinterpret_cast<const AsyncReturnBlock*>(m.lParam);
-          EXPECT_EQ(reinterpret_cast<const u8*>(m.lParam) + 27, arb->pData);
-          n += arb->ulDataLen;
+          EXPECT_EQ(reinterpret_cast<const u8*>(m.lParam) + sizeof *arb, arb->pData);
+          n = sizeof *arb + arb->ulDataLen;
         }
         p.block.assign(head, n);
         EXPECT_EQ(nullptr, GlobalFree(reinterpret_cast<HGLOBAL>(m.lParam)));
@@ -332,11 +334,11 @@ TEST(E2EClient, AsynchronousAnswersReachTheCallersWindow) {
   Posted p = awaitPosted(hwnd, 15000);
   ASSERT_TRUE(p.got);
   EXPECT_EQ(0u, p.wp);
-  ASSERT_GE(p.block.size(), 27u);
+  ASSERT_GE(p.block.size(), sizeof(AsyncReturnBlock));
   EXPECT_EQ(std::string(rid, 11), p.block.substr(0, 11));
   EXPECT_EQ(0u, *reinterpret_cast<const u32*>(p.block.data() + 11));
-  EXPECT_EQ(data.size(), *reinterpret_cast<const u32*>(p.block.data() + 23));
-  EXPECT_TRUE(data == p.block.substr(27)) << "the answer's bytes differ";
+  EXPECT_EQ(data.size(), *reinterpret_cast<const u32*>(p.block.data() + offsetof(AsyncReturnBlock, ulDataLen)));
+  EXPECT_TRUE(data == p.block.substr(sizeof(AsyncReturnBlock))) << "the answer's bytes differ";
 
   ASSERT_TRUE(ctl().fault("rrp.error", 0x8615));
   ASSERT_EQ(0, sendAsync(hwnd, "fails", rid));

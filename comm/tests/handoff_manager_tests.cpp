@@ -283,6 +283,6 @@ TEST_F(HandOff, ManyHandOffsReuseTheirSharedMemory) {
   };
   send(5);
   const u32 used = qtHeapUsed();
-  send(onServer() ? 1000 : 10000);
+  send(1000);  // each hand-off starts a thread of its own: a thousand show reuse well within the time limit
   EXPECT_EQ(used, qtHeapUsed());
 }

@@ -229,6 +229,25 @@ QRVN_AT_P(TermWndStruct, usMsg, 26, 1);
 QRVN_AT_P(TermWndStruct, usTermType, 28, 1);
 QRVN_AT_P(TermWndStruct, pNext, 30, 1);
 
+// The free lists of the shared heap, its first block. A block that is
+// given back goes on the list of its size, chained through its first
+// bytes (each free block holds the address of the next one); the next
+// request of that size, in any process, takes it from there. A list is
+// bound to a size the first time a block of that size is given back.
+enum { HEAP_FREE_LIST_COUNT = 32 };
+
+struct HeapFreeList {
+  u32 ulBlockSize;  // 0 while the list is not bound to a size
+  u8* pFirst;       // the first free block, or 0
+};
+QRVN_LAYOUT_P(HeapFreeList, 8, 1);
+QRVN_AT_P(HeapFreeList, pFirst, 4, 0);
+
+struct HeapFreeLists {
+  HeapFreeList aLists[HEAP_FREE_LIST_COUNT];
+};
+QRVN_LAYOUT_P(HeapFreeLists, 8 * HEAP_FREE_LIST_COUNT, HEAP_FREE_LIST_COUNT);
+
 #pragma pack(pop)
 
 // Size of the shared heap "CPMSHAREME" and the address it is mapped at.
