@@ -36,6 +36,14 @@ u16 cbInitJRVReqStruct(JRVReqStruct** ppReq);
 void cbAddJRVReqStruct(JRVReqStruct* pReq);
 JRVReqStruct* cbRetJRVReqFromRid(const char* pachRID);
 void cbDeleteJRVReqStruct(JRVReqStruct* pReq);
+// A listed request of the server whose next record does not come in time
+// is dropped: each record of it is noted; the receive loop waits for the
+// next entry at most until the first listed request runs out of time, and
+// takes such requests off the list.
+void cbNoteJRVReqRecord(JRVReqStruct* pReq);
+u32 cbJRVReqWaitSecs(void);
+JRVReqStruct* cbTakeExpiredJRVReq(void);
+void cbSetIncompleteRequestWaitMs(DWORD ulMs);
 
 // A window of this process or of another one receives an asynchronous
 // answer block (a global memory block of ulLen bytes): true when it was
