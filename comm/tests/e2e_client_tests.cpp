@@ -246,6 +246,38 @@ TEST(E2EClient, UnansweredRequestEndsWithItsWait) {
   EXPECT_EQ("next", back);
 }
 
+// A server that holds the read of an answer, neither answering nor
+// closing: the request still ends by its own wait, and the next request
+// works once the server answers again.
+TEST(E2EClient, SilentServerDoesNotHoldARequestPastItsWait) {
+  ASSERT_TRUE(ensureRunning());
+  ASSERT_TRUE(ctl().fault("dq.hold_answer_read"));
+  ProcessReplyBlock reply;
+  u16 rc = 0;
+  DWORD took = 0;
+  HANDLE done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  std::thread request([&] {
+    DWORD t0 = GetTickCount();
+    rc = echoRequest(g_conv, "held", 2, &reply);
+    took = GetTickCount() - t0;
+    SetEvent(done);
+  });
+  DWORD w = WaitForSingleObject(done, 30000);
+  if (w != WAIT_OBJECT_0) ctl().command("RESUME");  // lets the request end, so that the test can
+  request.join();
+  CloseHandle(done);
+  ASSERT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), w) << "the request waited as long as the server held it";
+  EXPECT_EQ(1059, rc);
+  EXPECT_GE(took, 1900u);
+  EXPECT_LT(took, 15000u);
+  EXPECT_NE(std::string::npos, ctl().log().find("DQ READ held")) << "the server held the read";
+
+  ASSERT_TRUE(ctl().ok("RESUME"));
+  std::string back;
+  EXPECT_EQ(0, echoRequest(g_conv, "answered again", 30, &reply, &back));
+  EXPECT_EQ("answered again", back);
+}
+
 // An answer that comes after its request gave up is never taken for a
 // newer request, not even one that gets the same id after the counter
 // came round again.

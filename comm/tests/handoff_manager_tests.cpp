@@ -259,6 +259,37 @@ TEST_F(HandOff, GivenUpRequesterIsNotWokenAndOthersAreNotWokenByItsLateCompletio
   EXPECT_EQ(0u, cdChkOutstandingListReturnedFromCPMgr());
 }
 
+// A server that holds the read of an answer without a word: the worker's
+// read ends by the retrieval's wait, the requester gets 1059, and nothing
+// stays outstanding.
+TEST_F(HandOff, SilentServerEndsARetrievalByItsWait) {
+  if (!onServer()) GTEST_SKIP() << "the server holds the read";
+  freshQueue();
+  ASSERT_TRUE(server().fault("dq.hold_answer_read"));
+  u16 rc = 0;
+  DWORD took = 0;
+  HANDLE done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  std::thread requester([&] {
+    DQDataBlock b = {};
+    strcpy(b.achKey, ("S" + rid("S", 50)).c_str());
+    b.ulWait = 2;
+    DWORD t0 = GetTickCount();
+    rc = cdRtvData(g_sys, &b);
+    took = GetTickCount() - t0;
+    SetEvent(done);
+  });
+  DWORD w = WaitForSingleObject(done, 30000);
+  if (w != WAIT_OBJECT_0) server().command("RESUME");  // lets the retrieval end, so that the test can
+  requester.join();
+  CloseHandle(done);
+  ASSERT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), w) << "the retrieval waited as long as the server held it";
+  EXPECT_EQ(1059, rc);
+  EXPECT_GE(took, 1900u);
+  EXPECT_LT(took, 15000u);
+  EXPECT_EQ(0u, cdChkOutstandingListReturnedFromCPMgr()) << "the worker is done";
+  server().command("RESUME");
+}
+
 TEST_F(HandOff, SystemNotRunningIsAnsweredWith1032) {
   g_sys->usCommState = COMM_STATE_STOPPED;
   DQDataBlock b = {};
