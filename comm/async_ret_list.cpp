@@ -87,11 +87,17 @@ void cbResetAsyncRetList(void) {
   MutexLock lock(g_process.hmtxAsyncRetLst);
   AsyncRetStruct* p = anchor().pAsyncRets;
   anchor().pAsyncRets = nullptr;
-  for (; p; p = p->pNext) {
-    if (p->ulTotalLen != 0) {
-      fn.value(1, "Async Post Msg State", p->usPostState);
-      // The receive loop of the manager allocated the answer's buffer.
-      if (p->usPostState != ASYNC_POST_STATE_FAILED) free(p->pData);
+  AsyncRetStruct* next = nullptr;
+  for (; p; p = next) {
+    next = p->pNext;  // before the block is given back and taken again
+    if (p->ulTotalLen != 0) fn.value(1, "Async Post Msg State", p->usPostState);
+    // The receive loop of the manager allocated the answer's buffer; one
+    // whose post failed holds the global block that was to be posted.
+    if (p->pData) {
+      if (p->usPostState == ASYNC_POST_STATE_FAILED)
+        GlobalFree(p->pData);
+      else
+        free(p->pData);
     }
     cbFreeCtrlBlkMem(p, sizeof *p);
   }

@@ -83,6 +83,12 @@ void postAsyncError(const qrvn::TraceScope& fn, AsyncRetStruct* pAsync, u32 ulRe
   auto* err = reinterpret_cast<AsyncErrorReturnBlock*>(buf);
   err->usRC = static_cast<u16>(ulReturnCode & 0xFFFF);
   memcpy(err->achRID, pAsync->achRID, RID_LEN);
+  // An answer for a window that has gone is not kept either.
+  if (!IsWindow(reinterpret_cast<HWND>(pAsync->hwnd))) {
+    GlobalFree(err);
+    cbDeleteAsyncRetStruct(pAsync);
+    return;
+  }
   if (postAnswer(pAsync, 1, reinterpret_cast<u8*>(err), sizeof *err)) {
     cbDeleteAsyncRetStruct(pAsync);
     return;

@@ -141,7 +141,10 @@ void cbResetJRVSysList(void) {
   MutexLock lock(g_process.hmtxSysLst);
   JRVSysStruct* p = anchor().KDXSysConvs;
   anchor().KDXSysConvs = nullptr;
-  for (; p; p = p->pNext) cbFreeCtrlBlkMem(p, sizeof *p);
+  for (JRVSysStruct* next = nullptr; p; p = next) {
+    next = p->pNext;  // before the block is given back and taken again
+    cbFreeCtrlBlkMem(p, sizeof *p);
+  }
 }
 
 void traceNotRunning(const qrvn::TraceScope& fn, const JRVSysStruct* pSys) {
