@@ -317,9 +317,10 @@ extern "C" u16 cdHandOverAndWait(JRVSysStruct* pSys, u32 ulType, void* pBlock, u
   if (type == DQREQ_OBTAIN_RRP) req->bObtainStep = static_cast<u8>(usDetail);
   if (type == DQREQ_SEND_REQUEST || type == DQREQ_SEND_ANSWER) {
     // Both send blocks start with pData and ulDataLen.
-    static_assert(offsetof(SendRequestBlock, ulDataLen) == offsetof(DQDataBlock, ulDataLen), "send blocks alike");
+    static_assert(offsetof(SendRequestBlock, ulDataLen) == offsetof(DQDataBlock, ulDataLen), "send blocks");
     u8** ppData = static_cast<u8**>(copy);
-    u32 len = static_cast<SendRequestBlock*>(copy)->ulDataLen;
+    u32 len;
+    memcpy(&len, static_cast<u8*>(copy) + offsetof(SendRequestBlock, ulDataLen), sizeof len);
     const u8* data = *ppData;
     *ppData = nullptr;
     if (data && len) {

@@ -16,8 +16,9 @@ namespace {
 
 KDXAnchorCB& anchor() { return g_shared.anchor; }
 
-// A type's block ends after the last field it uses: 11, 15, 17 and 19
-// bytes with 4-byte addresses.
+// Each type's block ends after the last field it uses: the obtain after
+// pSys (11 bytes in 32 bits), a sent request after pBlock (15), a sent
+// answer after usRetType (17), a retrieval after ulRequesterPid (19).
 u32 requestBlockSize(u16 usType) {
   switch (usType) {
     case DQREQ_OBTAIN_RRP: return offsetof(CPMgrRequestCB, pBlock);

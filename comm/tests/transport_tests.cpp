@@ -290,10 +290,9 @@ TEST(ReceivedBuffers, UsesOfTheResult) {
 
   ASSERT_EQ(0, cdConvRcvdDataBuffer(2, 0, &len, &buf));  // takes the input over
   u8* block = reinterpret_cast<u8*>(buf);
-  const size_t head = sizeof(AsyncReturnBlock);
-  EXPECT_EQ(head + 5, GlobalSize(block));
-  EXPECT_EQ(0, memcmp(block + head, "ABCDE", 5));
-  for (size_t i = 0; i < head; ++i) EXPECT_EQ(0, block[i]);
+  EXPECT_EQ(sizeof(AsyncReturnBlock) + 5, GlobalSize(block));
+  EXPECT_EQ(0, memcmp(block + sizeof(AsyncReturnBlock), "ABCDE", 5));
+  for (size_t i = 0; i < sizeof(AsyncReturnBlock); ++i) EXPECT_EQ(0, block[i]);
   GlobalFree(block);
 
   struct Case {

@@ -9,6 +9,7 @@
 #include "fake_object_store.h"
 #include "qrvn/inbound_request.h"
 #include "test_process.h"
+#include "test_files.h"
 
 extern "C" void qtSetReturnData(u16 (*pfn)(ReturnDataBlock*, const char*, u32));
 
@@ -25,7 +26,7 @@ struct Answer {
 std::vector<Answer> g_answers;
 
 u16 recordAnswer(ReturnDataBlock* p, const char* pszPrefix, u32 ulUse) {
-  EXPECT_EQ(p->usLength, 22);
+  EXPECT_EQ(p->usLength, sizeof(ReturnDataBlock));
   EXPECT_EQ(pszPrefix, nullptr);
   EXPECT_EQ(ulUse, 1u);
   g_answers.push_back({p->pRID, p->ulRC, p->ulDataVersion,
@@ -70,14 +71,7 @@ void writeFile(const std::string& path, const std::string& data) {
   fclose(f);
 }
 
-std::string readFile(const std::string& path) {
-  FILE* f = fopen(path.c_str(), "rb");
-  if (!f) return "<none>";
-  char buf[256];
-  size_t n = fread(buf, 1, sizeof buf, f);
-  fclose(f);
-  return std::string(buf, n);
-}
+using qrvntest::readFile;
 
 class ServerRequests : public ::testing::Test {
  protected:
@@ -231,6 +225,15 @@ TEST_F(ServerRequests, AResolveRequestIsAnsweredWithTheMembersInServerSizes) {
   EXPECT_EQ(a.rc, 0x8634u);
   EXPECT_EQ(item(a.data, 510), u32v(2));
   EXPECT_EQ(item(a.data, 520).size(), 40u);
+
+  // The server's room sizes nothing by itself: the greatest room is room
+  // for the members there are.
+  Request all(14, resolveRequest(key, 0xFFFFFFFF));
+  a = run(&o4ResolveKeyObject, all);
+  EXPECT_EQ(a.rc, 0u);
+  EXPECT_EQ(item(a.data, 500), u32v(72));
+  EXPECT_EQ(item(a.data, 510), u32v(3));
+  EXPECT_EQ(item(a.data, 520).size(), 60u);
 }
 
 TEST_F(ServerRequests, MalformedResolveRequestsAreAnsweredWith0x614) {
