@@ -8,6 +8,7 @@
 #include "qrvn/trace.h"
 #include "shared_heap.h"
 #include "shared_section.h"
+#include "stale_answers.h"
 #include "sync.h"
 
 namespace {
@@ -122,6 +123,8 @@ extern "C" void cbDeleteJRVSysStruct(JRVSysStruct* pSys) {
   QRVN_FUNCTION("CB", "cbDeleteJRVSysStruct");
   if (!pSys) return;
   unlinkSystem(pSys);
+  MutexLock lock(g_process.hmtxSysLst);
+  cbReleaseLateAnswers(pSys);
   cbFreeCtrlBlkMem(pSys, sizeof *pSys);
 }
 
@@ -143,6 +146,7 @@ void cbResetJRVSysList(void) {
   anchor().KDXSysConvs = nullptr;
   for (JRVSysStruct* next = nullptr; p; p = next) {
     next = p->pNext;  // before the block is given back and taken again
+    cbReleaseLateAnswers(p);
     cbFreeCtrlBlkMem(p, sizeof *p);
   }
 }
