@@ -7,7 +7,9 @@
 
 #include "call_count.h"
 #include "conv_ids.h"
+#include "manager_gone.h"
 #include "manager_start.h"
+#include "manager_wait.h"
 #include "manager_waits.h"
 #include "qrvn/trace.h"
 #include "shared_section.h"
@@ -22,6 +24,7 @@ u16 startUnderState(const char* pszName, u32* pulConvId) {
   JRVSysStruct* pSys = nullptr;
   u16 rc = 0;
   bool start = true;
+  if (cbReturnCPMgrState() != CPMGR_STATE_STOPPED && cmManagerGone()) cmTakeBackAfterEndedManager();
   if (cbReturnCPMgrState() == CPMGR_STATE_STOPPED) {
     rc = cmStartCPMgr();
     if (rc != 0) {

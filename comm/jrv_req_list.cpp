@@ -100,3 +100,16 @@ extern "C" void cbDeleteJRVReqStruct(JRVReqStruct* pReq) {
   *pp = pReq->pNext;
   g_lastRecordAt.erase(pReq);
 }
+
+// The requests a manager that ended without its exit routine was
+// receiving: their data was that process's memory; the blocks go back.
+void cbDropJRVReqsOfEndedManager(void) {
+  MutexLock lock(g_process.hmtxJRVReqLst);
+  JRVReqStruct* p = anchor().pJRVReqs;
+  anchor().pJRVReqs = nullptr;
+  for (JRVReqStruct* next = nullptr; p; p = next) {
+    next = p->pNext;
+    g_lastRecordAt.erase(p);
+    cbFreeCtrlBlkMem(p, sizeof *p);
+  }
+}

@@ -44,6 +44,9 @@ void cbNoteJRVReqRecord(JRVReqStruct* pReq);
 u32 cbJRVReqWaitSecs(void);
 JRVReqStruct* cbTakeExpiredJRVReq(void);
 void cbSetIncompleteRequestWaitMs(DWORD ulMs);
+// The requests of the server being received by a manager that ended
+// without its exit routine: the blocks go back.
+void cbDropJRVReqsOfEndedManager(void);
 
 // A window of this process or of another one receives an asynchronous
 // answer block (a global memory block of ulLen bytes): true when it was
@@ -69,6 +72,9 @@ void cbRemoveOutstandingDQCB(OutstandingDQCB* pOut);
 u16 cbCtrlOutstandingDQCBList(void);
 u16 cbRelOutstandingDQCBList(void);
 u32 cbDeleteOutstandingDQCBAndLinkedMem(OutstandingDQCB* pOut);
+// The requests handed to a manager that ended without its exit routine:
+// their shared blocks go back.
+void cbDropOutstandingOfEndedManager(void);
 // Sizes of a type's request block and block copy; giving both back.
 u32 cdRequestBlockSize(u16 usType);
 u32 cdRequestCopySize(u16 usType);

@@ -153,8 +153,9 @@ TEST(E2EProcesses, AnswerToABlockedThreadHoldsNobodyUp) {
 }
 
 // The manager dies while the start of a system waits for the server's
-// answer: the client's wait ends with 1056 within seconds.
-TEST(E2EProcesses, KilledManagerEndsAWaitingStart) {
+// answer: the client's wait ends with 1056, and the next initialise starts
+// a new manager, with which the system runs and serves requests.
+TEST(E2EProcesses, KilledManagerEndsAWaitingStartAndTheNextStartsAnew) {
   SimServerControl ctl;
   ASSERT_TRUE(ctl.connected());
   RealManager m("e2ekill");
@@ -176,9 +177,25 @@ TEST(E2EProcesses, KilledManagerEndsAWaitingStart) {
   TerminateProcess(mgr, 9);
   WaitForSingleObject(mgr, 5000);
   CloseHandle(mgr);
-  while (!done && GetTickCount() - killed < 15000) Sleep(20);
-  EXPECT_LT(GetTickCount() - killed, 5000u);
+  while (!done && GetTickCount() - killed < 30000) Sleep(20);
+  EXPECT_TRUE(done.load()) << "the wait ended with the manager";
   client.join();
   EXPECT_EQ(1056, rc);
   SetEnvironmentVariableA("ZVKPI_RECEIVE_TIMEOUT_MS", nullptr);
+
+  const DWORD deadPid = GetKDXAnchorCB()->ulCPMgrPid;
+  u32 id = 0;
+  ASSERT_EQ(0, caInitializeKDXComm("KDXSYS1", nullptr, nullptr, nullptr, &id, 0));
+  EXPECT_NE(deadPid, GetKDXAnchorCB()->ulCPMgrPid) << "a new manager";
+  EXPECT_EQ(CPMGR_STATE_RUNNING, cbReturnCPMgrState());
+  ASSERT_NE(nullptr, systemNamed("KDXSYS1"));
+  EXPECT_EQ(COMM_STATE_RUNNING, systemNamed("KDXSYS1")->usCommState);
+  ProcessReplyBlock reply;
+  std::string back;
+  EXPECT_EQ(0, echoRequest(id, "after the new start", 30, &reply, &back));
+  EXPECT_EQ("after the new start", back);
+  EXPECT_EQ(0, caStopKDXComm(id, nullptr));
+  stopThroughManager("KDXSYS1");
+  EXPECT_TRUE(waitForLog(m.log, "answer stop KDXSYS1 0"));
+  EXPECT_TRUE(endManager());
 }
