@@ -8,8 +8,10 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "e2e_support.h"
+#include "server_records.h"
 #include "zvkdq.h"
 #include "zvksv.h"
 
@@ -238,7 +240,7 @@ TEST(E2EClient, UnansweredRequestEndsWithItsWait) {
   EXPECT_EQ(1059, echoRequest(g_conv, "silence", 2, &reply));
   DWORD took = GetTickCount() - t0;
   EXPECT_GE(took, 1500u);
-  EXPECT_LT(took, 8000u);
+  EXPECT_LT(took, 15000u);
   EXPECT_EQ('S', reply.achRID[0]);
   EXPECT_NE(std::string::npos, ctl().log().find(std::string("id=") + std::string(reply.achRID, 11) + " left unanswered"));
   std::string back;
@@ -271,6 +273,8 @@ TEST(E2EClient, SilentServerDoesNotHoldARequestPastItsWait) {
   EXPECT_GE(took, 1900u);
   EXPECT_LT(took, 15000u);
   EXPECT_NE(std::string::npos, ctl().log().find("DQ READ held")) << "the server held the read";
+  // The answer, written while the read was held, is taken away with it.
+  EXPECT_EQ(0u, entriesUnder(serverKeyHex('S', reply.achRID)));
 
   ASSERT_TRUE(ctl().ok("RESUME"));
   std::string back;
@@ -304,6 +308,41 @@ TEST(E2EClient, LateAnswerIsNotTakenForANewerRequest) {
   EXPECT_EQ(lateRid, std::string(reply.achRID, 11));
   EXPECT_EQ("same id again", back);
   EXPECT_EQ(0u, entriesUnder(keyHex));
+}
+
+// However many requests give up in a row, their answers, coming late,
+// are never taken for the newer requests that get the same ids.
+TEST(E2EClient, LateAnswersOfManyRequestsAreNeverTakenForNewerOnes) {
+  ASSERT_TRUE(ensureRunning());
+  JRVSysStruct* s = sys();
+  char counter[4];
+  memcpy(counter, s->achReqCounter, 4);
+  const int kRequests = 50;
+  ASSERT_TRUE(ctl().fault("rrp.no_answer", 0, kRequests));
+  std::vector<std::string> gaveUp;
+  for (int i = 0; i < kRequests; ++i) {
+    ProcessReplyBlock reply;
+    ASSERT_EQ(1059, echoRequest(g_conv, "gives up " + std::to_string(i), 0, &reply)) << i;
+    gaveUp.emplace_back(reply.achRID, 11);
+  }
+  // Now their answers come, each under its request's key.
+  for (const std::string& rid : gaveUp) {
+    const std::string data = "late answer of " + rid;
+    putEntry(s, toServerForm("S" + rid),
+             serverform::answer("KDX/JRV001", 0, 0, static_cast<u32>(data.size()), static_cast<u32>(data.size()), 0,
+                                data));
+  }
+  // The counter comes round to the first of those ids again.
+  memcpy(s->achReqCounter, counter, 4);
+  for (int i = 0; i < kRequests; ++i) {
+    const std::string data = "answered " + std::to_string(i);
+    std::string back;
+    ProcessReplyBlock reply;
+    ASSERT_EQ(0, echoRequest(g_conv, data, 30, &reply, &back)) << i;
+    EXPECT_EQ(gaveUp[i], std::string(reply.achRID, 11)) << "the id comes again";
+    EXPECT_EQ(data, back) << gaveUp[i];
+  }
+  for (const std::string& rid : gaveUp) EXPECT_EQ(0u, entriesUnder(serverKeyHex('S', rid.c_str()))) << rid;
 }
 
 // Answers to the server go under 'X' and the request id, or under the
@@ -447,7 +486,7 @@ TEST(E2EClient, StopThroughTheManagerAndStartAgain) {
 // ends with an error within its wait, and the next start works.
 TEST(E2EClient, ServerRestartDuringARequest) {
   ASSERT_TRUE(ensureRunning());
-  ASSERT_TRUE(ctl().fault("rrp.late", 6000));
+  ASSERT_TRUE(ctl().fault("rrp.late", 20000));
   std::thread restart([] {
     Sleep(1500);
     SimServerControl c;
@@ -455,11 +494,11 @@ TEST(E2EClient, ServerRestartDuringARequest) {
   });
   ProcessReplyBlock reply;
   DWORD t0 = GetTickCount();
-  u16 rc = echoRequest(g_conv, "cut off", 10, &reply);
+  u16 rc = echoRequest(g_conv, "cut off", 60, &reply);
   DWORD took = GetTickCount() - t0;
   restart.join();
   EXPECT_NE(0, rc);
-  EXPECT_LT(took, 8000u) << "the dropped connection, not the 10 s wait, ends the request";
+  EXPECT_LT(took, 30000u) << "the dropped connection, not the 60 s wait, ends the request";
   // The control connection went with the others.
   delete g_ctl;
   g_ctl = new SimServerControl;

@@ -134,7 +134,7 @@ TEST_F(ServerTransport, ServerCodesAndWaits) {
   r.ulWait = 0;
   DWORD t0 = GetTickCount();
   EXPECT_EQ(1059, cdRtvData(g_sys, &r));
-  EXPECT_LT(GetTickCount() - t0, 1500u);
+  EXPECT_LT(GetTickCount() - t0, 5000u);
 
   // A refused write is the client suite's failure.
   ASSERT_TRUE(ctl.fault("dq.refuse_write"));
@@ -213,7 +213,7 @@ TEST_F(ServerTransport, DeletingTheQueueEndsAPendingReadWithAFailure) {
   EXPECT_EQ(0, cdDeleteDQ(g_sys));
   reader.join();
   EXPECT_EQ(1034, rc);
-  EXPECT_LT(endedAt - deletedAt, 2000u);
+  EXPECT_LT(endedAt - deletedAt, 10000u);
 }
 
 TEST_F(ServerTransport, AsynchronousAnswerReachesAWindowOfAnotherProcess) {

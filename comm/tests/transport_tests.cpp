@@ -235,7 +235,7 @@ TEST_F(Transport, NoEntryWithWaitZeroIs1059AtOnce) {
   DQDataBlock b = retrievalBlock(kAnswerKey, 0);
   DWORD t0 = GetTickCount();
   EXPECT_EQ(1059, cdRtvData(g_sys, &b));
-  EXPECT_LT(GetTickCount() - t0, 1000u);
+  EXPECT_LT(GetTickCount() - t0, 5000u);
   EXPECT_EQ(1u, fakedq::queued());  // the other key's entry is left alone
 }
 

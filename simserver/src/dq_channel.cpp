@@ -49,6 +49,10 @@ bool holdRead(ServerState& state, int fd, const QueueName& q, const std::string&
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
+  if (peerClosed(fd)) {
+    state.log.line("DQ READ held " + q.text() + " key=" + toHex(key) + ": the reader went away");
+    return false;
+  }
   state.log.line("DQ READ resumed " + q.text() + " key=" + toHex(key));
   return true;
 }
@@ -112,8 +116,10 @@ void serveQueueChannel(ServerState& state, int fd) {
       reply = answer(rc, textOf(rc));
       if (rc == DQ_OK) {
         reply += FieldWriter().str(e.key).str(e.data).bytes();
-        if (!writeFrame(fd, reply)) {
-          state.store.putBack(q, e);   // the reader went away: the entry is not lost
+        // A reader that went away just now would not get it: the entry is
+        // not lost.
+        if (peerClosed(fd) || !writeFrame(fd, reply)) {
+          state.store.putBack(q, e);
           return;
         }
         continue;
