@@ -12,6 +12,7 @@
 
 #include "e2e_support.h"
 #include "server_records.h"
+#include "test_exports.h"
 #include "zvkdq.h"
 #include "zvksv.h"
 
@@ -432,6 +433,29 @@ TEST(E2EClient, AsynchronousAnswersReachTheCallersWindow) {
   EXPECT_FALSE(p.got) << p.wp << " " << p.block.substr(0, 13) << " aborted " << rid1 << " " << rid2;
   EXPECT_EQ(0u, entriesUnder(serverKeyHex('Z', rid1)));  // read and dropped
   EXPECT_EQ(0u, entriesUnder(serverKeyHex('Z', rid2)));
+  DestroyWindow(hwnd);
+}
+
+// Asynchronous requests one after another, as many as a minute allows (at
+// most 100000): the shared heap holds no more after them than after the
+// first hundred.
+TEST(E2EClient, AsynchronousRequestsKeepTheSharedHeapFlat) {
+  ASSERT_TRUE(ensureRunning());
+  HWND hwnd = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  ASSERT_NE(nullptr, hwnd);
+  auto roundTrip = [&](int i) {
+    const std::string data = "request " + std::to_string(i);
+    char rid[12];
+    if (sendAsync(hwnd, data, rid) != 0) return false;
+    Posted p = awaitPosted(hwnd, 15000);
+    return p.got && p.wp == 0 && p.block.substr(sizeof(AsyncReturnBlock)) == data;
+  };
+  int n = 0;
+  for (; n < 100; ++n) ASSERT_TRUE(roundTrip(n)) << n;
+  const u32 used = qtHeapUsed();
+  for (DWORD t0 = GetTickCount(); n < 100000 && GetTickCount() - t0 < 60000; ++n) ASSERT_TRUE(roundTrip(n)) << n;
+  EXPECT_EQ(used, qtHeapUsed()) << "after " << n << " requests";
+  printf("%d asynchronous requests, shared heap in use %lu bytes\n", n, static_cast<unsigned long>(qtHeapUsed()));
   DestroyWindow(hwnd);
 }
 
