@@ -1,8 +1,8 @@
 // Figures of the communications against the simulated server: the round
 // trip of one request through the whole stack next to a bare write and read
 // on the client suite's queue, requests per second with several clients,
-// and the throughput of large answers. It prints figures and asserts
-// nothing about time.
+// and the throughput of large answers, and the shared heap in use before
+// and after the runs. It prints figures and asserts nothing about time.
 #include <windows.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -26,6 +26,14 @@ double nowMs() {
 }
 
 u32 g_convId;
+
+// Bytes of the shared heap handed out so far, through the extra export of
+// the library's test build ("-" when the library has none).
+std::string heapUsed() {
+  typedef u32 (*HeapUsedFn)(void);
+  auto fn = reinterpret_cast<HeapUsedFn>(GetProcAddress(GetModuleHandleA("QRVNCSW.DLL"), "qtHeapUsed"));
+  return fn ? std::to_string(fn()) : std::string("-");
+}
 
 bool request(u32 len, std::vector<unsigned char>& data) {
   ProcessRequestBlock req = {};
@@ -166,6 +174,8 @@ int main(int argc, char** argv) {
   const int rounds = 200;
   std::vector<unsigned char> small(100, 's');
   request(100, small);
+  const std::string heapBefore = heapUsed();
+  printf("Shared heap in use before the runs: %s bytes\n", heapBefore.c_str());
   double t0 = nowMs();
   for (int i = 0; i < rounds; ++i) request(100, small);
   double stack = (nowMs() - t0) / rounds;
@@ -204,6 +214,9 @@ int main(int argc, char** argv) {
            ok ? "" : "(FAILED)", 2.0 * mb / (ms / 1000.0), bareBig > 0 ? 1.0 * mb / (bareBig / 1000.0) : 0.0);
   }
   bare.close();
+  const std::string heapAfter = heapUsed();
+  printf("Shared heap in use after the runs: %s bytes (%s)\n", heapAfter.c_str(),
+         heapAfter == heapBefore ? "as before" : "GREW");
 
   char name[300];
   strcpy(name, system);

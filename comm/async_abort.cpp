@@ -3,6 +3,8 @@
 #define QRVN_MODULE "async_abort"
 #include "async_ret_list.h"
 #include "qrvn/trace.h"
+#include "shared_section.h"
+#include "sync.h"
 #include "sys_list.h"
 
 extern "C" u16 caAbortProcessAsync(const char* pszRID, void* pvHwnd) {
@@ -18,6 +20,9 @@ extern "C" u16 caAbortProcessAsync(const char* pszRID, void* pvHwnd) {
       if (QRVN_ERRPT("ca", "NOT_IN_RUNNING_STATE")) traceNotRunning(fn, pSys);
       return fn.ret<u16>(COMM_RC_NOT_RUNNING);
     }
+    // Found and marked in one step: the receive loop may give the block
+    // back meanwhile, and the next request takes it over.
+    MutexLock lock(g_process.hmtxAsyncRetLst);
     AsyncRetStruct* p = cbRetAsyncRetFromRid(pszRID);
     if (!p) {
       if (QRVN_ERRPT("ca", "EXT_RET_ASYNC_FROM_RID")) fn.text(6, "cbRetAsyncRetFromRid() error");
@@ -33,6 +38,7 @@ extern "C" u16 caAbortProcessAsync(const char* pszRID, void* pvHwnd) {
     }
     return fn.ret<u16>(COMM_RC_NO_RID_NO_WINDOW);
   }
+  MutexLock lock(g_process.hmtxAsyncRetLst);
   AsyncRetStruct* p = cbRetAsyncRetFromHwnd(hwnd);
   if (!p) {
     if (QRVN_ERRPT("ca", "EXT_RET_ASYNC_FROM_HWND")) fn.text(9, "cbRetAsyncRetFromHwnd() error");

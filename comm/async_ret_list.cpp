@@ -34,9 +34,13 @@ void cbAddAsyncRetStruct(AsyncRetStruct* pAsync) {
   anchor().pAsyncRets = pAsync;
 }
 
+// Look-ups walk the list under its mutex: a block that is given back is
+// taken for the next request at once, and a walk must not stand on it
+// then.
 AsyncRetStruct* cbRetAsyncRetFromRid(const char* pszRID) {
   QRVN_FUNCTION("CB", "cbRetAsyncRetFromRid");
   fn.hex(1, "searched RID", pszRID, 11);
+  MutexLock lock(g_process.hmtxAsyncRetLst);
   for (AsyncRetStruct* p = anchor().pAsyncRets; p; p = p->pNext) {
     fn.hex(2, "compared RID", p->achRID, 11);
     if (memcmp(p->achRID, pszRID, 11) == 0) return p;
@@ -45,12 +49,14 @@ AsyncRetStruct* cbRetAsyncRetFromRid(const char* pszRID) {
 }
 
 AsyncRetStruct* cbRetAsyncRetFromHwnd(HWND hwnd) {
+  MutexLock lock(g_process.hmtxAsyncRetLst);
   for (AsyncRetStruct* p = anchor().pAsyncRets; p; p = p->pNext)
     if (p->hwnd == reinterpret_cast<uptr>(hwnd)) return p;
   return nullptr;
 }
 
 AsyncRetStruct* cbRetNextAsyncRetFromHwnd(HWND hwnd, AsyncRetStruct* pAsync) {
+  MutexLock lock(g_process.hmtxAsyncRetLst);
   if (!pAsync) return anchor().pAsyncRets;
   for (AsyncRetStruct* p = pAsync->pNext; p; p = p->pNext)
     if (p->hwnd == reinterpret_cast<uptr>(hwnd)) return p;
@@ -81,11 +87,17 @@ void cbResetAsyncRetList(void) {
   MutexLock lock(g_process.hmtxAsyncRetLst);
   AsyncRetStruct* p = anchor().pAsyncRets;
   anchor().pAsyncRets = nullptr;
-  for (; p; p = p->pNext) {
-    if (p->ulTotalLen != 0) {
-      fn.value(1, "Async Post Msg State", p->usPostState);
-      // The receive loop of the manager allocated the answer's buffer.
-      if (p->usPostState != ASYNC_POST_STATE_FAILED) free(p->pData);
+  AsyncRetStruct* next = nullptr;
+  for (; p; p = next) {
+    next = p->pNext;  // before the block is given back and taken again
+    if (p->ulTotalLen != 0) fn.value(1, "Async Post Msg State", p->usPostState);
+    // The receive loop of the manager allocated the answer's buffer; one
+    // whose post failed holds the global block that was to be posted.
+    if (p->pData) {
+      if (p->usPostState == ASYNC_POST_STATE_FAILED)
+        GlobalFree(p->pData);
+      else
+        free(p->pData);
     }
     cbFreeCtrlBlkMem(p, sizeof *p);
   }

@@ -5,45 +5,17 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "call_count.h"
 #include "conv_ids.h"
+#include "manager_gone.h"
 #include "manager_start.h"
+#include "manager_wait.h"
 #include "manager_waits.h"
 #include "qrvn/trace.h"
 #include "shared_section.h"
 #include "system_start_stop.h"
 
 namespace {
-
-// Per-process count of client calls in progress, under an unnamed mutex
-// made once.
-HANDLE g_hCallCount = CreateMutexA(nullptr, FALSE, nullptr);
-u32 g_callCount = 0;
-
-u16 caAddExitRoutine(void) {
-  QRVN_FUNCTION("CA", "caAddExitRoutine");
-  DWORD w = g_hCallCount ? WaitForSingleObject(g_hCallCount, CM_CALL_COUNT_WAIT_MS) : WAIT_FAILED;
-  if (w == WAIT_TIMEOUT) return fn.ret<u16>(COMM_RC_MUTEX_TIMEOUT);
-  if (w != WAIT_OBJECT_0 && w != WAIT_ABANDONED) {
-    QRVN_ERRPT("ca", "EXT_REQ_COUNT_SEM");
-    return fn.ret<u16>(COMM_RC_WAIT_FAILED);
-  }
-  ++g_callCount;
-  if (!ReleaseMutex(g_hCallCount)) {
-    QRVN_ERRPT("ca", "EXT_REL_COUNT_SEM");
-    --g_callCount;
-    return fn.ret<u16>(COMM_RC_SYSTEM_SERVICE);
-  }
-  return fn.ret<u16>(0);
-}
-
-u16 caRemoveExitRoutine(void) {
-  QRVN_FUNCTION("CA", "caRemoveExitRoutine");
-  DWORD w = WaitForSingleObject(g_hCallCount, INFINITE);
-  if (w != WAIT_OBJECT_0 && w != WAIT_ABANDONED) return fn.ret<u16>(COMM_RC_WAIT_FAILED);
-  if (g_callCount > 0) --g_callCount;
-  if (!ReleaseMutex(g_hCallCount)) return fn.ret<u16>(COMM_RC_SYSTEM_SERVICE);
-  return fn.ret<u16>(0);
-}
 
 // Steps under "STATE": the manager and the system's communication, then
 // the conversation id.
@@ -52,6 +24,7 @@ u16 startUnderState(const char* pszName, u32* pulConvId) {
   JRVSysStruct* pSys = nullptr;
   u16 rc = 0;
   bool start = true;
+  if (cbReturnCPMgrState() != CPMGR_STATE_STOPPED && cmManagerGone()) cmTakeBackAfterEndedManager();
   if (cbReturnCPMgrState() == CPMGR_STATE_STOPPED) {
     rc = cmStartCPMgr();
     if (rc != 0) {
@@ -90,16 +63,19 @@ u16 startUnderState(const char* pszName, u32* pulConvId) {
 extern "C" u16 caInitializeKDXComm(const char* pszSystem, void*, void*, void*, u32* pulConvId, u32 ulInternalCall) {
   QRVN_FUNCTION("CA", "caInitializeKDXComm");
   char* defaultName = nullptr;
+  u16 rc = 0;
   if (!pszSystem) {
     defaultName = static_cast<char*>(calloc(256, 1));
     if (!defaultName) return fn.ret<u16>(COMM_RC_NO_MEMORY);
-    cmRetDefaultRouterSys(defaultName);
+    // Without a default system there is nothing to start: a system of an
+    // empty name would be made and started otherwise.
+    rc = cmRetDefaultRouterSys(defaultName);
+    if (rc != 0) QRVN_ERRPT("ca", "DEFAULT_SYS_ERROR");
     pszSystem = defaultName;
   }
   fn.value(1, "Internal call", ulInternalCall);
   u32 convId = 0;
-  u16 rc = 0;
-  if (g_shared.bFatalError) {
+  if (rc == 0 && g_shared.bFatalError) {
     QRVN_ERRPT("ca", "EXT_FATAL_ERROR_HAPPEND");
     fn.text(2, "A fatal Error already happened");
     rc = COMM_RC_SYSTEM_SERVICE;
@@ -128,6 +104,8 @@ extern "C" u16 caInitializeKDXComm(const char* pszSystem, void*, void*, void*, u
   if (counted) {
     u16 out = caRemoveExitRoutine();
     if (out != 0 && rc == 0) {
+      // The caller gets no id: the one issued goes back.
+      cbDeallocConvId(convId);
       rc = out;
       convId = 0;
     }

@@ -62,8 +62,8 @@ extern "C" u16 caProcessSync(ProcessRequestBlock* pReq, ProcessReplyBlock* pRepl
   }
   cbCreateRID(pSys, 'S', pReply->achRID);
   // An answer that came too late for an earlier request of the same id
-  // (after the counter wrapped) must not be taken for this one.
-  cbDrainStaleAnswers(pSys, pReply->achRID);
+  // (after the counter came round) must not be taken for this one.
+  cbDrainLateAnswers(pSys, pReply->achRID);
 
   SendRequestBlock send;
   caBuildSendRequest(&send, pReply->achRID, pReq->szPgmName, pReq->ulFunctionId, pReq->ulDataVersion, pReq->pData,
@@ -80,7 +80,9 @@ extern "C" u16 caProcessSync(ProcessRequestBlock* pReq, ProcessReplyBlock* pRepl
   rc = cdRtvData(pSys, &answer);
   if (rc != 0) {
     QRVN_ERRPT("ca", "RTV_DATA_ERROR");
-    if (rc == COMM_RC_TIMEOUT) cbRememberStaleAnswer(pSys, pReply->achRID);
+    // Given up: no answer in time (1059), or inside the manager no word
+    // from the worker that reads it (1026); the answer may still come.
+    if (rc == COMM_RC_TIMEOUT || rc == COMM_RC_SYSTEM_SERVICE) cbForgetAnswer(pSys, pReply->achRID);
     return fn.ret(rc);
   }
   pReply->pData = answer.pData;

@@ -13,6 +13,7 @@
 #include "qrvn/cpmgr_records.h"
 #include "qrvn/qrvncsw.h"
 #include "qrvn/trace.h"
+#include "shared_heap.h"
 #include "shared_section.h"
 #include "status_records.h"
 #include "transport.h"
@@ -185,7 +186,7 @@ extern "C" u16 cdSendDQRequest(JRVSysStruct* pSys, CPMgrRequestCB* pReq, u32 ulT
   pOut->pReq = pReq;
   if (ulType < DQREQ_OBTAIN_RRP || ulType > DQREQ_RETRIEVE) {
     QRVN_ERRPT("cd", "ERR_INVALID_REQ_TYPE");
-    cbGiveBackTransportMem(pOut, sizeof *pOut);
+    cbFreeCtrlBlkMem(pOut, sizeof *pOut);
     CloseHandle(hWrite);
     return fn.ret<u16>(COMM_RC_SYSTEM_SERVICE);
   }
@@ -193,7 +194,7 @@ extern "C" u16 cdSendDQRequest(JRVSysStruct* pSys, CPMgrRequestCB* pReq, u32 ulT
   u16 rc = cbCtrlOutstandingDQCBList();
   if (rc != 0) {
     QRVN_ERRPT("cd", "ERR_CTRL_OUTSTANDING_DQ_CB");
-    cbGiveBackTransportMem(pOut, sizeof *pOut);
+    cbFreeCtrlBlkMem(pOut, sizeof *pOut);
     CloseHandle(hWrite);
     return fn.ret(rc);
   }
@@ -204,7 +205,7 @@ extern "C" u16 cdSendDQRequest(JRVSysStruct* pSys, CPMgrRequestCB* pReq, u32 ulT
     // Nobody will ever complete it: it leaves the list at once.
     QRVN_ERRPT("cd", "EXT_Q_WRITE");
     cbRemoveOutstandingDQCB(pOut);
-    cbGiveBackTransportMem(pOut, sizeof *pOut);
+    cbFreeCtrlBlkMem(pOut, sizeof *pOut);
     if (!cdChkOutstandingListReturnedFromCPMgr()) SetEvent(g_process.hevOutstandingDQReqClean);
     cbRelOutstandingDQCBList();
     CloseHandle(hWrite);
@@ -297,18 +298,21 @@ extern "C" u16 cdHandOverAndWait(JRVSysStruct* pSys, u32 ulType, void* pBlock, u
   const u16 type = static_cast<u16>(ulType);
   const u32 reqSize = cdRequestBlockSize(type), copySize = cdRequestCopySize(type);
   if (reqSize == 0) return fn.ret<u16>(COMM_RC_SYSTEM_SERVICE);
-  auto* req = static_cast<CPMgrRequestCB*>(cbTakeTransportMem(reqSize));
-  void* copy = copySize ? cbTakeTransportMem(copySize) : nullptr;
+  auto* req = static_cast<CPMgrRequestCB*>(cbAllocCtrlBlkMem(reqSize));
+  void* copy = copySize ? cbAllocCtrlBlkMem(copySize) : nullptr;
   if (!req || (copySize && !copy)) {
     QRVN_ERRPT("cd", req ? "ALLOC_MEM_FAILURE_2" : "ALLOC_MEM_FAILURE");
-    cbGiveBackTransportMem(req, reqSize);
-    cbGiveBackTransportMem(copy, copySize);
+    cbFreeCtrlBlkMem(req, reqSize);
+    cbFreeCtrlBlkMem(copy, copySize);
     return fn.ret<u16>(COMM_RC_NO_MEMORY);
   }
   memset(req, 0, reqSize);
   req->pSys = pSys;
   req->pBlock = copy;
   if (copy) memcpy(copy, pBlock, copySize);
+  // A retrieval's data is what the worker returns; until the requester
+  // takes it, the hand-off's blocks own it.
+  if (type == DQREQ_RETRIEVE) static_cast<DQDataBlock*>(copy)->pData = nullptr;
   if (type == DQREQ_SEND_ANSWER) req->usRetType = usDetail;
   if (type == DQREQ_OBTAIN_RRP) req->bObtainStep = static_cast<u8>(usDetail);
   if (type == DQREQ_SEND_REQUEST || type == DQREQ_SEND_ANSWER) {
@@ -361,9 +365,10 @@ extern "C" u16 cdHandOverAndWait(JRVSysStruct* pSys, u32 ulType, void* pBlock, u
   if (completed) {
     *pusStepRC = req->usRC;
     if (type == DQREQ_RETRIEVE && req->usRC == 0) {
-      const auto* got = static_cast<const DQDataBlock*>(copy);
+      auto* got = static_cast<DQDataBlock*>(copy);
       auto* out = static_cast<DQDataBlock*>(pBlock);
       out->pData = got->ulDataLen ? got->pData : nullptr;
+      if (out->pData) got->pData = nullptr;  // the caller's now
       out->ulDataLen = got->ulDataLen;
       out->ulDataVersion = got->ulDataVersion;
       out->ulRC = got->ulRC;

@@ -1,5 +1,6 @@
 // Internal functions of the manager control made reachable for the test
 // build (exported only by the test variant's export table).
+#include "call_count.h"
 #include "comm_state_lock.h"
 #include "default_system.h"
 #include "manager_exit.h"
@@ -36,5 +37,6 @@ u16 qtStartSystemComm(const char* pszName, JRVSysStruct** ppSys) { return cmStar
 u16 qtCheckComm(JRVSysStruct* pSys, const char* pszName) { return cmCheckComm(pSys, pszName); }
 void qtCommStateName(const JRVSysStruct* pSys, char* pszOut, u32 ulLen) { cmCommStateName(pSys, pszOut, ulLen); }
 void qtQrySetStartedByAPI(u16 usOption, u32* pulValue) { cmQrySetStartedByAPI(usOption, pulValue); }
+HANDLE qtReplaceCallCountMutex(HANDLE hMutex) { return caReplaceCallCountMutex(hMutex); }
 
 }  // extern "C"

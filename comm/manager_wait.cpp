@@ -65,6 +65,16 @@ ManagerWait cmWaitOnManager(HANDLE hAnswer, HANDLE hProcess, DWORD ulMs) {
   return fn.ret(result);
 }
 
+bool cmManagerGone(void) {
+  DWORD pid = g_shared.anchor.ulCPMgrPid;
+  if (pid == 0 || pid == GetCurrentProcessId()) return false;
+  HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, pid);
+  if (!h) return true;
+  bool ended = WaitForSingleObject(h, 0) == WAIT_OBJECT_0;
+  CloseHandle(h);
+  return ended;
+}
+
 void cmSignalManagerEnding(void) {
   // Kept open for the rest of the process, so that the event lives on
   // until the process ends.

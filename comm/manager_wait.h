@@ -17,5 +17,9 @@ enum ManagerWait : u16 {
 // when given, else the one whose id the anchor records.
 ManagerWait cmWaitOnManager(HANDLE hAnswer, HANDLE hProcess, DWORD ulMs);
 
+// True when the manager process that the anchor records has ended (a
+// manager that is ending but still runs its exit routine has not).
+bool cmManagerGone(void);
+
 // Manager side: marks the start of the exit routine for every waiter.
 void cmSignalManagerEnding(void);

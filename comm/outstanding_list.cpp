@@ -3,10 +3,12 @@
 // given back when both have let go.
 #define QRVN_MODULE "outstanding_list"
 #include <stddef.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "qrvn/qrvncsw.h"
 #include "qrvn/trace.h"
+#include "shared_heap.h"
 #include "shared_section.h"
 #include "transport.h"
 
@@ -36,22 +38,47 @@ u32 copySize(u16 usType) {
   }
 }
 
+// Gives back the shared blocks of a request: the request block and the
+// copy of the caller's block. A request of the obtain (type 1) is shorter
+// than the field that names the copy: only types with a copy have it.
+void giveBackSharedBlocks(u16 usType, CPMgrRequestCB* pReq) {
+  if (copySize(usType) != 0) cbFreeCtrlBlkMem(pReq->pBlock, copySize(usType));
+  cbFreeCtrlBlkMem(pReq, requestBlockSize(usType));
+}
+
 }  // namespace
 
-// Gives back a request block, its copy and, for sends, the global copy of
-// the data (the layouts of both send blocks start with pData).
+// Gives back a request block, its copy and what the copy holds: for sends
+// the global copy of the data (the layouts of both send blocks start with
+// pData), for a retrieval an answer that its requester did not take
+// because it had given up.
 extern "C" void cdGiveBackRequestBlocks(u16 usType, CPMgrRequestCB* pReq) {
   if (!pReq) return;
-  // A request of the obtain (type 1) is shorter than the field that names
-  // the copy of a caller's block: only types with a copy have that field.
-  if (copySize(usType) != 0) {
-    if (pReq->pBlock && (usType == DQREQ_SEND_REQUEST || usType == DQREQ_SEND_ANSWER)) {
+  if (copySize(usType) != 0 && pReq->pBlock) {
+    if (usType == DQREQ_SEND_REQUEST || usType == DQREQ_SEND_ANSWER) {
       u8* data = *static_cast<u8**>(pReq->pBlock);
       if (data) GlobalFree(data);
     }
-    cbGiveBackTransportMem(pReq->pBlock, copySize(usType));
+    if (usType == DQREQ_RETRIEVE) free(static_cast<DQDataBlock*>(pReq->pBlock)->pData);
   }
-  cbGiveBackTransportMem(pReq, requestBlockSize(usType));
+  giveBackSharedBlocks(usType, pReq);
+}
+
+// The requests of a manager that ended without its exit routine: their
+// requesters and workers were its threads. Only the shared blocks go back;
+// what they point to was that process's memory.
+extern "C" void cbDropOutstandingOfEndedManager(void) {
+  QRVN_FUNCTION("CB", "cbDropOutstandingOfEndedManager");
+  if (cbCtrlOutstandingDQCBList() != 0) return;
+  OutstandingDQCB* p = anchor().pOutstandingDQReqs;
+  anchor().pOutstandingDQReqs = nullptr;
+  for (OutstandingDQCB* next = nullptr; p; p = next) {
+    next = p->pNext;
+    if (requestBlockSize(p->usType) != 0 && p->pReq) giveBackSharedBlocks(p->usType, p->pReq);
+    cbFreeCtrlBlkMem(p, sizeof *p);
+  }
+  SetEvent(g_process.hevOutstandingDQReqClean);
+  cbRelOutstandingDQCBList();
 }
 
 extern "C" u32 cdRequestBlockSize(u16 usType) { return requestBlockSize(usType); }
@@ -75,7 +102,7 @@ extern "C" u16 cbRelOutstandingDQCBList(void) {
 }
 
 extern "C" u16 cbInitOutstandingDQCB(OutstandingDQCB** ppOut) {
-  auto* p = static_cast<OutstandingDQCB*>(cbTakeTransportMem(sizeof(OutstandingDQCB)));
+  auto* p = static_cast<OutstandingDQCB*>(cbAllocCtrlBlkMem(sizeof(OutstandingDQCB)));
   *ppOut = p;
   if (!p) return COMM_RC_NO_MEMORY;
   memset(p, 0, sizeof *p);
@@ -124,7 +151,7 @@ extern "C" u32 cbDeleteOutstandingDQCBAndLinkedMem(OutstandingDQCB* pOut) {
     }
     cbRemoveOutstandingDQCB(pOut);
     cdGiveBackRequestBlocks(pOut->usType, pOut->pReq);
-    cbGiveBackTransportMem(pOut, sizeof *pOut);
+    cbFreeCtrlBlkMem(pOut, sizeof *pOut);
     freed = 1;
   }
   if (!cdChkOutstandingListReturnedFromCPMgr()) SetEvent(g_process.hevOutstandingDQReqClean);

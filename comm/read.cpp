@@ -8,6 +8,7 @@
 #include "qrvn/inbound_request.h"
 #include "dq_service.h"
 #include "error_handle.h"
+#include "qrvn/comm_limits.h"
 #include "qrvn/qrvncsw.h"
 #include "qrvn/trace.h"
 #include "records.h"
@@ -171,6 +172,11 @@ extern "C" u16 cdCPMgrRtvData(JRVSysStruct* pSys, DQDataBlock* pBlock) {
       return fn.ret<u16>(0);
     }
     return fn.ret<u16>(code != 0 ? code : static_cast<u16>(COMM_RC_SYSTEM_SERVICE));
+  }
+  if (first.total > MAX_SERVER_DATA_BYTES) {
+    QRVN_ERRPT("cd", "TOTAL_TOO_LARGE");
+    fn.value(6, "answer larger than the PC takes, total =", first.total);
+    return fail(COMM_RC_SYSTEM_SERVICE);
   }
   pBlock->ulDataVersion = hdr->ret.ulDataVersion;
   pBlock->ulRC = hdr->ret.ulReturnCode;

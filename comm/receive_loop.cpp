@@ -10,10 +10,12 @@
 #include "byte_order.h"
 #include "convert.h"
 #include "dq_service.h"
+#include "qrvn/comm_limits.h"
 #include "qrvn/cpmgr_msgs.h"
 #include "qrvn/cpmgr_records.h"
 #include "qrvn/qrvncsw.h"
 #include "qrvn/trace.h"
+#include "shared_heap.h"
 #include "records.h"
 #include "shared_section.h"
 #include "status_records.h"
@@ -81,6 +83,12 @@ void postAsyncError(const qrvn::TraceScope& fn, AsyncRetStruct* pAsync, u32 ulRe
   auto* err = reinterpret_cast<AsyncErrorReturnBlock*>(buf);
   err->usRC = static_cast<u16>(ulReturnCode & 0xFFFF);
   memcpy(err->achRID, pAsync->achRID, RID_LEN);
+  // An answer for a window that has gone is not kept either.
+  if (!IsWindow(reinterpret_cast<HWND>(pAsync->hwnd))) {
+    GlobalFree(err);
+    cbDeleteAsyncRetStruct(pAsync);
+    return;
+  }
   if (postAnswer(pAsync, 1, reinterpret_cast<u8*>(err), sizeof *err)) {
     cbDeleteAsyncRetStruct(pAsync);
     return;
@@ -94,7 +102,19 @@ void postAsyncError(const qrvn::TraceScope& fn, AsyncRetStruct* pAsync, u32 ulRe
 void releaseJRVReq(JRVReqStruct* pReq, bool bListed) {
   if (bListed) cbDeleteJRVReqStruct(pReq);
   free(pReq->pData);
-  cbGiveBackTransportMem(pReq, sizeof *pReq);
+  cbFreeCtrlBlkMem(pReq, sizeof *pReq);
+}
+
+// Requests of the server whose later records did not come in time: their
+// memory goes back, and the server hears that they failed.
+void dropIncompleteRequests(const qrvn::TraceScope& fn) {
+  while (JRVReqStruct* req = cbTakeExpiredJRVReq()) {
+    char rid[RID_LEN + 1] = {};
+    memcpy(rid, req->achRID, RID_LEN);
+    fn.hex(10, "request of the server left incomplete, dropped:", rid, RID_LEN);
+    releaseJRVReq(req, false);
+    cdReturnError(rid, COMM_RC_SYSTEM_SERVICE);
+  }
 }
 
 void showMissingProcessor() {
@@ -117,7 +137,16 @@ extern "C" u16 cdProcDataQueue(JRVSysStruct* pSys) {
   rb.pData = pSys->pReadBuffer;
   rb.ulDataLen = pSys->ulMaxRecLen;
   rb.usSearchOrder = ZVKDQ_SEARCH_GREATER_OR_EQUAL;
-  rc = cdReadDataQueue(pSys, &rb, WAIT_NO_LIMIT);
+  // Without an incomplete request of the server the loop waits for the
+  // next entry without limit; with one, until that request runs out of
+  // time.
+  dropIncompleteRequests(fn);
+  const u32 wait = cbJRVReqWaitSecs();
+  rc = cdReadDataQueue(pSys, &rb, wait);
+  if (rc == COMM_RC_TIMEOUT && wait != WAIT_NO_LIMIT) {
+    dropIncompleteRequests(fn);
+    return fn.ret<u16>(0);
+  }
   if (rc != 0) {
     QRVN_ERRPT("cd", "DQ_READ_ERROR");
     cmPostReceiveReadError(pSys);
@@ -189,6 +218,12 @@ extern "C" void cdHandleAsyncReturn(DQReadBlock* pRead) {
   if (cdIsFirstRecord(r)) {
     free(pAsync->pData);
     pAsync->pData = nullptr;
+    if (r.total > MAX_SERVER_DATA_BYTES) {
+      QRVN_ERRPT("cd", "TOTAL_TOO_LARGE");
+      fn.value(5, "answer larger than the PC takes, total =", r.total);
+      postAsyncError(fn, pAsync, COMM_RC_SYSTEM_SERVICE);
+      return;
+    }
     if (r.total > 0) {
       pAsync->pData = static_cast<u8*>(malloc(r.total));
       if (!pAsync->pData) {
@@ -236,6 +271,7 @@ extern "C" void cdHandleJRVRequest(DQReadBlock* pRead, JRVSysStruct* pSys) {
   JRVReqStruct* req = nullptr;
   bool isListed = false;
   if (cdIsFirstRecord(r)) {
+    if (r.total > MAX_SERVER_DATA_BYTES) return refuse(COMM_RC_SYSTEM_SERVICE, "TOTAL_TOO_LARGE");
     if (listed) releaseJRVReq(listed, true);  // a new start of that request
     listed = nullptr;
     rc = cbInitJRVReqStruct(&req);
@@ -243,7 +279,7 @@ extern "C" void cdHandleJRVRequest(DQReadBlock* pRead, JRVSysStruct* pSys) {
     if (r.total > 0) {
       req->pData = static_cast<u8*>(malloc(r.total));
       if (!req->pData) {
-        cbGiveBackTransportMem(req, sizeof *req);
+        cbFreeCtrlBlkMem(req, sizeof *req);
         return refuse(COMM_RC_NO_MEMORY, "MALLOC_PBUFFER_ERROR");
       }
       memcpy(req->pData, data, r.length);
@@ -273,6 +309,7 @@ extern "C" void cdHandleJRVRequest(DQReadBlock* pRead, JRVSysStruct* pSys) {
     memcpy(listed->pData + listed->ulRcvdLen, data, r.length);
     listed->ulRcvdLen += r.length;
     listed->ulLeftLen = r.left;
+    cbNoteJRVReqRecord(listed);
     req = listed;
     isListed = true;
   }

@@ -1,5 +1,8 @@
-// The shared heap: one named file mapping at one address in every process,
-// used as a bump allocator. Nothing is ever given back.
+// The shared heap: one named file mapping at one address in every process.
+// Blocks are taken from the free list of their size when one was given back
+// there, else from the untouched end of the heap; a block that is given back
+// goes on the free list of its size, so that the heap needs only as many
+// blocks of a kind as are in use at the same time.
 #define QRVN_MODULE "shared_heap"
 #include "shared_heap.h"
 
@@ -12,6 +15,7 @@
 #include "startup.h"
 #include "sys_list.h"
 #include "async_ret_list.h"
+#include "sync.h"
 
 // The shared section: initialised data, so that it lands in the section.
 __attribute__((section(".shr"), shared)) SharedSection g_shared = {
@@ -93,7 +97,8 @@ void cbInitCtrlBlkSharedMem(void** ppAddress, u32 ulSize) {
   g_shared.anchor.pHeapBase = reinterpret_cast<uptr>(pView);
   traceAddress(fn, pView);
   memset(pView, 0, ulSize);
-  g_shared.ulHeapUsed = 0;
+  // The free lists are the heap's first block.
+  g_shared.ulHeapUsed = sizeof(HeapFreeLists);
   g_shared.ulAttachCount += 1;
   *ppAddress = pView;
 }
@@ -155,18 +160,104 @@ void cbAttachCtrlBlk(void) {
   g_shared.ulAttachCount += 1;
 }
 
-void* cbAllocCtrlBlkMem(u32 ulSize) {
-  if (!g_process.pHeap) return nullptr;
+namespace {
+
+// A free block holds the address of the next one in its first bytes, so
+// no block is smaller than an address.
+u32 blockSize(u32 ulSize) { return ulSize < sizeof(u8*) ? static_cast<u32>(sizeof(u8*)) : ulSize; }
+
+HeapFreeLists& freeLists() { return *reinterpret_cast<HeapFreeLists*>(g_process.pHeap); }
+
+u8* nextFree(const u8* pBlock) {
+  u8* next;
+  memcpy(&next, pBlock, sizeof next);
+  return next;
+}
+
+// The list bound to the size; with bind, an unbound list is bound to it.
+HeapFreeList* listOfSize(u32 size, bool bind) {
+  for (HeapFreeList& l : freeLists().aLists) {
+    if (l.ulBlockSize == size) return &l;
+    if (l.ulBlockSize == 0) {
+      if (!bind) return nullptr;
+      l.ulBlockSize = size;
+      return &l;
+    }
+  }
+  return nullptr;
+}
+
+// A block of the free list of that size, or null. The list's mutex does
+// not exist while the first process creates the heap: nothing is free then.
+u8* takeFreeBlock(u32 size) {
+  if (!g_process.hmtxHeapFreeLst) return nullptr;
+  MutexLock lock(g_process.hmtxHeapFreeLst);
+  if (!lock.held()) return nullptr;
+  HeapFreeList* l = listOfSize(size, false);
+  if (!l || !l->pFirst) return nullptr;
+  u8* p = l->pFirst;
+  l->pFirst = nextFree(p);
+  return p;
+}
+
+u8* takeUntouched(u32 size) {
   for (;;) {
     LONG used = g_shared.ulHeapUsed;
-    u32 after = static_cast<u32>(used) + ulSize;
+    u32 after = static_cast<u32>(used) + size;
     if (after < static_cast<u32>(used) || after > SHARED_HEAP_SIZE) return nullptr;
     if (InterlockedCompareExchange(&g_shared.ulHeapUsed, static_cast<LONG>(after), used) == used)
       return g_process.pHeap + used;
   }
 }
 
-u16 cbFreeCtrlBlkMem(void*, u32) { return 0; }
+}  // namespace
+
+void* cbAllocCtrlBlkMem(u32 ulSize) {
+  if (!g_process.pHeap) return nullptr;
+  const u32 size = blockSize(ulSize);
+  u8* p = takeFreeBlock(size);
+  return p ? p : takeUntouched(size);
+}
+
+namespace {
+
+// Blocks given back are many; only what goes wrong is traced.
+void traceFreeProblem(int32_t point, const char* text, u32 size) {
+  QRVN_FUNCTION("CB", "cbFreeCtrlBlkMem");
+  fn.value(point, text, size);
+}
+
+}  // namespace
+
+u16 cbFreeCtrlBlkMem(void* pBlock, u32 ulSize) {
+  if (!pBlock || !g_process.pHeap) return 0;
+  u8* p = static_cast<u8*>(pBlock);
+  const u32 size = blockSize(ulSize);
+  if (p < g_process.pHeap + sizeof(HeapFreeLists) || p + size > g_process.pHeap + SHARED_HEAP_SIZE) {
+    traceFreeProblem(1, "block outside the heap, size =", size);
+    return 0;
+  }
+  MutexLock lock(g_process.hmtxHeapFreeLst);
+  if (!lock.held()) {
+    traceFreeProblem(2, "free list not locked, block kept, size =", size);
+    return 0;
+  }
+  HeapFreeList* l = listOfSize(size, true);
+  if (!l) {
+    traceFreeProblem(3, "no free list for the size, block kept, size =", size);
+    return 0;
+  }
+  // A block given back twice would join the list twice and be handed to
+  // two owners.
+  for (const u8* q = l->pFirst; q; q = nextFree(q))
+    if (q == p) {
+      traceFreeProblem(4, "block given back twice, size =", size);
+      return 0;
+    }
+  memcpy(p, &l->pFirst, sizeof l->pFirst);
+  l->pFirst = p;
+  return 0;
+}
 
 u16 cbResetCtrlBlks(void) {
   QRVN_FUNCTION("CB", "cbResetCtrlBlks");

@@ -36,6 +36,7 @@ struct ProcessState {
   HANDLE hmtxJRVReqLst;
   HANDLE hmtxOutstandingDQReq;
   HANDLE hevOutstandingDQReqClean;
+  HANDLE hmtxHeapFreeLst;
 };
 
 extern ProcessState g_process;

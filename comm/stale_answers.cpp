@@ -1,5 +1,6 @@
-// Ids of timed-out requests live in a small ring in the system block's
-// reserved area, so that every process sees them.
+// The marks of a system are one bit per request counter value, in a
+// block of the shared heap that the system's block names; it is made on
+// the first request of the system that gives up.
 #define QRVN_MODULE "stale_answers"
 #include "stale_answers.h"
 
@@ -11,42 +12,66 @@
 #include "qrvn/dq_records.h"
 #include "qrvn/trace.h"
 #include "records.h"
-#include "transport.h"
+#include "shared_heap.h"
 #include "shared_section.h"
 #include "sync.h"
+#include "transport.h"
 
 namespace {
 
-struct StaleRing {
-  u8 next;
-  char ids[24][RID_LEN];
-};
-static_assert(sizeof(StaleRing) <= sizeof(JRVSysStruct::reserved910), "ring fits the reserved area");
+// The counter value of a request id (its four digits), or -1.
+int counterOf(const char* pachRID) {
+  const auto* rid = reinterpret_cast<const RID*>(pachRID);
+  int value = 0;
+  for (char d : rid->achReqCounter) {
+    if (d < '0' || d > '9') return -1;
+    value = value * 10 + (d - '0');
+  }
+  return value;
+}
 
-StaleRing& ringOf(JRVSysStruct* pSys) { return *reinterpret_cast<StaleRing*>(pSys->reserved910); }
+// Sets (mark) or takes away the id's mark; tells whether it was marked.
+// The caller holds the system list's mutex.
+bool changeMark(JRVSysStruct* pSys, int counter, bool mark) {
+  if (!pSys->pLateAnswers && mark) {
+    auto* ids = static_cast<LateAnswerIds*>(cbAllocCtrlBlkMem(sizeof(LateAnswerIds)));
+    if (ids) memset(ids, 0, sizeof *ids);
+    pSys->pLateAnswers = ids;
+  }
+  if (!pSys->pLateAnswers) return false;
+  u8& byte = pSys->pLateAnswers->abIds[counter / 8];
+  const u8 bit = static_cast<u8>(1u << (counter % 8));
+  bool was = (byte & bit) != 0;
+  byte = mark ? (byte | bit) : (byte & ~bit);
+  return was;
+}
 
 }  // namespace
 
-void cbRememberStaleAnswer(JRVSysStruct* pSys, const char* pachRID) {
+void cbForgetAnswer(JRVSysStruct* pSys, const char* pachRID) {
+  QRVN_FUNCTION("CA", "cbForgetAnswer");
+  cbClearAnswers(pSys, pachRID);
+  int counter = counterOf(pachRID);
+  if (counter < 0) return;
   MutexLock lock(g_process.hmtxSysLst);
-  StaleRing& r = ringOf(pSys);
-  u8 slot = r.next % 24;
-  memcpy(r.ids[slot], pachRID, RID_LEN);
-  r.next = static_cast<u8>((slot + 1) % 24);
+  changeMark(pSys, counter, true);
+  if (!pSys->pLateAnswers) fn.text(1, "no room to mark the id: a late answer is removed only now");
 }
 
-void cbDrainStaleAnswers(JRVSysStruct* pSys, const char* pachRID) {
-  bool stale = false;
+void cbDrainLateAnswers(JRVSysStruct* pSys, const char* pachRID) {
+  int counter = counterOf(pachRID);
+  if (counter < 0) return;
+  bool marked;
   {
     MutexLock lock(g_process.hmtxSysLst);
-    StaleRing& r = ringOf(pSys);
-    for (auto& id : r.ids)
-      if (memcmp(id, pachRID, RID_LEN) == 0) {
-        memset(id, 0, RID_LEN);
-        stale = true;
-      }
+    marked = changeMark(pSys, counter, false);
   }
-  if (stale) cbClearAnswers(pSys, pachRID);
+  if (marked) cbClearAnswers(pSys, pachRID);
+}
+
+void cbReleaseLateAnswers(JRVSysStruct* pSys) {
+  cbFreeCtrlBlkMem(pSys->pLateAnswers, sizeof(LateAnswerIds));
+  pSys->pLateAnswers = nullptr;
 }
 
 u16 cbClearAnswers(JRVSysStruct* pSys, const char* pachRID) {

@@ -35,6 +35,7 @@ const NamedObject kSerialization[] = {
     {"hmtxOutstandingDQReqName", false, &ProcessState::hmtxOutstandingDQReq, "OUTSTANDING_DQ_REQ_LST_SEM_ERROR"},
     {"hevOutstandingDQReqCleanName", true, &ProcessState::hevOutstandingDQReqClean,
      "OUTSTANDING_DQ_REQ_CLEAN_SEM_ERROR"},
+    {"hmtxHeapFreeLstName", false, &ProcessState::hmtxHeapFreeLst, "HEAP_FREE_LST_SEM_ERROR"},
 };
 
 const char kProcessorTail[] = "\\SHARED\\QRVNCTW.DLL";

@@ -8,6 +8,7 @@
 #include "qrvn/trace.h"
 #include "shared_heap.h"
 #include "shared_section.h"
+#include "stale_answers.h"
 #include "sync.h"
 
 namespace {
@@ -82,8 +83,11 @@ extern "C" u16 cbAddJRVSysDefault(JRVSysStruct* pSys) {
   return 0;
 }
 
+// Look-ups walk the list under its mutex: a block that is given back may
+// be taken for another system at once.
 extern "C" u16 cbFindJRVSysByName(const char* pszName, JRVSysStruct** ppSys) {
   QRVN_FUNCTION("CB", "cbFindJRVSysByName");
+  MutexLock lock(g_process.hmtxSysLst);
   for (JRVSysStruct* p = anchor().KDXSysConvs; p; p = p->pNext) {
     if (pszName && strncmp(p->szSysName, pszName, sizeof p->szSysName) == 0) {
       *ppSys = p;
@@ -104,6 +108,7 @@ extern "C" u16 cbFindJRVSysByRID(const char* pszRID, JRVSysStruct** ppSys) {
   QRVN_FUNCTION("CB", "cbFindJRVSysByRID");
   *ppSys = nullptr;
   if (!pszRID) return fn.ret<u16>(COMM_RC_NO_SUCH_SYSTEM);
+  MutexLock lock(g_process.hmtxSysLst);
   for (JRVSysStruct* p = anchor().KDXSysConvs; p; p = p->pNext) {
     if (memcmp(p->szSysID, pszRID + 8, 3) == 0) {
       *ppSys = p;
@@ -118,6 +123,8 @@ extern "C" void cbDeleteJRVSysStruct(JRVSysStruct* pSys) {
   QRVN_FUNCTION("CB", "cbDeleteJRVSysStruct");
   if (!pSys) return;
   unlinkSystem(pSys);
+  MutexLock lock(g_process.hmtxSysLst);
+  cbReleaseLateAnswers(pSys);
   cbFreeCtrlBlkMem(pSys, sizeof *pSys);
 }
 
@@ -137,7 +144,11 @@ void cbResetJRVSysList(void) {
   MutexLock lock(g_process.hmtxSysLst);
   JRVSysStruct* p = anchor().KDXSysConvs;
   anchor().KDXSysConvs = nullptr;
-  for (; p; p = p->pNext) cbFreeCtrlBlkMem(p, sizeof *p);
+  for (JRVSysStruct* next = nullptr; p; p = next) {
+    next = p->pNext;  // before the block is given back and taken again
+    cbReleaseLateAnswers(p);
+    cbFreeCtrlBlkMem(p, sizeof *p);
+  }
 }
 
 void traceNotRunning(const qrvn::TraceScope& fn, const JRVSysStruct* pSys) {

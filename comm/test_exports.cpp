@@ -11,6 +11,7 @@
 extern "C" {
 
 void* qtAllocCtrlBlkMem(u32 ulSize) { return cbAllocCtrlBlkMem(ulSize); }
+void qtFreeCtrlBlkMem(void* pBlock, u32 ulSize) { cbFreeCtrlBlkMem(pBlock, ulSize); }
 u32 qtHeapUsed(void) { return static_cast<u32>(g_shared.ulHeapUsed); }
 u16 qtResetCtrlBlks(void) { return cbResetCtrlBlks(); }
 void qtSetNextSysID(const char* pszId) {

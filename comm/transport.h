@@ -36,6 +36,17 @@ u16 cbInitJRVReqStruct(JRVReqStruct** ppReq);
 void cbAddJRVReqStruct(JRVReqStruct* pReq);
 JRVReqStruct* cbRetJRVReqFromRid(const char* pachRID);
 void cbDeleteJRVReqStruct(JRVReqStruct* pReq);
+// A listed request of the server whose next record does not come in time
+// is dropped: each record of it is noted; the receive loop waits for the
+// next entry at most until the first listed request runs out of time, and
+// takes such requests off the list.
+void cbNoteJRVReqRecord(JRVReqStruct* pReq);
+u32 cbJRVReqWaitSecs(void);
+JRVReqStruct* cbTakeExpiredJRVReq(void);
+void cbSetIncompleteRequestWaitMs(DWORD ulMs);
+// The requests of the server being received by a manager that ended
+// without its exit routine: the blocks go back.
+void cbDropJRVReqsOfEndedManager(void);
 
 // A window of this process or of another one receives an asynchronous
 // answer block (a global memory block of ulLen bytes): true when it was
@@ -61,6 +72,9 @@ void cbRemoveOutstandingDQCB(OutstandingDQCB* pOut);
 u16 cbCtrlOutstandingDQCBList(void);
 u16 cbRelOutstandingDQCBList(void);
 u32 cbDeleteOutstandingDQCBAndLinkedMem(OutstandingDQCB* pOut);
+// The requests handed to a manager that ended without its exit routine:
+// their shared blocks go back.
+void cbDropOutstandingOfEndedManager(void);
 // Sizes of a type's request block and block copy; giving both back.
 u32 cdRequestBlockSize(u16 usType);
 u32 cdRequestCopySize(u16 usType);
@@ -83,10 +97,5 @@ u16 cdReadDataQueueByKey(JRVSysStruct* pSys, u8* pBuffer, u32 ulBufferLen, const
 u16 cdHandOffObtain(JRVSysStruct* pSys, u8 bStep);
 u16 cdTakeHandedObtain(void* pOutstanding, JRVSysStruct** ppSys, u8* pbStep);
 void cdReportHandedObtain(void* pOutstanding, u16 usRC);
-
-// Shared-heap blocks of the transport, given back for reuse by blocks of
-// the same size once nothing uses them any more.
-void* cbTakeTransportMem(u32 ulSize);
-void cbGiveBackTransportMem(void* pBlock, u32 ulSize);
 
 }  // extern "C"

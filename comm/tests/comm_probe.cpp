@@ -1,8 +1,10 @@
 // A second process for the tests: loads the communications library by
 // name and runs the commands given on its command line, one line each:
 //   load | free | anchor | addsys <name> | fatal | pid
+//   take <size> | giveback <address in hex> <size>   (blocks of the heap)
 #include <windows.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "qrvn/qrvncsw.h"
@@ -58,6 +60,15 @@ int main(int argc, char** argv) {
     } else if (!strcmp(c, "fatal")) {
       auto f = entry<u32 (*)()>("qtFatalError");
       printf("fatal %lu\n", f ? (unsigned long)f() : 9999UL);
+    } else if (!strcmp(c, "take") && i + 1 < argc) {
+      auto take = entry<void* (*)(u32)>("qtAllocCtrlBlkMem");
+      printf("take %p\n", take ? take(static_cast<u32>(atoi(argv[++i]))) : nullptr);
+    } else if (!strcmp(c, "giveback") && i + 2 < argc) {
+      auto giveBack = entry<void (*)(void*, u32)>("qtFreeCtrlBlkMem");
+      void* block = reinterpret_cast<void*>(static_cast<uintptr_t>(strtoull(argv[i + 1], nullptr, 16)));
+      if (giveBack) giveBack(block, static_cast<u32>(atoi(argv[i + 2])));
+      printf("giveback %s\n", giveBack ? "done" : "none");
+      i += 2;
     } else if (!strcmp(c, "pid")) {
       printf("pid %lu\n", GetCurrentProcessId());
     } else {

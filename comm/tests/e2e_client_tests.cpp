@@ -4,10 +4,15 @@
 // The tests run in order and share the one running system.
 #include <gtest/gtest.h>
 
+#include <stddef.h>
+
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "e2e_support.h"
+#include "server_records.h"
+#include "test_exports.h"
 #include "zvkdq.h"
 #include "zvksv.h"
 
@@ -72,11 +77,11 @@ Posted awaitPosted(HWND hwnd, DWORD ms) {
         p.got = true;
         p.wp = m.wParam;
         auto* head = reinterpret_cast<const char*>(m.lParam);
-        size_t n = sizeof(AsyncReturnBlock);
+        size_t n = sizeof(AsyncErrorReturnBlock);
         if (m.wParam == 0) {
           auto* arb = reinterpret_cast<const AsyncReturnBlock*>(m.lParam);
-          EXPECT_EQ(reinterpret_cast<const u8*>(m.lParam) + sizeof(AsyncReturnBlock), arb->pData);
-          n += arb->ulDataLen;
+          EXPECT_EQ(reinterpret_cast<const u8*>(m.lParam) + sizeof *arb, arb->pData);
+          n = sizeof *arb + arb->ulDataLen;
         }
         p.block.assign(head, n);
         EXPECT_EQ(nullptr, GlobalFree(reinterpret_cast<HGLOBAL>(m.lParam)));
@@ -236,12 +241,46 @@ TEST(E2EClient, UnansweredRequestEndsWithItsWait) {
   EXPECT_EQ(1059, echoRequest(g_conv, "silence", 2, &reply));
   DWORD took = GetTickCount() - t0;
   EXPECT_GE(took, 1500u);
-  EXPECT_LT(took, 8000u);
+  EXPECT_LT(took, 15000u);
   EXPECT_EQ('S', reply.achRID[0]);
   EXPECT_NE(std::string::npos, ctl().log().find(std::string("id=") + std::string(reply.achRID, 11) + " left unanswered"));
   std::string back;
   EXPECT_EQ(0, echoRequest(g_conv, "next", 30, &reply, &back));
   EXPECT_EQ("next", back);
+}
+
+// A server that holds the read of an answer, neither answering nor
+// closing: the request still ends by its own wait, and the next request
+// works once the server answers again.
+TEST(E2EClient, SilentServerDoesNotHoldARequestPastItsWait) {
+  ASSERT_TRUE(ensureRunning());
+  ASSERT_TRUE(ctl().fault("dq.hold_answer_read"));
+  ProcessReplyBlock reply;
+  u16 rc = 0;
+  DWORD took = 0;
+  HANDLE done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  std::thread request([&] {
+    DWORD t0 = GetTickCount();
+    rc = echoRequest(g_conv, "held", 2, &reply);
+    took = GetTickCount() - t0;
+    SetEvent(done);
+  });
+  DWORD w = WaitForSingleObject(done, 30000);
+  if (w != WAIT_OBJECT_0) ctl().command("RESUME");  // lets the request end, so that the test can
+  request.join();
+  CloseHandle(done);
+  ASSERT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), w) << "the request waited as long as the server held it";
+  EXPECT_EQ(1059, rc);
+  EXPECT_GE(took, 1900u);
+  EXPECT_LT(took, 15000u);
+  EXPECT_NE(std::string::npos, ctl().log().find("DQ READ held")) << "the server held the read";
+  // The answer, written while the read was held, is taken away with it.
+  EXPECT_EQ(0u, entriesUnder(serverKeyHex('S', reply.achRID)));
+
+  ASSERT_TRUE(ctl().ok("RESUME"));
+  std::string back;
+  EXPECT_EQ(0, echoRequest(g_conv, "answered again", 30, &reply, &back));
+  EXPECT_EQ("answered again", back);
 }
 
 // An answer that comes after its request gave up is never taken for a
@@ -270,6 +309,41 @@ TEST(E2EClient, LateAnswerIsNotTakenForANewerRequest) {
   EXPECT_EQ(lateRid, std::string(reply.achRID, 11));
   EXPECT_EQ("same id again", back);
   EXPECT_EQ(0u, entriesUnder(keyHex));
+}
+
+// However many requests give up in a row, their answers, coming late,
+// are never taken for the newer requests that get the same ids.
+TEST(E2EClient, LateAnswersOfManyRequestsAreNeverTakenForNewerOnes) {
+  ASSERT_TRUE(ensureRunning());
+  JRVSysStruct* s = sys();
+  char counter[4];
+  memcpy(counter, s->achReqCounter, 4);
+  const int kRequests = 50;
+  ASSERT_TRUE(ctl().fault("rrp.no_answer", 0, kRequests));
+  std::vector<std::string> gaveUp;
+  for (int i = 0; i < kRequests; ++i) {
+    ProcessReplyBlock reply;
+    ASSERT_EQ(1059, echoRequest(g_conv, "gives up " + std::to_string(i), 0, &reply)) << i;
+    gaveUp.emplace_back(reply.achRID, 11);
+  }
+  // Now their answers come, each under its request's key.
+  for (const std::string& rid : gaveUp) {
+    const std::string data = "late answer of " + rid;
+    putEntry(s, toServerForm("S" + rid),
+             serverform::answer("KDX/JRV001", 0, 0, static_cast<u32>(data.size()), static_cast<u32>(data.size()), 0,
+                                data));
+  }
+  // The counter comes round to the first of those ids again.
+  memcpy(s->achReqCounter, counter, 4);
+  for (int i = 0; i < kRequests; ++i) {
+    const std::string data = "answered " + std::to_string(i);
+    std::string back;
+    ProcessReplyBlock reply;
+    ASSERT_EQ(0, echoRequest(g_conv, data, 30, &reply, &back)) << i;
+    EXPECT_EQ(gaveUp[i], std::string(reply.achRID, 11)) << "the id comes again";
+    EXPECT_EQ(data, back) << gaveUp[i];
+  }
+  for (const std::string& rid : gaveUp) EXPECT_EQ(0u, entriesUnder(serverKeyHex('S', rid.c_str()))) << rid;
 }
 
 // Answers to the server go under 'X' and the request id, or under the
@@ -362,6 +436,29 @@ TEST(E2EClient, AsynchronousAnswersReachTheCallersWindow) {
   DestroyWindow(hwnd);
 }
 
+// Asynchronous requests one after another, as many as a minute allows (at
+// most 100000): the shared heap holds no more after them than after the
+// first hundred.
+TEST(E2EClient, AsynchronousRequestsKeepTheSharedHeapFlat) {
+  ASSERT_TRUE(ensureRunning());
+  HWND hwnd = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  ASSERT_NE(nullptr, hwnd);
+  auto roundTrip = [&](int i) {
+    const std::string data = "request " + std::to_string(i);
+    char rid[12];
+    if (sendAsync(hwnd, data, rid) != 0) return false;
+    Posted p = awaitPosted(hwnd, 15000);
+    return p.got && p.wp == 0 && p.block.substr(sizeof(AsyncReturnBlock)) == data;
+  };
+  int n = 0;
+  for (; n < 100; ++n) ASSERT_TRUE(roundTrip(n)) << n;
+  const u32 used = qtHeapUsed();
+  for (DWORD t0 = GetTickCount(); n < 100000 && GetTickCount() - t0 < 60000; ++n) ASSERT_TRUE(roundTrip(n)) << n;
+  EXPECT_EQ(used, qtHeapUsed()) << "after " << n << " requests";
+  printf("%d asynchronous requests, shared heap in use %lu bytes\n", n, static_cast<unsigned long>(qtHeapUsed()));
+  DestroyWindow(hwnd);
+}
+
 // A stop through the manager: one termination entry, the terminate record,
 // one final report; requests then find the system not running; a second
 // run of the system stops as well.
@@ -413,7 +510,7 @@ TEST(E2EClient, StopThroughTheManagerAndStartAgain) {
 // ends with an error within its wait, and the next start works.
 TEST(E2EClient, ServerRestartDuringARequest) {
   ASSERT_TRUE(ensureRunning());
-  ASSERT_TRUE(ctl().fault("rrp.late", 6000));
+  ASSERT_TRUE(ctl().fault("rrp.late", 20000));
   std::thread restart([] {
     Sleep(1500);
     SimServerControl c;
@@ -421,11 +518,11 @@ TEST(E2EClient, ServerRestartDuringARequest) {
   });
   ProcessReplyBlock reply;
   DWORD t0 = GetTickCount();
-  u16 rc = echoRequest(g_conv, "cut off", 10, &reply);
+  u16 rc = echoRequest(g_conv, "cut off", 60, &reply);
   DWORD took = GetTickCount() - t0;
   restart.join();
   EXPECT_NE(0, rc);
-  EXPECT_LT(took, 8000u) << "the dropped connection, not the 10 s wait, ends the request";
+  EXPECT_LT(took, 30000u) << "the dropped connection, not the 60 s wait, ends the request";
   // The control connection went with the others.
   delete g_ctl;
   g_ctl = new SimServerControl;

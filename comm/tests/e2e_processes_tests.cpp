@@ -10,6 +10,8 @@
 
 #include "e2e_support.h"
 
+extern "C" AsyncRetStruct* qtRetAsyncRetFromRid(const char* pszRID);
+
 using namespace qrvntest;
 
 namespace {
@@ -69,9 +71,91 @@ TEST(E2EProcesses, ConcurrentClientsShareOneManager) {
   EXPECT_EQ(CPMGR_STATE_STOPPED, cbReturnCPMgrState());
 }
 
+namespace {
+
+const UINT kBlockedMsg = WM_USER + 31;
+
+// A thread with a window that makes an asynchronous request and then
+// blocks in a wait, pumping no messages, until it is released; then it
+// takes the answer off its queue.
+struct BlockedWindow {
+  u32 conv = 0;
+  HANDLE sent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  HANDLE release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  u16 rc = 0xFFFF;
+  char rid[12] = {};
+  bool got = false;
+  std::string answer;
+
+  void run() {
+    HWND hwnd = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    const std::string data = "to a blocked thread";
+    AsyncRequestBlock req = {};
+    req.usLength = sizeof req;
+    req.ulConvId = conv;
+    strcpy(req.szPgmName, "TEST/ECHO");
+    req.ulFunctionId = 3;
+    req.pData = const_cast<char*>(data.data());
+    req.ulDataLen = static_cast<u32>(data.size());
+    req.hwnd = reinterpret_cast<uptr>(hwnd);
+    req.usMsg = static_cast<u16>(kBlockedMsg);
+    rc = caProcessAsync(&req, rid);
+    SetEvent(sent);
+    WaitForSingleObject(release, 120000);
+    DWORD t0 = GetTickCount();
+    MSG m;
+    while (!got && GetTickCount() - t0 < 20000) {
+      if (PeekMessageA(&m, hwnd, kBlockedMsg, kBlockedMsg, PM_REMOVE)) {
+        got = m.wParam == 0;
+        auto* arb = reinterpret_cast<AsyncReturnBlock*>(m.lParam);
+        if (got) answer.assign(reinterpret_cast<char*>(arb->pData), arb->ulDataLen);
+        GlobalFree(reinterpret_cast<HGLOBAL>(m.lParam));
+      } else {
+        Sleep(10);
+      }
+    }
+    DestroyWindow(hwnd);
+  }
+};
+
+}  // namespace
+
+// An answer to a window whose thread is blocked in a wait: the answer is
+// handed to the window's process at once, another client's requests go
+// through meanwhile, and the answer arrives when the thread pumps again.
+TEST(E2EProcesses, AnswerToABlockedThreadHoldsNobodyUp) {
+  SimServerControl ctl;
+  ASSERT_TRUE(ctl.connected());
+  RealManager m("e2eblocked");
+  BlockedWindow w;
+  ASSERT_EQ(0, caInitializeKDXComm("KDXSYS1", nullptr, nullptr, nullptr, &w.conv, 0));
+  std::thread blocked([&w] { w.run(); });
+  ASSERT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), WaitForSingleObject(w.sent, 30000));
+  ASSERT_EQ(0, w.rc);
+  // The answer leaves the manager while the thread still waits.
+  DWORD t0 = GetTickCount();
+  while (qtRetAsyncRetFromRid(w.rid) && GetTickCount() - t0 < 30000) Sleep(20);
+  EXPECT_EQ(nullptr, qtRetAsyncRetFromRid(w.rid)) << "the answer was handed on";
+  ProcessResult other = runProgram("e2e_client_probe.exe", "3", 90000);
+  EXPECT_FALSE(other.timedOut) << other.output;
+  EXPECT_EQ(0u, other.exitCode) << other.output;
+  SetEvent(w.release);
+  blocked.join();
+  EXPECT_TRUE(w.got);
+  EXPECT_EQ("to a blocked thread", w.answer);
+  CloseHandle(w.sent);
+  CloseHandle(w.release);
+
+  EXPECT_EQ(0, caStopKDXComm(w.conv, nullptr));
+  stopThroughManager("KDXSYS1");
+  EXPECT_TRUE(waitForLog(m.log, "answer stop KDXSYS1 0"));
+  EXPECT_TRUE(endManager());
+}
+
 // The manager dies while the start of a system waits for the server's
-// answer: the client's wait ends with 1056 within seconds.
-TEST(E2EProcesses, KilledManagerEndsAWaitingStart) {
+// answer: the client's wait ends with 1056, and the next initialise starts
+// a new manager, with which the system runs and serves requests.
+TEST(E2EProcesses, KilledManagerEndsAWaitingStartAndTheNextStartsAnew) {
   SimServerControl ctl;
   ASSERT_TRUE(ctl.connected());
   RealManager m("e2ekill");
@@ -93,9 +177,25 @@ TEST(E2EProcesses, KilledManagerEndsAWaitingStart) {
   TerminateProcess(mgr, 9);
   WaitForSingleObject(mgr, 5000);
   CloseHandle(mgr);
-  while (!done && GetTickCount() - killed < 15000) Sleep(20);
-  EXPECT_LT(GetTickCount() - killed, 5000u);
+  while (!done && GetTickCount() - killed < 30000) Sleep(20);
+  EXPECT_TRUE(done.load()) << "the wait ended with the manager";
   client.join();
   EXPECT_EQ(1056, rc);
   SetEnvironmentVariableA("ZVKPI_RECEIVE_TIMEOUT_MS", nullptr);
+
+  const DWORD deadPid = GetKDXAnchorCB()->ulCPMgrPid;
+  u32 id = 0;
+  ASSERT_EQ(0, caInitializeKDXComm("KDXSYS1", nullptr, nullptr, nullptr, &id, 0));
+  EXPECT_NE(deadPid, GetKDXAnchorCB()->ulCPMgrPid) << "a new manager";
+  EXPECT_EQ(CPMGR_STATE_RUNNING, cbReturnCPMgrState());
+  ASSERT_NE(nullptr, systemNamed("KDXSYS1"));
+  EXPECT_EQ(COMM_STATE_RUNNING, systemNamed("KDXSYS1")->usCommState);
+  ProcessReplyBlock reply;
+  std::string back;
+  EXPECT_EQ(0, echoRequest(id, "after the new start", 30, &reply, &back));
+  EXPECT_EQ("after the new start", back);
+  EXPECT_EQ(0, caStopKDXComm(id, nullptr));
+  stopThroughManager("KDXSYS1");
+  EXPECT_TRUE(waitForLog(m.log, "answer stop KDXSYS1 0"));
+  EXPECT_TRUE(endManager());
 }

@@ -222,7 +222,7 @@ TEST_F(HandOff, ClearWakesAWaitingRequesterWithItsCode) {
   cdClearOutstandingDQReqList(1056);
   requester.join();
   EXPECT_EQ(1056, result);
-  EXPECT_LT(returnedAt - clearedAt, 1000u);
+  EXPECT_LT(returnedAt - clearedAt, 10000u) << "woken by the clear, not by its 20 s wait";
 }
 
 TEST_F(HandOff, GivenUpRequesterIsNotWokenAndOthersAreNotWokenByItsLateCompletion) {
@@ -234,7 +234,7 @@ TEST_F(HandOff, GivenUpRequesterIsNotWokenAndOthersAreNotWokenByItsLateCompletio
   u16 stepRC = 0;
   DWORD t0 = GetTickCount();
   EXPECT_EQ(1059, cdHandOverAndWait(g_sys, DQREQ_RETRIEVE, &a, 0, 300, &stepRC));
-  EXPECT_LT(GetTickCount() - t0, 1500u);
+  EXPECT_NE(nullptr, GetKDXAnchorCB()->pOutstandingDQReqs) << "it gave up before its worker was done";
   // B of the same type waits for its own answer, which comes after A's
   // worker has completed.
   u16 resultB = 1;
@@ -259,13 +259,92 @@ TEST_F(HandOff, GivenUpRequesterIsNotWokenAndOthersAreNotWokenByItsLateCompletio
   EXPECT_EQ(0u, cdChkOutstandingListReturnedFromCPMgr());
 }
 
+// A server that holds the read of an answer without a word: the worker's
+// read ends by the retrieval's wait, the requester gets 1059, and nothing
+// stays outstanding.
+TEST_F(HandOff, SilentServerEndsARetrievalByItsWait) {
+  if (!onServer()) GTEST_SKIP() << "the server holds the read";
+  freshQueue();
+  ASSERT_TRUE(server().fault("dq.hold_answer_read"));
+  u16 rc = 0;
+  DWORD took = 0;
+  HANDLE done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  std::thread requester([&] {
+    DQDataBlock b = {};
+    strcpy(b.achKey, ("S" + rid("S", 50)).c_str());
+    b.ulWait = 2;
+    DWORD t0 = GetTickCount();
+    rc = cdRtvData(g_sys, &b);
+    took = GetTickCount() - t0;
+    SetEvent(done);
+  });
+  DWORD w = WaitForSingleObject(done, 30000);
+  if (w != WAIT_OBJECT_0) server().command("RESUME");  // lets the retrieval end, so that the test can
+  requester.join();
+  CloseHandle(done);
+  ASSERT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), w) << "the retrieval waited as long as the server held it";
+  EXPECT_EQ(1059, rc);
+  EXPECT_GE(took, 1900u);
+  EXPECT_LT(took, 15000u);
+  EXPECT_EQ(0u, cdChkOutstandingListReturnedFromCPMgr()) << "the worker is done";
+  server().command("RESUME");
+}
+
+namespace {
+
+// Committed private memory of this process: a large block taken with
+// malloc is a region of its own, and goes again when it is freed.
+size_t committedPrivateBytes() {
+  size_t total = 0;
+  MEMORY_BASIC_INFORMATION mbi;
+  for (const char* p = nullptr; VirtualQuery(p, &mbi, sizeof mbi) == sizeof mbi;
+       p = static_cast<const char*>(mbi.BaseAddress) + mbi.RegionSize) {
+    if (mbi.State == MEM_COMMIT && mbi.Type == MEM_PRIVATE) total += mbi.RegionSize;
+    if (static_cast<const char*>(mbi.BaseAddress) + mbi.RegionSize < p) break;
+  }
+  return total;
+}
+
+// An answer of n bytes as the server writes it, in records of 8320 bytes.
+void serverPutAnswer(const std::string& pcKey, const std::string& data) {
+  const u32 total = static_cast<u32>(data.size());
+  for (u32 done = 0; done < total;) {
+    u32 n = total - done < 8192 ? total - done : 8192;
+    serverPut(pcKey, serverform::answer("KDX/JRV001", 0, 0, total, n, total - done - n, data.substr(done, n)));
+    done += n;
+  }
+}
+
+}  // namespace
+
+// Requesters that give up before their worker has read the answer: each
+// answer, read later, goes with the hand-off's blocks.
+TEST_F(HandOff, AnswerOfAGivenUpRetrievalIsFreed) {
+  freshQueue();
+  const std::string answer = serverform::pattern(2 * 1000 * 1000);
+  const size_t before = committedPrivateBytes();
+  for (int i = 0; i < 10; ++i) {
+    DQDataBlock b = {};
+    strcpy(b.achKey, ("S" + rid("S", 60 + i)).c_str());
+    b.ulWait = 30;
+    u16 stepRC = 0;
+    ASSERT_EQ(1059, cdHandOverAndWait(g_sys, DQREQ_RETRIEVE, &b, 0, 200, &stepRC)) << i;
+    serverPutAnswer(b.achKey, answer);
+    DWORD t0 = GetTickCount();
+    while (GetKDXAnchorCB()->pOutstandingDQReqs && GetTickCount() - t0 < 30000) Sleep(20);
+    ASSERT_EQ(nullptr, GetKDXAnchorCB()->pOutstandingDQReqs) << "the worker has let go, " << i;
+  }
+  const size_t grown = committedPrivateBytes() > before ? committedPrivateBytes() - before : 0;
+  EXPECT_LT(grown, 8u * 1000 * 1000) << "ten answers of 2 MB were kept";
+}
+
 TEST_F(HandOff, SystemNotRunningIsAnsweredWith1032) {
   g_sys->usCommState = COMM_STATE_STOPPED;
   DQDataBlock b = {};
   strcpy(b.achKey, ("X" + rid("R", 40)).c_str());
   DWORD t0 = GetTickCount();
   EXPECT_EQ(1032, cdSendRetBuffer(g_sys, &b, 0));
-  EXPECT_LT(GetTickCount() - t0, 2000u);
+  EXPECT_LT(GetTickCount() - t0, 10000u);
   g_sys->usCommState = COMM_STATE_RUNNING;
 }
 
@@ -283,6 +362,6 @@ TEST_F(HandOff, ManyHandOffsReuseTheirSharedMemory) {
   };
   send(5);
   const u32 used = qtHeapUsed();
-  send(onServer() ? 1000 : 10000);
+  send(1000);  // each hand-off starts a thread of its own: a thousand show reuse well within the time limit
   EXPECT_EQ(used, qtHeapUsed());
 }

@@ -1,5 +1,7 @@
 // The extra exports of the test build for the manager control.
 #pragma once
+#include <windows.h>
+
 #include "qrvn/qrvncsw.h"
 
 extern "C" {
@@ -16,4 +18,5 @@ u16 qtStartSystemComm(const char* pszName, JRVSysStruct** ppSys);
 u16 qtCheckComm(JRVSysStruct* pSys, const char* pszName);
 void qtCommStateName(const JRVSysStruct* pSys, char* pszOut, u32 ulLen);
 void qtQrySetStartedByAPI(u16 usOption, u32* pulValue);
+HANDLE qtReplaceCallCountMutex(HANDLE hMutex);
 }

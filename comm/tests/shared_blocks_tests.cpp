@@ -220,6 +220,92 @@ TEST(SharedBlocks, DeletingAnUnlistedAsyncBlockIsReported) {
   EXPECT_EQ(nullptr, GetKDXAnchorCB()->pAsyncRets);
 }
 
+// A block given back in one process serves the next block of its size in
+// any process, and the heap does not grow meanwhile.
+TEST(SharedBlocks, BlocksGivenBackServeTheNextOfTheirSizeInAnyProcess) {
+  const u32 size = 77;  // no control block has this size
+  void* block = qtAllocCtrlBlkMem(size);
+  ASSERT_NE(nullptr, block);
+  const u32 used = qtHeapUsed();
+  char args[80];
+  snprintf(args, sizeof args, "load giveback %p %u", block, size);
+  auto r = qrvntest::runProgram("comm_probe.exe", args);
+  ASSERT_NE(std::string::npos, r.output.find("giveback done")) << r.output;
+  EXPECT_EQ(block, qtAllocCtrlBlkMem(size));
+
+  qtFreeCtrlBlkMem(block, size);
+  r = qrvntest::runProgram("comm_probe.exe", "load take 77");
+  char taken[40];
+  snprintf(taken, sizeof taken, "take %p", block);
+  EXPECT_NE(std::string::npos, r.output.find(taken)) << r.output;
+  EXPECT_EQ(used, qtHeapUsed());
+
+  // Given back twice, it still has one owner only.
+  qtFreeCtrlBlkMem(block, size);
+  qtFreeCtrlBlkMem(block, size);
+  EXPECT_EQ(block, qtAllocCtrlBlkMem(size));
+  EXPECT_NE(block, qtAllocCtrlBlkMem(size));
+}
+
+// Blocks made for one request or one attempt and ended again take no
+// more of the heap the thousandth time than the hundredth.
+TEST(SharedBlocks, BlocksOfEveryKindAreReused) {
+  JRVSysStruct* sys = newSystem("REUSE");
+  ASSERT_NE(nullptr, sys);
+  u32 conv = 0;
+  ASSERT_EQ(0, cbReturnNewConvId(&conv, sys, 1));
+  struct Kind {
+    const char* name;
+    void (*makeAndEnd)(JRVSysStruct* sys, u32 conv);
+  } kinds[] = {
+      {"system block",
+       [](JRVSysStruct*, u32) {
+         JRVSysStruct* s = newSystem("ONCE");
+         if (s) cbDeleteJRVSysStruct(s);
+       }},
+      {"asynchronous request",
+       [](JRVSysStruct*, u32) {
+         AsyncRetStruct* a = nullptr;
+         ASSERT_EQ(0, qtInitAsyncRetStruct(&a));
+         qtAddAsyncRetStruct(a);
+         cbDeleteAsyncRetStruct(a);
+       }},
+      {"named asynchronous id",
+       [](JRVSysStruct*, u32) {
+         NamedAsyncStruct* n = nullptr;
+         ASSERT_EQ(0, cbInitNamedAsyncStruct(&n));
+         strcpy(n->szName, "ONCE");
+         cbAddNamedAsyncStruct(n);
+         char rid[11];
+         EXPECT_EQ(0, caRtvNamedAsyncID("ONCE", 0, rid));
+       }},
+      {"outside program",
+       [](JRVSysStruct*, u32) {
+         ThirdPartyStruct* t = nullptr;
+         ASSERT_EQ(0, cbInit3rdPartyStruct(&t));
+         cbAdd3rdPartyStruct(t);
+         cbDelete3rdPartyStruct(t);
+       }},
+      {"termination window",
+       [](JRVSysStruct*, u32 conv) {
+         EXPECT_EQ(0, caRegisterTermWnd(conv, 3, reinterpret_cast<void*>(1), 1024, "ONCE"));
+         EXPECT_EQ(0, caUnRegisterTermWnd(conv, "ONCE"));
+       }},
+      {"conversation id",
+       [](JRVSysStruct* sys, u32) {
+         u32 id = 0;
+         ASSERT_EQ(0, cbReturnNewConvId(&id, sys, 1));
+         qtConvIdRelease(id);
+       }},
+  };
+  for (const Kind& k : kinds) {
+    for (int i = 0; i < 100; ++i) k.makeAndEnd(sys, conv);
+    const u32 used = qtHeapUsed();
+    for (int i = 100; i < 1000; ++i) k.makeAndEnd(sys, conv);
+    EXPECT_EQ(used, qtHeapUsed()) << k.name;
+  }
+}
+
 // Runs last: the reset empties systems, ids and asynchronous returns, and
 // keeps the named-async and outside-program lists.
 TEST(SharedBlocks, ResetKeepsNamedAsyncAndOutsidePrograms) {

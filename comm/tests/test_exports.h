@@ -4,6 +4,7 @@
 
 extern "C" {
 void* qtAllocCtrlBlkMem(u32 ulSize);
+void qtFreeCtrlBlkMem(void* pBlock, u32 ulSize);
 u32 qtHeapUsed(void);
 u16 qtResetCtrlBlks(void);
 void qtSetNextSysID(const char* pszId);

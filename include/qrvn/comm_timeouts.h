@@ -20,6 +20,10 @@ constexpr u32 OUTSTANDING_REQUESTS_WAIT_MS = 45000;
 // Reading the later blocks of an answer (seconds).
 constexpr u32 NEXT_BLOCK_WAIT_SECS = 30;
 
+// A request of the server whose next record has not come this long after
+// the one before is dropped (seconds).
+constexpr u32 INCOMPLETE_REQUEST_WAIT_SECS = 30;
+
 // A client waits this long for the manager program to report its start
 // (milliseconds).
 constexpr u32 MANAGER_STARTED_WAIT_MS = 90000;

@@ -15,6 +15,7 @@ struct NamedAsyncStruct;
 struct JRVReqStruct;
 struct OutstandingDQCB;
 struct TermWndStruct;
+struct LateAnswerIds;
 
 enum : u16 {
   CPMGR_STATE_STOPPED = 21,
@@ -92,7 +93,8 @@ struct JRVSysStruct {
   u8 bTermSent;
   u16 usCommRC;
   char szPartnerName[256];
-  u8 reserved910[265];
+  LateAnswerIds* pLateAnswers;  // ids whose answer may still come, or 0
+  u8 reserved914[261];
   char szModeName[9];
   char szTPName[21];
   u8 reserved1205[70];
@@ -113,7 +115,7 @@ struct JRVSysStruct {
   u32 hDataQueue;
   JRVSysStruct* pNext;
 };
-QRVN_LAYOUT_P(JRVSysStruct, 1339, 6);
+QRVN_LAYOUT_P(JRVSysStruct, 1339, 7);
 QRVN_AT_P(JRVSysStruct, szSysName, 4, 0);
 QRVN_AT_P(JRVSysStruct, szSysNameCopy, 260, 0);
 QRVN_AT_P(JRVSysStruct, ulRRPCount, 516, 0);
@@ -132,23 +134,24 @@ QRVN_AT_P(JRVSysStruct, usCommState, 649, 1);
 QRVN_AT_P(JRVSysStruct, bTermSent, 651, 1);
 QRVN_AT_P(JRVSysStruct, usCommRC, 652, 1);
 QRVN_AT_P(JRVSysStruct, szPartnerName, 654, 1);
-QRVN_AT_P(JRVSysStruct, szModeName, 1175, 1);
-QRVN_AT_P(JRVSysStruct, szTPName, 1184, 1);
-QRVN_AT_P(JRVSysStruct, hConversation, 1275, 1);
-QRVN_AT_P(JRVSysStruct, pSendBuffer, 1279, 1);
-QRVN_AT_P(JRVSysStruct, usSendBufferSize, 1283, 2);
-QRVN_AT_P(JRVSysStruct, ulWaitingForRC, 1285, 2);
-QRVN_AT_P(JRVSysStruct, reserved1289, 1289, 2);
-QRVN_AT_P(JRVSysStruct, hCommStateMutex, 1293, 2);
-QRVN_AT_P(JRVSysStruct, hRetCodeEvent, 1297, 3);
-QRVN_AT_P(JRVSysStruct, usMgrRC, 1301, 4);
-QRVN_AT_P(JRVSysStruct, ulAddedByAPI, 1303, 4);
-QRVN_AT_P(JRVSysStruct, ulFirstObtainDone, 1307, 4);
-QRVN_AT_P(JRVSysStruct, pTermWnds, 1315, 4);
-QRVN_AT_P(JRVSysStruct, ulDQError, 1319, 5);
-QRVN_AT_P(JRVSysStruct, szMsgID, 1323, 5);
-QRVN_AT_P(JRVSysStruct, hDataQueue, 1331, 5);
-QRVN_AT_P(JRVSysStruct, pNext, 1335, 5);
+QRVN_AT_P(JRVSysStruct, pLateAnswers, 910, 1);
+QRVN_AT_P(JRVSysStruct, szModeName, 1175, 2);
+QRVN_AT_P(JRVSysStruct, szTPName, 1184, 2);
+QRVN_AT_P(JRVSysStruct, hConversation, 1275, 2);
+QRVN_AT_P(JRVSysStruct, pSendBuffer, 1279, 2);
+QRVN_AT_P(JRVSysStruct, usSendBufferSize, 1283, 3);
+QRVN_AT_P(JRVSysStruct, ulWaitingForRC, 1285, 3);
+QRVN_AT_P(JRVSysStruct, reserved1289, 1289, 3);
+QRVN_AT_P(JRVSysStruct, hCommStateMutex, 1293, 3);
+QRVN_AT_P(JRVSysStruct, hRetCodeEvent, 1297, 4);
+QRVN_AT_P(JRVSysStruct, usMgrRC, 1301, 5);
+QRVN_AT_P(JRVSysStruct, ulAddedByAPI, 1303, 5);
+QRVN_AT_P(JRVSysStruct, ulFirstObtainDone, 1307, 5);
+QRVN_AT_P(JRVSysStruct, pTermWnds, 1315, 5);
+QRVN_AT_P(JRVSysStruct, ulDQError, 1319, 6);
+QRVN_AT_P(JRVSysStruct, szMsgID, 1323, 6);
+QRVN_AT_P(JRVSysStruct, hDataQueue, 1331, 6);
+QRVN_AT_P(JRVSysStruct, pNext, 1335, 6);
 
 struct AsyncRetStruct {
   char achRID[11];
@@ -228,6 +231,35 @@ QRVN_AT_P(TermWndStruct, hwnd, 22, 0);
 QRVN_AT_P(TermWndStruct, usMsg, 26, 1);
 QRVN_AT_P(TermWndStruct, usTermType, 28, 1);
 QRVN_AT_P(TermWndStruct, pNext, 30, 1);
+
+// The request ids of a system whose synchronous request gave up waiting,
+// so that an answer that comes later can still be under their keys: one
+// bit per value of the four-digit request counter.
+enum { REQUEST_COUNTER_VALUES = 10000 };
+
+struct LateAnswerIds {
+  u8 abIds[REQUEST_COUNTER_VALUES / 8];
+};
+QRVN_LAYOUT(LateAnswerIds, 1250);
+
+// The free lists of the shared heap, its first block. A block that is
+// given back goes on the list of its size, chained through its first
+// bytes (each free block holds the address of the next one); the next
+// request of that size, in any process, takes it from there. A list is
+// bound to a size the first time a block of that size is given back.
+enum { HEAP_FREE_LIST_COUNT = 32 };
+
+struct HeapFreeList {
+  u32 ulBlockSize;  // 0 while the list is not bound to a size
+  u8* pFirst;       // the first free block, or 0
+};
+QRVN_LAYOUT_P(HeapFreeList, 8, 1);
+QRVN_AT_P(HeapFreeList, pFirst, 4, 0);
+
+struct HeapFreeLists {
+  HeapFreeList aLists[HEAP_FREE_LIST_COUNT];
+};
+QRVN_LAYOUT_P(HeapFreeLists, 8 * HEAP_FREE_LIST_COUNT, HEAP_FREE_LIST_COUNT);
 
 #pragma pack(pop)
 

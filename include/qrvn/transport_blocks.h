@@ -54,6 +54,20 @@ QRVN_LAYOUT(AsyncErrorReturnBlock, 27);
 QRVN_AT(AsyncErrorReturnBlock, achRID, 2);
 QRVN_AT(AsyncErrorReturnBlock, reserved13, 13);
 
+// An asynchronous answer on its way to the relay of the window's process:
+// a section of its own holds this head and the block after it; the relay
+// makes the process's own block from it and posts that to the window.
+struct AsyncRelayHead {
+  uptr hwnd;              // the request's window
+  u32 ulMsg;              // the request's message
+  uptr wParam;            // 0 an answer, 1 an error answer
+  u32 ulBlockLen;         // bytes of the block after the head
+};
+QRVN_LAYOUT_P(AsyncRelayHead, 16, 2);
+QRVN_AT_P(AsyncRelayHead, ulMsg, 4, 1);
+QRVN_AT_P(AsyncRelayHead, wParam, 8, 1);
+QRVN_AT_P(AsyncRelayHead, ulBlockLen, 12, 2);
+
 enum : u32 {
   DQREQ_OBTAIN_RRP = 1,
   DQREQ_SEND_REQUEST = 2,

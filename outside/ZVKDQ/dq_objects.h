@@ -46,6 +46,9 @@ struct DqRead {
   uint32_t hData = 0;
   uint32_t capacity = 0;
   LinkPtr link;                // the read's own connection, answered when the read ends
+  bool limited = false;        // the read has a wait (not "no limit")
+  uint32_t startedAt = 0;      // tick count when the read was sent
+  uint32_t deadlineMs = 0;     // after startedAt: the wait and the margin for a silent server
 };
 
 // Idle queue-channel connections per system, so that the many short

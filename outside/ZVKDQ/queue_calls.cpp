@@ -3,12 +3,21 @@
 // writes; every read holds one of its own until the server has answered it
 // (when the read ended), so that a read can wait on the server while its
 // caller polls. Connections come from and go back to the pool.
+//
+// A read with a wait ends by that wait even when the server stays silent
+// (a stopped server process, a lost frame): a little after the wait it is
+// ended as a read whose wait ran out, and its connection is dropped.
+#include <windows.h>
 #include <string.h>
 
 #include "dq_objects.h"
 #include "zvkdq.h"
 
 namespace {
+
+// How long after its wait a read still waits for a server that says
+// nothing (milliseconds).
+const uint32_t SILENT_SERVER_MARGIN_MS = 1000;
 
 // A request's answer: the code and the server's text, for a read the entry.
 struct Answer {
@@ -138,6 +147,9 @@ extern "C" uint32_t zvkDQ_AsyncRead(uint32_t hQueue, uint32_t hData, int32_t lWa
   r->system = q->system;
   r->hData = hData;
   r->capacity = d->buffer ? d->length : 0;
+  r->limited = lWaitSecs >= 0;
+  r->startedAt = GetTickCount();
+  r->deadlineMs = r->limited ? static_cast<uint32_t>(lWaitSecs) * 1000u + SILENT_SERVER_MARGIN_MS : 0;
   bool reused = false;
   r->link = takeLink(q->system, &reused, hError);
   if (!r->link) return DQ_UNREACHABLE;
@@ -153,7 +165,12 @@ extern "C" uint32_t zvkDQ_CheckData(uint32_t hRead, uint32_t hError) {
   if (!r) return reportError(hError, "unknown read handle"), DQ_BAD_HANDLE;
   // Wait a little for the answer, so that an entry that comes meanwhile is
   // delivered at once rather than at the caller's next poll.
-  if (!r->link->readable(150)) return ZVKDQ_PENDING;
+  if (!r->link->readable(150)) {
+    if (!r->limited || GetTickCount() - r->startedAt < r->deadlineMs) return ZVKDQ_PENDING;
+    readTable().take(hRead);
+    r->link->close();  // the server's read ends with the connection
+    return reportError(hError, "the server did not answer the read within its wait"), ZVKDQ_NO_DATA;
+  }
   readTable().take(hRead);   // the read ends here, whatever its outcome
   std::string reply;
   if (r->link->receive(reply, 0) != tolvane::Received::Frame)

@@ -96,6 +96,11 @@ std::string runControlCommand(ServerState& state, ConnectionRegistry& connection
     state.log.line("FAULT " + w[1] + " value=" + std::to_string(n1) + " count=" + std::to_string(n2));
     return "OK";
   }
+  if (c == "RESUME") {
+    ++state.resumes;
+    state.log.line("RESUME held reads");
+    return "OK";
+  }
   if (c == "CLEARFAULTS") {
     state.faults.clear();
     return "OK";

@@ -7,6 +7,7 @@
 //   LOG                                    -> OK\n<every log line since the last reset>
 //   FAULT <name> [value] [count]           inject a fault (count events, default 1; 0: until cleared)
 //   CLEARFAULTS
+//   RESUME                                 reads held by the fault dq.hold_answer_read go on
 //   HANDLER <program|*> <function|*> echo|rc <code>|error <code>|objects
 //   QUEUE <system> <lib> <queue>           -> OK maxreclen= order= keysize= authority= force= sender= entries=
 //   ENTRIES <system> <lib> <queue>         -> OK\n"key=<hex> len=<n>" per entry, oldest first, nothing taken

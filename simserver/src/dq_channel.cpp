@@ -10,6 +10,10 @@
 #include "bytes.h"
 #include "channels.h"
 #include "frames.h"
+#include "server_chars.h"
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -30,6 +34,27 @@ std::string textOf(uint32_t rc) {
     case DQ_NO_DATA: return "no entry within the wait";
     default: return "failed";
   }
+}
+
+// A read held by the fault dq.hold_answer_read: neither answered nor ended
+// until a RESUME or a reset, whatever its wait. False when its reader went
+// away meanwhile.
+bool holdRead(ServerState& state, int fd, const QueueName& q, const std::string& key) {
+  const uint32_t resumes = state.resumes.load(), generation = state.generation.load();
+  state.log.line("DQ READ held " + q.text() + " key=" + toHex(key) + " (fault)");
+  while (state.resumes.load() == resumes && state.generation.load() == generation) {
+    if (peerClosed(fd)) {
+      state.log.line("DQ READ held " + q.text() + " key=" + toHex(key) + ": the reader went away");
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (peerClosed(fd)) {
+    state.log.line("DQ READ held " + q.text() + " key=" + toHex(key) + ": the reader went away");
+    return false;
+  }
+  state.log.line("DQ READ resumed " + q.text() + " key=" + toHex(key));
+  return true;
 }
 
 bool refused(ServerState& state, const char* fault, const QueueName& q) {
@@ -77,6 +102,9 @@ void serveQueueChannel(ServerState& state, int fd) {
       uint32_t capacity = in.u32();
       QueueEntry e;
       uint32_t rc;
+      // A read for one answer (one key, not the free-processor entries).
+      const bool answerRead = order == DQ_SEARCH_EQUAL && key != toServerChars("FFFFFFFFFFFF");
+      if (in.ok() && answerRead && state.faults.take("dq.hold_answer_read") && !holdRead(state, fd, q, key)) return;
       if (!in.ok() || order > 0xFFFF)
         rc = DQ_BAD_ARGUMENT;
       else if (refused(state, "dq.refuse_read", q))
@@ -88,8 +116,10 @@ void serveQueueChannel(ServerState& state, int fd) {
       reply = answer(rc, textOf(rc));
       if (rc == DQ_OK) {
         reply += FieldWriter().str(e.key).str(e.data).bytes();
-        if (!writeFrame(fd, reply)) {
-          state.store.putBack(q, e);   // the reader went away: the entry is not lost
+        // A reader that went away just now would not get it: the entry is
+        // not lost.
+        if (peerClosed(fd) || !writeFrame(fd, reply)) {
+          state.store.putBack(q, e);
           return;
         }
         continue;

@@ -48,6 +48,19 @@ uint32_t writeMessage(QueueStore& store, Faults& faults, const std::string& faul
     if (h.bytesLeft >= 100) h.bytesLeft -= 100;
     else h.totalData += 100;
   }
+  uint32_t claimed = 0;
+  if (faults.take(faultPrefix + "claim_total", &claimed)) {
+    // One record that announces a message of the claimed total: its own
+    // data and the bytes still to come add up to it.
+    plan.resize(1);
+    RecordHeader& h = plan[0].header;
+    h.totalData = claimed;
+    if (h.dataLength > claimed) {
+      h.dataLength = claimed;
+      plan[0].data.resize(claimed);
+    }
+    h.bytesLeft = claimed - h.dataLength;
+  }
   if (faults.take(faultPrefix + "drop_later") && plan.size() > 1) plan.pop_back();
   if (faults.take(faultPrefix + "drop_first")) plan.erase(plan.begin());
   if (faults.take(faultPrefix + "out_of_order")) std::reverse(plan.begin(), plan.end());

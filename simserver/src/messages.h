@@ -22,7 +22,9 @@ struct OutgoingMessage {
 // records last first), change_total (later records carry another total),
 // drop_first, drop_later (the last record is not written), bad_lengths (the
 // first record's lengths do not add up), overrun (the first record claims
-// 100 bytes more than it carries, its lengths still adding up). Returns the first failing write's code.
+// 100 bytes more than it carries, its lengths still adding up), claim_total
+// (only the first record, announcing the fault's value as the total, its
+// lengths adding up to it). Returns the first failing write's code.
 uint32_t writeMessage(QueueStore& store, Faults& faults, const std::string& faultPrefix,
                       const QueueName& queue, uint32_t maxRecLen, const OutgoingMessage& m);
 

@@ -33,6 +33,8 @@ struct ServerState {
   HandlerTable handlers;
   // Bumped by every reset: request processors of an earlier generation stop.
   std::atomic<uint32_t> generation{0};
+  // Bumped by RESUME: reads held by the fault dq.hold_answer_read go on.
+  std::atomic<uint32_t> resumes{0};
 
   // The next PC id, "AAA" to "ZZZ" (then "AAA" again).
   std::string nextPcId();

@@ -59,7 +59,9 @@ uint32_t call(int fd, const std::string& request, std::string* rest = nullptr) {
   return rc;
 }
 
-FieldWriter op(char c) { return FieldWriter().u8(static_cast<uint8_t>(c)).str("SYS1").str("LIB").str("NETQ"); }
+FieldWriter op(char c, const char* queue = "NETQ") {
+  return FieldWriter().u8(static_cast<uint8_t>(c)).str("SYS1").str("LIB").str(queue);
+}
 
 TEST(QueueChannel, AReaderThatGoesAwayTakesNothingAndMalformedRequestsGetCodes) {
   ASSERT_GT(runningServer().port, 0);
@@ -83,6 +85,30 @@ TEST(QueueChannel, AReaderThatGoesAwayTakesNothingAndMalformedRequestsGetCodes) 
   EXPECT_EQ(uint32_t(DQ_BAD_ARGUMENT), call(fd, op('?').bytes()));
   // A length that runs past the frame.
   EXPECT_EQ(uint32_t(DQ_BAD_ARGUMENT), call(fd, op('W').u32(1000).bytes()));
+  close(fd);
+}
+
+// A held read answers nothing, not even when its wait (none) has passed,
+// until the reads are resumed; then it goes on as an ordinary read.
+TEST(QueueChannel, AHeldAnswerReadWaitsForTheResume) {
+  ServerState& state = *runningServer().state;
+  int fd = connectQueueChannel();
+  ASSERT_EQ(0u, call(fd, op('C', "HOLDQ").u32(100).u32(2).u32(12).u32(1).u32(0).u32(0).bytes()));
+  const std::string key = toServerChars("SS0001AAA000");
+  ASSERT_EQ(0u, call(fd, op('W', "HOLDQ").str(key).str("held").bytes()));
+  state.faults.set("dq.hold_answer_read", 0, 1);
+  int reader = connectQueueChannel();
+  ASSERT_TRUE(writeFrame(reader, op('R', "HOLDQ").u32(1).str(key).u32(0).u32(100).bytes()));
+  std::string answer;
+  EXPECT_FALSE(readFrame(reader, answer, 500)) << "held";
+  ++state.resumes;
+  ASSERT_TRUE(readFrame(reader, answer, 10000));
+  FieldReader in(answer);
+  EXPECT_EQ(0u, in.u32());
+  in.str();
+  EXPECT_EQ(key, in.str());
+  EXPECT_EQ("held", in.str());
+  close(reader);
   close(fd);
 }
 

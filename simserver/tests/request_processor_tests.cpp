@@ -114,24 +114,35 @@ TEST_F(RequestProcessorTest, BrokenChainIsAnsweredWithAnErrorRecord) {
 TEST_F(RequestProcessorTest, AnswerFaultsBreakTheChainAsAsked) {
   const struct {
     const char* fault;
+    uint32_t value;
     size_t records;
     const char* problem;
   } cases[] = {
-      {"rrp.out_of_order", 3, "first record's lengths do not add up to the total"},
-      {"rrp.change_total", 3, "later record carries another total"},
-      {"rrp.drop_later", 2, nullptr},
-      {"rrp.bad_lengths", 3, "first record's lengths do not add up to the total"},
-      {"rrp.overrun", 3, "first record's data length is not its size"},
+      {"rrp.out_of_order", 0, 3, "first record's lengths do not add up to the total"},
+      {"rrp.change_total", 0, 3, "later record carries another total"},
+      {"rrp.drop_later", 0, 2, nullptr},
+      {"rrp.bad_lengths", 0, 3, "first record's lengths do not add up to the total"},
+      {"rrp.overrun", 0, 3, "first record's data length is not its size"},
+      {"rrp.claim_total", 0x40000000, 1, nullptr},
   };
   int n = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fault);
-    state.faults.set(c.fault, 0, 1);
+    state.faults.set(c.fault, c.value, 1);
     state.faults.set("rrp.keep_token", 0, 1);
     const std::string id = "S010" + std::to_string(n++) + "AAA000";
     writePcRequest(state.store, id, std::string(20000, 'q'), 8320);
     ASSERT_EQ(DQ_OK, serveOneRequest(state, Q, 0));
     EXPECT_EQ(c.records, state.store.entries(Q).size());
+    if (c.value) {
+      QueueEntry first;
+      ASSERT_EQ(DQ_OK, state.store.read(Q, QueueStore::searchOrder(DQ_SEARCH_EQUAL, makeKey('S', id)), "t", 0, 8320,
+                                        first));
+      RecordHeader h;
+      ASSERT_TRUE(parseRecordHeader(first.data, h));
+      EXPECT_EQ(c.value, h.totalData);
+      EXPECT_EQ(uint64_t(c.value), uint64_t(h.dataLength) + h.bytesLeft);
+    }
     if (c.problem) {
       IncomingMessage in = answer("S" + id);
       EXPECT_EQ(c.problem, in.problem);

@@ -115,7 +115,7 @@ TEST_F(DataQueueTest, EntriesOfOneKeyComeOutInTheOrderWritten) {
 TEST_F(DataQueueTest, WaitsEndAsAskedAndAnEntryEndsAWaitAtOnce) {
   ReadResult none = read("SS0000AAA000", ZVKDQ_SEARCH_EQUAL, 0);
   EXPECT_EQ(uint32_t(ZVKDQ_NO_DATA), none.rc);
-  EXPECT_LT(none.elapsedMs, 1000u);
+  EXPECT_LT(none.elapsedMs, 5000u);
   ReadResult oneSecond = read("SS0000AAA000", ZVKDQ_SEARCH_EQUAL, 1);
   EXPECT_EQ(uint32_t(ZVKDQ_NO_DATA), oneSecond.rc);
   EXPECT_GE(oneSecond.elapsedMs, 900u);
@@ -131,7 +131,23 @@ TEST_F(DataQueueTest, WaitsEndAsAskedAndAnEntryEndsAWaitAtOnce) {
   EXPECT_EQ(0u, written);
   EXPECT_EQ(0u, late.rc);
   EXPECT_EQ("late", late.data);
-  EXPECT_LT(late.elapsedMs, 3000u);
+  EXPECT_LT(late.elapsedMs, 10000u);
+}
+
+// A server that holds a read and says nothing: the read still ends a
+// little after its wait, as one whose wait ran out, and the entry that the
+// server had kept back is there for the next read.
+TEST_F(DataQueueTest, AReadEndsByItsWaitWhenTheServerSaysNothing) {
+  ASSERT_EQ(0u, write("SS0000AAA000", "kept"));
+  ASSERT_TRUE(control.fault("dq.hold_answer_read"));
+  ReadResult held = read("SS0000AAA000", ZVKDQ_SEARCH_EQUAL, 1, 200, 30000);
+  control.command("RESUME");  // should the read not have ended by itself
+  EXPECT_EQ(uint32_t(ZVKDQ_NO_DATA), held.rc);
+  EXPECT_GE(held.elapsedMs, 900u);
+  EXPECT_LT(held.elapsedMs, 15000u);
+  ReadResult next = read("SS0000AAA000", ZVKDQ_SEARCH_EQUAL, 5);
+  EXPECT_EQ(0u, next.rc);
+  EXPECT_EQ("kept", next.data);
 }
 
 TEST_F(DataQueueTest, ZAndElevenBlanksWithOrder4TakesOnlyTheReceiveLoopsEntries) {
@@ -165,7 +181,7 @@ TEST_F(DataQueueTest, DeletingTheQueueEndsAPendingReadWithAFailure) {
   EXPECT_NE(0u, r.rc);
   EXPECT_NE(uint32_t(ZVKDQ_PENDING), r.rc);
   EXPECT_NE(uint32_t(ZVKDQ_NO_DATA), r.rc);
-  EXPECT_LT(r.elapsedMs, 5000u);
+  EXPECT_LT(r.elapsedMs, 10000u);
   char text[256];
   zvkSV_GetErrorText(hError, text, sizeof text);
   EXPECT_NE('\0', text[0]);

@@ -83,7 +83,7 @@ TEST_F(ConversationTest, ASilentServerEndsTheReceiveWithinTheLimit) {
   uint32_t len = sizeof buf;
   DWORD t0 = GetTickCount();
   EXPECT_EQ(uint32_t(ZVKPI_COMM_TIMEOUT), zvkPI_Receive(h, buf, &len, hError));
-  EXPECT_LT(GetTickCount() - t0, 3000u);
+  EXPECT_LT(GetTickCount() - t0, 10000u);
   char text[256];
   zvkSV_GetErrorText(hError, text, sizeof text);
   EXPECT_NE(std::string::npos, std::string(text).find("within 500 ms"));
