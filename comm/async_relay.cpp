@@ -35,11 +35,13 @@ void relayTitle(DWORD pid, char* out, size_t n) {
 LRESULT CALLBACK relayProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg != WM_COPYDATA) return DefWindowProcA(hwnd, msg, wp, lp);
   const auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(lp);
-  if (!cds || cds->dwData != kRelayMagic || cds->cbData < sizeof(RelayHead) + sizeof(AsyncReturnBlock))
-    return FALSE;
+  if (!cds || cds->dwData != kRelayMagic || cds->cbData < sizeof(RelayHead)) return FALSE;
   RelayHead head;
   memcpy(&head, cds->lpData, sizeof head);
   const u32 len = cds->cbData - sizeof head;
+  // An answer (wParam 0) brings its head at least, an error answer its
+  // shorter block.
+  if (len < (head.wParam == 0 ? sizeof(AsyncReturnBlock) : sizeof(AsyncErrorReturnBlock))) return FALSE;
   u8* block = static_cast<u8*>(GlobalAlloc(GPTR | GMEM_SHARE, len));
   if (!block) return FALSE;
   memcpy(block, static_cast<const u8*>(cds->lpData) + sizeof head, len);

@@ -4,6 +4,7 @@
 // per request.
 #define QRVN_MODULE "handoff"
 #include <inttypes.h>
+#include <stddef.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -312,8 +313,10 @@ extern "C" u16 cdHandOverAndWait(JRVSysStruct* pSys, u32 ulType, void* pBlock, u
   if (type == DQREQ_OBTAIN_RRP) req->bObtainStep = static_cast<u8>(usDetail);
   if (type == DQREQ_SEND_REQUEST || type == DQREQ_SEND_ANSWER) {
     // Both send blocks start with pData and ulDataLen.
+    static_assert(offsetof(SendRequestBlock, ulDataLen) == offsetof(DQDataBlock, ulDataLen), "send blocks");
     u8** ppData = static_cast<u8**>(copy);
-    u32 len = *reinterpret_cast<u32*>(static_cast<u8*>(copy) + 4);
+    u32 len;
+    memcpy(&len, static_cast<u8*>(copy) + offsetof(SendRequestBlock, ulDataLen), sizeof len);
     const u8* data = *ppData;
     *ppData = nullptr;
     if (data && len) {

@@ -2,6 +2,7 @@
 // block has two uses, the requester's and the worker side's; its memory is
 // given back when both have let go.
 #define QRVN_MODULE "outstanding_list"
+#include <stddef.h>
 #include <string.h>
 
 #include "qrvn/qrvncsw.h"
@@ -13,12 +14,15 @@ namespace {
 
 KDXAnchorCB& anchor() { return g_shared.anchor; }
 
+// Each type's block ends after the last field it uses: the obtain after
+// pSys (11 bytes in 32 bits), a sent request after pBlock (15), a sent
+// answer after usRetType (17), a retrieval after ulRequesterPid (19).
 u32 requestBlockSize(u16 usType) {
   switch (usType) {
-    case DQREQ_OBTAIN_RRP: return 11;
-    case DQREQ_SEND_REQUEST: return 15;
-    case DQREQ_SEND_ANSWER: return 17;
-    case DQREQ_RETRIEVE: return 19;
+    case DQREQ_OBTAIN_RRP: return offsetof(CPMgrRequestCB, pBlock);
+    case DQREQ_SEND_REQUEST: return offsetof(CPMgrRequestCB, usRetType);
+    case DQREQ_SEND_ANSWER: return offsetof(CPMgrRequestCB, usRetType) + sizeof(u16);
+    case DQREQ_RETRIEVE: return sizeof(CPMgrRequestCB);
     default: return 0;
   }
 }

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "convert.h"
+#include "qrvn/inbound_request.h"
 #include "dq_service.h"
 #include "error_handle.h"
 #include "qrvn/qrvncsw.h"
@@ -283,7 +284,7 @@ extern "C" u16 cdConvRcvdDataBuffer(u32 ulUse, u32 ulDataVersion, u32* pulLength
     case 1: offset = 0; break;
     case 2: offset = sizeof(AsyncReturnBlock); break;
     case 3: offset = 0; break;
-    case 4: offset = 51; break;
+    case 4: offset = sizeof(InboundRequestBlock); break;
     case 5: offset = sizeof(AsyncReturnBlock); break;
     default: return fail(COMM_RC_SYSTEM_SERVICE);
   }

@@ -58,7 +58,7 @@ u16 QRVNIsSystemDefault(const char* pszSystem) {
 
 u16 QRVNSetDefaultSystem(const char* pszSystem) {
   QRVN_FUNCTION("CF", "QRVNSetDefaultSystem");
-  if (!isAcceptableSystemName(pszSystem)) return fn.ret<u16>(GSW_BAD_ARGUMENT);
+  if (!isStorableSystemName(pszSystem)) return fn.ret<u16>(GSW_BAD_ARGUMENT);
   return fn.ret(gsCapWriteKey(kCpmSystems, kDefHostKey, pszSystem));
 }
 

@@ -12,6 +12,8 @@ CommCfgState g_commCfg;
 
 bool isAcceptableSystemName(const char* pszName) { return pszName && strnlen(pszName, 256) < 256; }
 
+bool isStorableSystemName(const char* pszName) { return isAcceptableSystemName(pszName) && !strchr(pszName, ','); }
+
 namespace {
 
 constexpr char kMessageLibrary[] = "QRVNCMRI.DLL";

@@ -17,3 +17,6 @@ extern CommCfgState g_commCfg;
 
 // Names of 256 characters or more, and null, are refused by every export.
 bool isAcceptableSystemName(const char* pszName);
+// A name that can be written into "CPM SYSTEMS": acceptable, and without a
+// comma, which separates the fields of the entries that hold names.
+bool isStorableSystemName(const char* pszName);

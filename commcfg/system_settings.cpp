@@ -56,7 +56,7 @@ u16 isPublic(const char* pszSystem) {
 // Writes the system's entry with one field changed and the others as they
 // read (defaults applied).
 u16 changeHostField(const char* pszSystem, int field, u16 usValue) {
-  if (!isAcceptableSystemName(pszSystem)) return GSW_BAD_ARGUMENT;
+  if (!isStorableSystemName(pszSystem)) return GSW_BAD_ARGUMENT;
   u16 rrp = field == HOST_RRP ? usValue : rrpValue(pszSystem);
   u16 pub = field == HOST_PUBLIC ? (usValue ? kPublic : kNotPublic) : (isPublic(pszSystem) ? kPublic : kNotPublic);
   u16 buffer = field == HOST_BUFFER ? usValue : bufferSizeValue(pszSystem);

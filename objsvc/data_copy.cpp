@@ -1,7 +1,6 @@
 // Copy of an object's data file to a PC path, the repository or the stage
 // directory, or through the server to or from optical storage.
 #define QRVN_MODULE "data_copy"
-#include "data_files.h"
 #include "data_transfer.h"
 #include "optical.h"
 #include "qrvn/object_attributes.h"
@@ -34,7 +33,7 @@ extern "C" u16 obCopyObjectData(u32 ulConvId, u16 usSourceKind, char* pszSource,
   if ((rc = resolveSource(t)) != 0 || (rc = resolveTarget(t)) != 0) return fn.ret(rc);
   fn.text(10, t.sourcePath.get());
   fn.text(11, t.targetPath.get());
-  rc = obCopyFile(t.sourcePath.get(), t.targetPath.get(), t.usOverwrite);
+  rc = placeFile(t);
   if (rc != 0) {
     QRVN_ERRPT("ob", "EXC_COPY_FAILED");
     return fn.ret(rc);
@@ -43,7 +42,7 @@ extern "C" u16 obCopyObjectData(u32 ulConvId, u16 usSourceKind, char* pszSource,
   if (!keepPcPath) {
     const bool fromObject = usSourceKind == DATA_LOC_OBJECT_FILE || usSourceKind == DATA_LOC_REPOSITORY;
     if (fromObject && usTargetKind == DATA_LOC_PC_PATH)
-      rc = fillEmptyPcFilePath(ulConvId, pszSource, pszTarget);
+      rc = fillEmptyPcFilePath(ulConvId, t.szFileObject, pszTarget);
     else if (usSourceKind == DATA_LOC_PC_PATH && usTargetKind == DATA_LOC_REPOSITORY)
       rc = fillEmptyPcFilePath(ulConvId, pszTarget, pszSource);
     if (rc != 0) return fn.ret(rc);

@@ -49,7 +49,7 @@ extern "C" u16 obDeleteObjectData(u32 ulConvId, u16 usKind, char* pszText) {
   MallocText path;
   u32 ulInRepository = usKind == DATA_LOC_REPOSITORY ? 1 : 0;
   u16 rc = 0;
-  if (usKind == DATA_LOC_OBJECT_FILE) rc = obObjIDToPath(ulConvId, pszText, &ulInRepository, &path);
+  if (usKind == DATA_LOC_OBJECT_FILE) rc = obObjIDToPath(ulConvId, pszText, &ulInRepository, &path, nullptr);
   if (usKind == DATA_LOC_PC_PATH) rc = obPCPathToPath(pszText, &path);
   if (usKind == DATA_LOC_STAGE) rc = obSrcStageToPath(ulConvId, pszText, &path);
   if (rc != 0) {

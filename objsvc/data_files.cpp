@@ -96,6 +96,22 @@ DWORD copyThroughTemporary(const qrvn::TraceScope& fn, const char* pszSource, co
 
 }  // namespace
 
+u16 obTargetFree(const char* pszPath) {
+  WIN32_FIND_DATAA found;
+  HANDLE h = FindFirstFileA(pszPath, &found);
+  DWORD err = h == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+  if (h != INVALID_HANDLE_VALUE) FindClose(h);
+  if (h != INVALID_HANDLE_VALUE || err == ERROR_ACCESS_DENIED || err == ERROR_SHARING_VIOLATION) {
+    QRVN_ERRPT("ob", "EXC_FILE_EXISTS");
+    return OS_RC_FILE_EXISTS;
+  }
+  if (err == ERROR_NOT_READY) {
+    QRVN_ERRPT("ob", "EXC_TGT_NOT_READY");
+    return OS_RC_BAD_TARGET;
+  }
+  return 0;
+}
+
 u16 obCopyFile(const char* pszSource, const char* pszTarget, u32 ulOverwrite) {
   QRVN_FUNCTION("OB", "obCopyFile");
   DWORD attrs = GetFileAttributesA(pszSource);
@@ -117,18 +133,8 @@ u16 obCopyFile(const char* pszSource, const char* pszTarget, u32 ulOverwrite) {
     return fn.ret<u16>(OS_RC_BAD_TARGET);
   }
   if (!ulOverwrite) {
-    WIN32_FIND_DATAA found;
-    HANDLE h = FindFirstFileA(pszTarget, &found);
-    DWORD err = h == INVALID_HANDLE_VALUE ? GetLastError() : 0;
-    if (h != INVALID_HANDLE_VALUE) FindClose(h);
-    if (h != INVALID_HANDLE_VALUE || err == ERROR_ACCESS_DENIED || err == ERROR_SHARING_VIOLATION) {
-      QRVN_ERRPT("ob", "EXC_FILE_EXISTS");
-      return fn.ret<u16>(OS_RC_FILE_EXISTS);
-    }
-    if (err == ERROR_NOT_READY) {
-      QRVN_ERRPT("ob", "EXC_TGT_NOT_READY");
-      return fn.ret<u16>(OS_RC_BAD_TARGET);
-    }
+    u16 rc = obTargetFree(pszTarget);
+    if (rc != 0) return fn.ret(rc);
   }
   DWORD err = copyThroughTemporary(fn, pszSource, pszTarget, ulOverwrite != 0);
   if (err == 0) return fn.ret<u16>(0);
@@ -144,28 +150,30 @@ u16 obMoveFile(const char* pszSource, const char* pszTarget) {
     QRVN_ERRPT("ob", "EXC_TARGET_IS_SOURCE");
     return fn.ret<u16>(OS_RC_BAD_TARGET);
   }
-  // A rename only: across devices the copy below is made, which never
-  // leaves a partial file under the target's name.
+  // A rename only, which never replaces a file of the target's name; across
+  // devices the copy below is made, which never leaves a partial file under
+  // the target's name.
   if (MoveFileExA(pszSource, pszTarget, 0)) return fn.ret<u16>(0);
   DWORD err = GetLastError();
   fn.value(1, "move error", err);
+  if (err == ERROR_ALREADY_EXISTS || err == ERROR_FILE_EXISTS) {
+    QRVN_ERRPT("ob", "EXC_FILE_EXISTS");
+    return fn.ret<u16>(OS_RC_FILE_EXISTS);
+  }
   if (err != ERROR_NOT_SAME_DEVICE) {
     QRVN_ERRPT("ob", "EXC_MOVE_FAILED");
     return fn.ret(fileErrorCode(err));
   }
-  // Another device: copy, then delete the source once the copy is whole.
-  // The full name is made without opening anything.
+  // Another device: copy without replacing anything, then delete the source
+  // once the copy is whole. The full name is made without opening anything.
   char full[MAX_PATH];
   DWORD n = GetFullPathNameA(pszSource, sizeof full, full, nullptr);
   if (n == 0 || n >= sizeof full) {
     QRVN_ERRPT("ob", "EXC_ACCESS_DENIED");
     return fn.ret<u16>(OS_RC_ACCESS_DENIED);
   }
-  err = copyThroughTemporary(fn, full, pszTarget, true);
-  if (err != 0) {
-    QRVN_ERRPT("ob", "EXC_COPY_FAILED");
-    return fn.ret(fileErrorCode(err));
-  }
+  u16 rc = obCopyFile(full, pszTarget, 0);
+  if (rc != 0) return fn.ret(rc);
   if (!DeleteFileA(full)) {
     fn.value(2, "source not deleted, error", GetLastError());
     QRVN_ERRPT("ob", "EXC_DELETE_FAILED");

@@ -1,7 +1,6 @@
 // Move of an object's data file to a PC path or the repository, or through
 // the server to or from optical storage.
 #define QRVN_MODULE "data_move"
-#include "data_files.h"
 #include "data_transfer.h"
 #include "optical.h"
 #include "qrvn/object_attributes.h"
@@ -27,19 +26,20 @@ extern "C" u16 obMoveObjectData(u32 ulConvId, u16 usSourceKind, char* pszSource,
   if ((rc = resolveSource(t)) != 0 || (rc = resolveTarget(t)) != 0) return fn.ret(rc);
   fn.text(10, t.sourcePath.get());
   fn.text(11, t.targetPath.get());
-  rc = obMoveFile(t.sourcePath.get(), t.targetPath.get());
+  rc = placeFile(t);
   if (rc != 0) {
     QRVN_ERRPT("ob", "EXC_MOVE_FAILED");
     return fn.ret(rc);
   }
   if ((usSourceKind == DATA_LOC_OBJECT_FILE || usSourceKind == DATA_LOC_REPOSITORY) &&
       usTargetKind == DATA_LOC_PC_PATH) {
-    rc = fillEmptyPcFilePath(ulConvId, pszSource, pszTarget);
+    rc = fillEmptyPcFilePath(ulConvId, t.szFileObject, pszTarget);
     if (rc != 0) return fn.ret(rc);
   }
-  // The repository file has left: the source object names none any more.
+  // The repository file has left: the object whose file it was names none
+  // any more.
   if (t.ulHaveObject) {
-    u16 rcName = ooSetObjectAttribute(1, ulConvId, pszSource, ATTR_REPOSITORY_FILE, 3, nullptr, nullptr);
+    u16 rcName = ooSetObjectAttribute(1, ulConvId, t.szFileObject, ATTR_REPOSITORY_FILE, 3, nullptr, nullptr);
     fn.value(12, "repository name removed, rc", rcName);
   }
   return fn.ret(recordRepositoryFile(t));

@@ -15,6 +15,7 @@
 #include "qrvn/object_files.h"
 #include "qrvn/objsvc_rc.h"
 #include "qrvn/trace.h"
+#include "resolve_filename.h"
 
 namespace objsvc {
 
@@ -65,19 +66,22 @@ u16 digitalMemberOf(u32 ulConvId, const char* pszKeyId, char* pszMemberId) {
 }
 
 u16 readObjectText(u32 ulConvId, char* pszObjectId, u16 usAttrId, u16 usVariant, char* pszOut, u32 ulRoom,
-                   bool bWriteBack) {
+                   char* pszUsedId) {
   u32 ulBytes = 0, ulCount = 0;
+  char used[21] = {};
+  memcpy(used, pszObjectId, strnlen(pszObjectId, 20));
   memset(pszOut, 0, ulRoom);
   u16 rc = rtvObjectAttribute(usVariant, ulConvId, pszObjectId, usAttrId, ulRoom, &ulBytes, &ulCount, pszOut);
-  if (rc == RC_KEY_OBJECT) {
-    char member[21] = {};
-    rc = digitalMemberOf(ulConvId, pszObjectId, member);
+  const bool key = rc == RC_KEY_OBJECT;
+  if (key) {
+    rc = digitalMemberOf(ulConvId, pszObjectId, used);
     if (rc != 0) return rc;
     memset(pszOut, 0, ulRoom);
-    rc = rtvObjectAttribute(usVariant, ulConvId, member, usAttrId, ulRoom, &ulBytes, &ulCount, pszOut);
-    if (rc == 0 && bWriteBack) memcpy(pszObjectId, member, sizeof member);
+    rc = rtvObjectAttribute(usVariant, ulConvId, used, usAttrId, ulRoom, &ulBytes, &ulCount, pszOut);
   }
   pszOut[ulRoom - 1] = '\0';
+  // Written over the object's own id only for a member.
+  if (rc == 0 && pszUsedId && (key || pszUsedId != pszObjectId)) memcpy(pszUsedId, used, sizeof used);
   return rc;
 }
 
@@ -87,12 +91,12 @@ char* nameAndExtension(const char* pszPath) {
   return psz;
 }
 
-u16 obObjIDToPath(u32 ulConvId, char* pszObjectId, u32* pulInRepository, MallocText* pPath) {
+u16 obObjIDToPath(u32 ulConvId, char* pszObjectId, u32* pulInRepository, MallocText* pPath, char* pszFileObject) {
   QRVN_FUNCTION("OB", "obObjIDToPath");
   ResolvedFileEntry entry{};
   u32 ulNames = 0;
-  u16 rc = obResolveFilename(ulConvId, pszObjectId, nullptr, 1, sizeof entry, nullptr, &ulNames,
-                             reinterpret_cast<char*>(&entry));
+  u16 rc = resolveFilename(ulConvId, pszObjectId, nullptr, 1, sizeof entry, nullptr, &ulNames,
+                           reinterpret_cast<char*>(&entry), pszFileObject);
   if (rc != 0) {
     QRVN_ERRPT("ob", "EXC_RESOLVE_FAILED");
     return fn.ret(rc);
@@ -115,7 +119,7 @@ u16 obRepoToPath(u32 ulConvId, u32 ulSource, const char* pszSourcePath, char* ps
                  RepositoryTarget* pTarget) {
   QRVN_FUNCTION("OB", "obRepoToPath");
   char repo[REPO_PATH_ROOM];
-  u16 rc = readObjectText(ulConvId, pszObjectId, ATTR_REPOSITORY_PATH, 0, repo, sizeof repo, !ulSource);
+  u16 rc = readObjectText(ulConvId, pszObjectId, ATTR_REPOSITORY_PATH, 0, repo, sizeof repo, pszObjectId);
   if (rc != 0) {
     QRVN_ERRPT("ob", "EXC_RTV_ATTR_FAILED");
     return fn.ret(rc);
@@ -132,12 +136,12 @@ u16 obRepoToPath(u32 ulConvId, u32 ulSource, const char* pszSourcePath, char* ps
   const std::string ext = upperExtension(pszSourcePath);
   const bool keepExt = ext.size() <= 4;
   if (repo[0]) {
-    rc = keepPath(repo, pPath);
-    if (rc != 0) return fn.ret(rc);
     MallocText oldExt;
     if (ogPathToFilename(2, repo, nullptr, oldExt.out()) == 0 && oldExt.get() && ext == oldExt.get())
-      return fn.ret<u16>(0);
-    // Another extension: the copied file takes the source's.
+      return fn.ret(keepPath(repo, pPath));
+    // Another extension: the new data goes to a file of the source's
+    // extension, and the existing file goes only once the object names the
+    // new one, so that a failure never leaves the object without its data.
     MallocText stem;
     if (ogPathToFilename(4, repo, nullptr, stem.out()) != 0 || !stem.get()) {
       QRVN_ERRPT("ob", "EXC_PATH_TO_FILE_FAILED");
@@ -147,12 +151,14 @@ u16 obRepoToPath(u32 ulConvId, u32 ulSource, const char* pszSourcePath, char* ps
     fn.text(12, "New Repo Name");
     fn.text(13, newName.c_str());
     pTarget->ulNewFile = 1;
-    return fn.ret(keepPath(newName, &pTarget->newName));
+    rc = keepPath(repo, &pTarget->replaced);
+    if (rc == 0) rc = keepPath(newName, pPath);
+    return fn.ret(rc);
   }
   // No repository file yet: the server names a new one.
   pTarget->ulNewFile = 1;
   char fresh[REPO_PATH_ROOM];
-  rc = readObjectText(ulConvId, pszObjectId, ATTR_NEW_REPOSITORY_PATH, 1, fresh, sizeof fresh, true);
+  rc = readObjectText(ulConvId, pszObjectId, ATTR_NEW_REPOSITORY_PATH, 1, fresh, sizeof fresh, pszObjectId);
   if (rc == 0x860A || rc == 0x8622) {
     QRVN_ERRPT("ob", "EXC_OBJECT_ACCESS_DENIED");
     return fn.ret<u16>(OS_RC_ACCESS_DENIED);

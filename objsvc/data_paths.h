@@ -29,29 +29,35 @@ class MallocText {
   char* p_ = nullptr;
 };
 
-// Reads a text attribute (variant 0) of the object. When the object is a
-// key object (0x8619) its best digital member's attribute is read instead;
-// with bWriteBack the member's id (20 characters and a zero byte) is written
-// over pszObjectId, so that what follows works on the member.
+// Reads a text attribute of the object. When the object is a key object
+// (0x8619) its best digital member's attribute is read instead. pszUsedId
+// (21 bytes, or null) receives the id of the object read, the member's for a
+// key object; it may be pszObjectId itself, so that what follows works on
+// the member.
 u16 readObjectText(u32 ulConvId, char* pszObjectId, u16 usAttrId, u16 usVariant, char* pszOut, u32 ulRoom,
-                   bool bWriteBack);
+                   char* pszUsedId);
 
 // The best digital member in place of a key object: 0x615 when it has none.
 u16 digitalMemberOf(u32 ulConvId, const char* pszKeyId, char* pszMemberId);
 
 // Kind 1: the first name obResolveFilename finds; *pulInRepository is set
-// when it is the repository file. 0x613 when none is found.
-u16 obObjIDToPath(u32 ulConvId, char* pszObjectId, u32* pulInRepository, MallocText* pPath);
+// when it is the repository file. 0x613 when none is found. pszFileObject
+// (21 bytes, or null) receives the id of the object whose file it is: the
+// key's best digital member for a key object.
+u16 obObjIDToPath(u32 ulConvId, char* pszObjectId, u32* pulInRepository, MallocText* pPath, char* pszFileObject);
 
 // Kind 2: the text unchanged; 0x606 when longer than 259 characters.
 u16 obPCPathToPath(const char* pszText, MallocText* pPath);
 
-// Kind 3. As a source: the repository file (0x612 when the object has none).
-// As a target: the existing repository file, or a new name when the
-// source's extension differs, or a new repository path from the server.
+// Kind 3. pszObjectId is a writable buffer of 21 bytes: for a key object the
+// id of its best digital member is written over it, on either side.
+// As a source: the repository file (0x612 when the object has none).
+// As a target: the existing repository file; or, when the source's extension
+// differs, the file of the new name, with the existing one in `replaced`; or
+// a new repository path from the server.
 struct RepositoryTarget {
-  u32 ulNewFile = 0;     // attribute 1900 is to be set after the copy
-  MallocText newName;    // the copied file is to be renamed to this
+  u32 ulNewFile = 0;   // attribute 1900 is to be set after the copy
+  MallocText replaced; // the object's file of another extension, removed once 1900 names the new one
 };
 u16 obRepoToPath(u32 ulConvId, u32 ulSource, const char* pszSourcePath, char* pszObjectId, MallocText* pPath,
                  RepositoryTarget* pTarget);

@@ -1,10 +1,10 @@
 #define QRVN_MODULE "data_transfer"
 #include "data_transfer.h"
 
-#include <errno.h>
-#include <stdio.h>
 #include <string.h>
 
+#include "data_files.h"
+#include "file_utilities.h"
 #include "peer_services.h"
 #include "qrvn/object_attributes.h"
 #include "qrvn/objsvc_rc.h"
@@ -60,13 +60,15 @@ u16 resolveSource(DataTransfer& t) {
   u16 rc = 0;
   switch (t.usSourceKind) {
     case DATA_LOC_OBJECT_FILE:
-      rc = obObjIDToPath(t.ulConvId, t.pszSource, &t.ulHaveObject, &t.sourcePath);
+      rc = obObjIDToPath(t.ulConvId, t.pszSource, &t.ulHaveObject, &t.sourcePath, t.szFileObject);
       break;
     case DATA_LOC_PC_PATH:
       rc = obPCPathToPath(t.pszSource, &t.sourcePath);
       break;
     case DATA_LOC_REPOSITORY:
-      rc = obRepoToPath(t.ulConvId, 1, nullptr, t.pszSource, &t.sourcePath, nullptr);
+      // The caller's id is not written: the member goes to a copy of it.
+      memcpy(t.szFileObject, t.pszSource, strnlen(t.pszSource, sizeof t.szFileObject - 1));
+      rc = obRepoToPath(t.ulConvId, 1, nullptr, t.szFileObject, &t.sourcePath, nullptr);
       t.ulHaveObject = 1;
       break;
     case DATA_LOC_STAGE:
@@ -113,26 +115,44 @@ u16 fillEmptyPcFilePath(u32 ulConvId, char* pszObjectId, const char* pszValue) {
   return rc;
 }
 
+u16 placeFile(DataTransfer& t) {
+  u16 usOverwrite = t.op == TransferOp::Copy ? t.usOverwrite : 0;
+  if (const char* pszReplaced = t.repository.replaced.get()) {
+    if (!usOverwrite) {
+      u16 rc = obTargetFree(pszReplaced);
+      if (rc != 0) return rc;
+    }
+    usOverwrite = 0;
+  }
+  if (t.op == TransferOp::Copy) return obCopyFile(t.sourcePath.get(), t.targetPath.get(), usOverwrite);
+  return obMoveFile(t.sourcePath.get(), t.targetPath.get());
+}
+
 u16 recordRepositoryFile(DataTransfer& t) {
   QRVN_FUNCTION("OB", "recordRepositoryFile");
   if (!t.repository.ulNewFile) return fn.ret<u16>(0);
-  if (t.repository.newName.get()) {
-    if (rename(t.targetPath.get(), t.repository.newName.get()) != 0) {
-      fn.value(1, "rename errno", errno);
-      QRVN_ERRPT("ob", "EXC_COULD_NOT_RENAME");
-      return fn.ret<u16>(OS_RC_ACCESS_DENIED);
-    }
-    t.targetPath.reset(strdup(t.repository.newName.get()));
-  }
   MallocText name;
   name.reset(nameAndExtension(t.targetPath.get()));
+  u16 rc = OS_RC_BAD_TARGET;
   if (!name.get()) {
     QRVN_ERRPT("ob", "EXC_PATH_TO_FILE_FAILED");
-    return fn.ret<u16>(OS_RC_BAD_TARGET);
+  } else {
+    rc = ooSetObjectAttribute(1, t.ulConvId, t.pszTarget, ATTR_REPOSITORY_FILE, 0, name.get(), nullptr);
+    if (rc != 0) QRVN_ERRPT("ob", "EXC_SET_OBJATTR_FAILED");
   }
-  u16 rc = ooSetObjectAttribute(1, t.ulConvId, t.pszTarget, ATTR_REPOSITORY_FILE, 0, name.get(), nullptr);
-  if (rc != 0) QRVN_ERRPT("ob", "EXC_SET_OBJATTR_FAILED");
-  return fn.ret(rc);
+  const char* pszReplaced = t.repository.replaced.get();
+  if (rc != 0) {
+    // The object still names its old file; a copy's new file goes again
+    // (a move's file is the only copy of the data and stays).
+    if (pszReplaced && t.op == TransferOp::Copy && obDeleteFile(t.targetPath.get()) != 0)
+      fn.text(10, "new file not removed");
+    return fn.ret(rc);
+  }
+  if (pszReplaced && obDeleteFile(pszReplaced) != 0) {
+    fn.text(11, "old repository file not removed");
+    fn.text(12, pszReplaced);
+  }
+  return fn.ret<u16>(0);
 }
 
 }  // namespace objsvc

@@ -23,6 +23,10 @@ struct DataTransfer {
   MallocText sourcePath;
   MallocText targetPath;
   u32 ulHaveObject = 0;  // the source file is the object's repository file
+  // For a source of kinds 1 and 3: the object whose data file the source
+  // is, the key's best digital member in place of a key object. The
+  // attribute updates of the source side go to it.
+  char szFileObject[21] = {};
   RepositoryTarget repository;
   u32 ulGivenNameUsed = 0;
 };
@@ -33,10 +37,18 @@ u16 checkTransfer(const DataTransfer& t);
 bool isOptical(const DataTransfer& t);
 u16 resolveSource(DataTransfer& t);
 u16 resolveTarget(DataTransfer& t);
+// Puts the file in place: a copy, which replaces an existing target only
+// with the overwrite flag, or a move, which never does. A target that
+// takes the place of the object's repository file of another extension is
+// written under its new name, never over a file; the old file must be free
+// to go (0x60F when it is there and may not be replaced).
+u16 placeFile(DataTransfer& t);
 // Attribute 7 of the object set to the value when it is empty.
 u16 fillEmptyPcFilePath(u32 ulConvId, char* pszObjectId, const char* pszValue);
-// A new repository file: renamed to its new name when it has one, then
-// named in attribute 1900 of the target object.
+// A new repository file: named in attribute 1900 of the target object; then
+// the object's old file of another extension is removed. When the name
+// cannot be set, a copy's new file is removed instead, so that the object
+// keeps its old file as it was.
 u16 recordRepositoryFile(DataTransfer& t);
 
 }  // namespace objsvc

@@ -4,10 +4,6 @@
 
 #include <windows.h>
 #include <ctype.h>
-#include <errno.h>
-#include <fcntl.h>
-#include <io.h>
-#include <share.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -160,19 +156,22 @@ extern "C" u16 ogQueryFreeDiskSpace(const char* pszPath, u32* pulFreeKB, u32* pu
   return fn.ret<u16>(0);
 }
 
-extern "C" u16 ogQueryFileSize(const char* pszPath, u32* pulSize) {
+extern "C" u16 ogQueryFileSize(const char* pszPath, uint64_t* pullSize) {
   QRVN_FUNCTION("OG", "ogQueryFileSize");
-  int fd = pszPath ? _sopen(pszPath, _O_RDONLY | _O_BINARY, _SH_DENYNO) : -1;
-  if (fd < 0) {
+  HANDLE h = pszPath ? CreateFileA(pszPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)
+                     : INVALID_HANDLE_VALUE;
+  if (h == INVALID_HANDLE_VALUE) {
     QRVN_ERRPT("og", "EXC_OPEN_FAILED");
-    return fn.ret<u16>(pszPath && errno == EACCES ? 0x604 : 5);
+    return fn.ret<u16>(pszPath && GetLastError() == ERROR_ACCESS_DENIED ? 0x604 : 5);
   }
-  long len = _filelength(fd);
-  _close(fd);
-  if (len < 0) {
+  LARGE_INTEGER size;
+  const bool sized = GetFileSizeEx(h, &size) != 0;
+  CloseHandle(h);
+  if (!sized) {
     QRVN_ERRPT("og", "EXC_QFILEINFO_FAILED");
     return fn.ret<u16>(0x604);
   }
-  if (pulSize) *pulSize = static_cast<u32>(len);
+  if (pullSize) *pullSize = static_cast<uint64_t>(size.QuadPart);
   return fn.ret<u16>(0);
 }

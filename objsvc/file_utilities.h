@@ -12,9 +12,10 @@ extern "C" {
 // path, a bad drive or a failed query.
 u16 ogQueryFreeDiskSpace(const char* pszPath, u32* pulFreeKB, u32* pulTotalKB);
 
-// Size of a file in bytes: 0x604 when access is denied, 5 when it cannot be
-// opened otherwise.
-u16 ogQueryFileSize(const char* pszPath, u32* pulSize);
+// Size of a file in bytes, as a 64-bit value (files of 4 GB and more have
+// sizes too): 0x604 when access is denied, 5 when it cannot be opened
+// otherwise.
+u16 ogQueryFileSize(const char* pszPath, uint64_t* pullSize);
 
 // Deletes one file: 0x604 when permission is denied, 0x60D otherwise.
 u16 obDeleteFile(const char* pszPath);

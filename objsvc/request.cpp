@@ -71,6 +71,7 @@ u16 ServiceRequest::send(RequestItems* pItems, std::initializer_list<u16> accept
     QRVN_ERRPT("oo", "EXC_PROCESS_SYNC_ERROR");
     return rc;
   }
+  answered_ = true;
   u16 server = serverCode();
   fn_.value(11, "server rc", server);
   if (server == 0) return 0;

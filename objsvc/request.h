@@ -63,6 +63,9 @@ class ServiceRequest {
   // data; otherwise the code to return: 4 when packing failed, the code of
   // the communications, the server's code (its 4 as 6).
   u16 send(RequestItems* pItems, std::initializer_list<u16> acceptedWithData = {});
+  // True once the communications brought the server's answer: a code of
+  // send() other than 0 is then the server's (its 4 as 6).
+  bool answered() const { return answered_; }
   // The server's code (low 16 bits of the reply's code).
   u16 serverCode() const { return static_cast<u16>(reply_.ulRC); }
   // 0 when the reply's data is of version 1, else 0x614.
@@ -75,6 +78,7 @@ class ServiceRequest {
   ProcessRequestBlock request_{};
   ProcessReplyBlock reply_{};
   ServiceFunctionId id_;
+  bool answered_ = false;
 };
 
 // The text of the reply's item 500, at most ulMax characters, copied with a

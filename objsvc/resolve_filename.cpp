@@ -12,6 +12,7 @@
 #include "qrvn/object_attributes.h"
 #include "qrvn/object_files.h"
 #include "qrvn/trace.h"
+#include "resolve_filename.h"
 #include "search_list.h"
 
 namespace {
@@ -85,7 +86,9 @@ u16 readGeneralRecord(u32 ulConvId, const char* pszObjectId, ObjectAttributeReco
   return rc;
 }
 
-u16 pairFromObject(u32 ulConvId, const char* pszObjectId, FilePair* pPair) {
+// The file names of the object, or of a key object's best digital member;
+// pszFileObject (21 bytes, or null) receives the id of the one read.
+u16 pairFromObject(u32 ulConvId, const char* pszObjectId, FilePair* pPair, char* pszFileObject) {
   ObjectAttributeRecord record;
   u16 rc = readGeneralRecord(ulConvId, pszObjectId, &record);
   if (rc != 0) return rc;
@@ -94,16 +97,18 @@ u16 pairFromObject(u32 ulConvId, const char* pszObjectId, FilePair* pPair) {
     QRVN_ERRPT("ob", "EXC_NO_DIGITAL_OBJECT");
     return 0x615;
   }
+  char fileObject[21] = {};
+  memcpy(fileObject, pszObjectId, strnlen(pszObjectId, 20));
   if (isKey) {
-    char memberId[21] = {};
-    rc = ogKeyToDigital(ulConvId, pszObjectId, memberId);
+    rc = ogKeyToDigital(ulConvId, pszObjectId, fileObject);
     if (rc != 0) {
       QRVN_ERRPT("ob", "EXC_KEY_TO_DIG_FAILED");
       return rc == 5 ? 0x615 : rc;
     }
-    rc = readGeneralRecord(ulConvId, memberId, &record);
+    rc = readGeneralRecord(ulConvId, fileObject, &record);
     if (rc != 0) return rc;
   }
+  if (pszFileObject) memcpy(pszFileObject, fileObject, sizeof fileObject);
   char full[MAX_PATH];
   if (record.szPCFilePath[0] && objsvc::expandPath(record.szPCFilePath, full)) strcpy(pPair->pcFile, record.szPCFilePath);
   strcpy(pPair->repo, record.szRepositoryPath);
@@ -296,6 +301,12 @@ u16 runSearch(const qrvn::TraceScope& fn, const FilePair& pair, Answer& answer) 
 
 extern "C" u16 obResolveFilename(u32 ulConvId, char* pszObjectId, FileInfoBlock* pFileInfo, u16 usFormat,
                                  u32 ulBufLen, u32* pulBytesNeeded, u32* pulNamesReturned, char* pBuffer) {
+  return objsvc::resolveFilename(ulConvId, pszObjectId, pFileInfo, usFormat, ulBufLen, pulBytesNeeded,
+                                 pulNamesReturned, pBuffer, nullptr);
+}
+
+u16 objsvc::resolveFilename(u32 ulConvId, char* pszObjectId, FileInfoBlock* pFileInfo, u16 usFormat, u32 ulBufLen,
+                            u32* pulBytesNeeded, u32* pulNamesReturned, char* pBuffer, char* pszFileObject) {
   QRVN_FUNCTION("OB", "obResolveFilename");
   u32 ulBytesNeeded = 0, ulNames = 0;
   auto finish = [&](u16 rc) {
@@ -320,7 +331,8 @@ extern "C" u16 obResolveFilename(u32 ulConvId, char* pszObjectId, FileInfoBlock*
     return finish(0x610);
   }
   FilePair pair;
-  u16 rc = pFileInfo ? pairFromFileInfo(pFileInfo, &pair) : pairFromObject(ulConvId, pszObjectId, &pair);
+  u16 rc = pFileInfo ? pairFromFileInfo(pFileInfo, &pair)
+                      : pairFromObject(ulConvId, pszObjectId, &pair, pszFileObject);
   if (rc != 0) return finish(rc);
 
   Answer answer(ulBufLen, pulBytesNeeded != nullptr);

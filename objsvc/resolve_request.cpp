@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "inbound_requests.h"
+#include "key_objects.h"
 #include "qrvn/object_files.h"
 #include "qrvn/objsvc_rc.h"
 #include "reply_stream.h"
@@ -56,26 +57,21 @@ extern "C" void o4ResolveKeyObject(InboundRequestBlock* pRequest, u32 ulConvId) 
   }
   u32 ulServerRoom = 0;
   memcpy(&ulServerRoom, room.pValue, 4);
-  const u32 ulRows = ulServerRoom / SERVER_ROW;
-  std::vector<KeyMemberEntry> rows;
-  if (ulRows) {
-    try {
-      rows.resize(ulRows);
-    } catch (...) {
-      QRVN_ERRPT("o4", "EXC_MEMORY_ERR");
-      return answer(OS_RC_NO_MEMORY);
-    }
-  }
+  // Room for rows of 25 bytes where the server has 24 per member. The room
+  // sizes no allocation: the rows come once the members are known.
+  constexpr u32 MAX_ROWS = 0xFFFFFFFFu / sizeof(KeyMemberEntry);
+  const u32 ulRoomRows = ulServerRoom / SERVER_ROW < MAX_ROWS ? ulServerRoom / SERVER_ROW : MAX_ROWS;
   KeySelectionCriteria criteria{6, selection.pValue ? selectionText.data() : nullptr};
-  u32 ulBytes = 0, ulCount = 0;
-  rc = okResolveKeyObject(0, ulConvId, keyId, &criteria, 1, static_cast<u32>(rows.size() * sizeof(KeyMemberEntry)),
-                          &ulBytes, &ulCount, rows.empty() ? nullptr : rows.data());
+  std::vector<KeyMemberEntry> rows;
+  u32 ulBytes = 0;
+  rc = resolveKeyObjectRows(ulConvId, keyId, &criteria, ulRoomRows * static_cast<u32>(sizeof(KeyMemberEntry)),
+                            &ulBytes, &rows);
   if (rc != 0 && rc != OS_RC_BUFFER_TOO_SMALL && rc != OS_RC_MORE_DATA) {
     fn.value(20, "okResolveKeyObject() error rc =", rc);
     QRVN_ERRPT("o4", "EXC_RESKEY_FAILED");
     return answer(rc);
   }
-  if (ulCount > rows.size()) ulCount = static_cast<u32>(rows.size());
+  u32 ulCount = static_cast<u32>(rows.size());
   std::vector<char> memberIds(ulCount * OBJECT_ID_LEN);
   std::vector<u32> priorities(ulCount);
   for (u32 i = 0; i < ulCount; ++i) {

@@ -212,13 +212,13 @@ extern "C" u16 ogAutoDeleteStage(const char* pszStageDir, const char* pszIncomin
   qsort(table.rows() + ulFirstSorted, table.count() - ulFirstSorted, sizeof(StageFileRow), ogDelFileCompare);
 
   u32 ulMinKB = ulMinFreeMB > (MAX_MIN_FREE_KB >> 10) ? MAX_MIN_FREE_KB : ulMinFreeMB << 10;
-  u32 ulFileSize = 0;
-  if (ogQueryFileSize(pszIncoming, &ulFileSize) != 0) {
+  uint64_t ullFileSize = 0;
+  if (ogQueryFileSize(pszIncoming, &ullFileSize) != 0) {
     QRVN_ERRPT("og", "EXC_FILE_SIZE_ERR");
     return fn.ret<u16>(0x608);
   }
-  u32 ulFileKB = static_cast<u32>((static_cast<unsigned long long>(ulFileSize) + 1024) >> 10);
-  fn.value(21, "FileSize", ulFileKB);
+  const uint64_t ullFileKB = (ullFileSize + 1024) >> 10;
+  fn.value(21, "FileSize", ullFileKB > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<u32>(ullFileKB));
   fn.value(22, "ulMinFree", ulMinKB);
 
   // A file that can be opened exclusively is open nowhere else.
@@ -248,7 +248,7 @@ extern "C" u16 ogAutoDeleteStage(const char* pszStageDir, const char* pszIncomin
   fn.value(23, "FreeSpace", ulFreeKB);
   fn.value(24, "BytesDeletable", static_cast<u32>(ullDeletable > 0xFFFFFFFFULL ? 0xFFFFFFFFu : ullDeletable));
 
-  unsigned long long ullNeedKB = static_cast<unsigned long long>(ulMinKB) + ulFileKB;
+  const uint64_t ullNeedKB = ulMinKB + ullFileKB;
   if ((ullDeletable >> 10) + ulFreeKB < ullNeedKB) {
     QRVN_ERRPT("og", "EXC_NO_FREE_SPACE");
     return fn.ret<u16>(0x608);

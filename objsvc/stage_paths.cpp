@@ -70,7 +70,7 @@ u16 joinStagePath(const StageSettings& stage, const char* pszName, MallocText* p
 u16 obSrcStageToPath(u32 ulConvId, char* pszObjectId, MallocText* pPath) {
   QRVN_FUNCTION("OB", "obSrcStageToPath");
   char pcPath[PC_PATH_ROOM];
-  u16 rc = readObjectText(ulConvId, pszObjectId, ATTR_PC_FILE_PATH, 0, pcPath, sizeof pcPath, false);
+  u16 rc = readObjectText(ulConvId, pszObjectId, ATTR_PC_FILE_PATH, 0, pcPath, sizeof pcPath, nullptr);
   if (rc != 0) {
     QRVN_ERRPT("ob", "EXC_RTV_ATTR_FAILED");
     return fn.ret(rc);
@@ -100,7 +100,7 @@ u16 obTgtStageToPath(u32 ulConvId, char* pszSourceId, const char* pszSourcePath,
   MallocText name;
   if (ulHaveObject) {
     char pcPath[PC_PATH_ROOM];
-    u16 rc = readObjectText(ulConvId, pszSourceId, ATTR_PC_FILE_PATH, 0, pcPath, sizeof pcPath, true);
+    u16 rc = readObjectText(ulConvId, pszSourceId, ATTR_PC_FILE_PATH, 0, pcPath, sizeof pcPath, pszSourceId);
     if (rc != 0) {
       QRVN_ERRPT("ob", "EXC_RTV_ATTR_FAILED");
       return fn.ret(rc);
@@ -139,18 +139,18 @@ u16 obTgtStageToPath(u32 ulConvId, char* pszSourceId, const char* pszSourcePath,
     QRVN_ERRPT("ob", "EXC_DISK_FREE_ERR");
     return fn.ret(rc);
   }
-  u32 ulBytes = 0;
-  rc = ogQueryFileSize(pszSourcePath, &ulBytes);
+  uint64_t ullBytes = 0;
+  rc = ogQueryFileSize(pszSourcePath, &ullBytes);
   if (rc != 0) {
     QRVN_ERRPT("ob", "EXC_FILE_SIZE_ERR");
     return fn.ret<u16>(rc == 5 ? static_cast<u16>(OS_RC_BAD_SOURCE) : rc);
   }
-  const u32 ulFileKB = ulBytes >> 10;
+  const uint64_t ullFileKB = ullBytes >> 10;
   fn.value(20, "free KB", ulFreeKB);
-  fn.value(21, "file KB", ulFileKB);
+  fn.value(21, "file KB", ullFileKB > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<u32>(ullFileKB));
   // Too little room, either for the file itself or for the minimum left
   // free after it: the auto-delete, when it is on, gets its chance first.
-  const bool fits = ulFreeKB > ulFileKB && ((ulFreeKB - ulFileKB) >> 10) >= stage.usMinFreeMB;
+  const bool fits = ulFreeKB > ullFileKB && ((ulFreeKB - ullFileKB) >> 10) >= stage.usMinFreeMB;
   if (!fits) {
     if (!stage.ulAutoDelete) {
       QRVN_ERRPT("ob", "EXC_STAGE_SIZE_EXCEEDED");

@@ -116,7 +116,11 @@ TEST_F(CommThread, FailuresOfTheStart) {
        {fake::stationInfo("U", "L", "Q"), fake::rrpStarted(0x00010000), fake::termAck()}, 0, 8320, 1035},
       {"wrong started type", {fake::stationInfo("U", "L", "Q"), fake::rrpStarted(0, "ABC", 1), fake::termAck()}, 0,
        8320, 1026},
-      {"no read buffer", {fake::stationInfo("U", "L", "Q"), fake::termAck()}, 0, 0xFFFFFF00u, 4},
+      // A read buffer of almost 4 GB cannot be had in 32 bits (4); a 64-bit
+      // process gets it, and the queue then refuses the length (1026).
+      {sizeof(void*) == 4 ? "no read buffer" : "64-bit: the read buffer is had, the queue refuses its length",
+       {fake::stationInfo("U", "L", "Q"), fake::termAck()}, 0, 0xFFFFFF00u,
+       static_cast<u16>(sizeof(void*) == 4 ? 4 : 1026)},
       {"allocate refused", {}, 5, 8320, 1035},
   };
   for (Case& c : cases) {

@@ -72,10 +72,10 @@ Posted awaitPosted(HWND hwnd, DWORD ms) {
         p.got = true;
         p.wp = m.wParam;
         auto* head = reinterpret_cast<const char*>(m.lParam);
-        size_t n = 27;
+        size_t n = sizeof(AsyncReturnBlock);
         if (m.wParam == 0) {
           auto* arb = reinterpret_cast<const AsyncReturnBlock*>(m.lParam);
-          EXPECT_EQ(reinterpret_cast<const u8*>(m.lParam) + 27, arb->pData);
+          EXPECT_EQ(reinterpret_cast<const u8*>(m.lParam) + sizeof(AsyncReturnBlock), arb->pData);
           n += arb->ulDataLen;
         }
         p.block.assign(head, n);
@@ -332,11 +332,11 @@ TEST(E2EClient, AsynchronousAnswersReachTheCallersWindow) {
   Posted p = awaitPosted(hwnd, 15000);
   ASSERT_TRUE(p.got);
   EXPECT_EQ(0u, p.wp);
-  ASSERT_GE(p.block.size(), 27u);
+  ASSERT_GE(p.block.size(), sizeof(AsyncReturnBlock));
   EXPECT_EQ(std::string(rid, 11), p.block.substr(0, 11));
   EXPECT_EQ(0u, *reinterpret_cast<const u32*>(p.block.data() + 11));
-  EXPECT_EQ(data.size(), *reinterpret_cast<const u32*>(p.block.data() + 23));
-  EXPECT_TRUE(data == p.block.substr(27)) << "the answer's bytes differ";
+  EXPECT_EQ(data.size(), *reinterpret_cast<const u32*>(p.block.data() + offsetof(AsyncReturnBlock, ulDataLen)));
+  EXPECT_TRUE(data == p.block.substr(sizeof(AsyncReturnBlock))) << "the answer's bytes differ";
 
   ASSERT_TRUE(ctl().fault("rrp.error", 0x8615));
   ASSERT_EQ(0, sendAsync(hwnd, "fails", rid));

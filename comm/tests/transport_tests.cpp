@@ -289,9 +289,9 @@ TEST(ReceivedBuffers, UsesOfTheResult) {
 
   ASSERT_EQ(0, cdConvRcvdDataBuffer(2, 0, &len, &buf));  // takes the input over
   u8* block = reinterpret_cast<u8*>(buf);
-  EXPECT_EQ(32u, GlobalSize(block));
-  EXPECT_EQ(0, memcmp(block + 27, "ABCDE", 5));
-  for (int i = 0; i < 27; ++i) EXPECT_EQ(0, block[i]);
+  EXPECT_EQ(sizeof(AsyncReturnBlock) + 5, GlobalSize(block));
+  EXPECT_EQ(0, memcmp(block + sizeof(AsyncReturnBlock), "ABCDE", 5));
+  for (size_t i = 0; i < sizeof(AsyncReturnBlock); ++i) EXPECT_EQ(0, block[i]);
   GlobalFree(block);
 
   struct Case {
@@ -430,10 +430,10 @@ bool receive(HWND hwnd, UINT msg, Posted* out) {
       auto* block = reinterpret_cast<u8*>(m.lParam);
       out->msg = m.message;
       out->wp = m.wParam;
-      out->head.assign(reinterpret_cast<char*>(block), 27);
+      out->head.assign(reinterpret_cast<char*>(block), sizeof(AsyncReturnBlock));
       if (m.wParam == 0) {
         auto* arb = reinterpret_cast<AsyncReturnBlock*>(block);
-        EXPECT_EQ(block + 27, arb->pData);
+        EXPECT_EQ(block + sizeof(AsyncReturnBlock), arb->pData);
         out->data.assign(reinterpret_cast<char*>(arb->pData), arb->ulDataLen);
       }
       EXPECT_EQ(nullptr, GlobalFree(block));
@@ -469,7 +469,7 @@ TEST_F(Transport, AsynchronousAnswersArePostedInTheirLayout) {
   EXPECT_EQ(0u, p.wp);
   EXPECT_EQ("A0003AAA000", p.head.substr(0, 11));
   EXPECT_EQ(0x8634u, *reinterpret_cast<const u32*>(p.head.data() + 11));
-  EXPECT_EQ(9000u, *reinterpret_cast<const u32*>(p.head.data() + 23));
+  EXPECT_EQ(9000u, *reinterpret_cast<const u32*>(p.head.data() + offsetof(AsyncReturnBlock, ulDataLen)));
   EXPECT_EQ(d, p.data);
   EXPECT_EQ(nullptr, qtRetAsyncRetFromRid("A0003AAA000"));
 

@@ -24,7 +24,7 @@ int asyncWindow() {
     if (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
       if (m.message == WM_USER + 9) {
         auto* arb = reinterpret_cast<AsyncReturnBlock*>(m.lParam);
-        bool inside = arb->pData == reinterpret_cast<u8*>(arb) + 27;
+        bool inside = arb->pData == reinterpret_cast<u8*>(arb) + sizeof(AsyncReturnBlock);
         printf("got %.11s rc %u len %u data %.*s%s\n", arb->achRID, arb->ulRC, arb->ulDataLen, (int)arb->ulDataLen,
                reinterpret_cast<char*>(arb->pData), inside ? "" : " (data not behind the head)");
         bool freed = GlobalFree(reinterpret_cast<HGLOBAL>(m.lParam)) == nullptr;

@@ -1,6 +1,7 @@
 // A communications library that writes every call the configuration
 // library makes to standard output. caInitializeKDXComm issues
 // conversation 77 and answers the number in QRVN_FAKE_INIT_RC (default 0).
+#include <inttypes.h>
 #include <windows.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -32,7 +33,8 @@ uint16_t cbPostCPMgrMsg(uint32_t ulMsg, uintptr_t wParam, uintptr_t lParam) {
 
 uint16_t caInitializeKDXComm(const char* pszSystem, void* pv1, void* pv2, void* pv3, uint32_t* pulConvId,
                              uint32_t ulInternal) {
-  say("init %s %p %p %p flag %u", pszSystem, pv1, pv2, pv3, ulInternal);
+  say("init %s %08" PRIXPTR " %08" PRIXPTR " %08" PRIXPTR " flag %u", pszSystem, reinterpret_cast<uintptr_t>(pv1),
+      reinterpret_cast<uintptr_t>(pv2), reinterpret_cast<uintptr_t>(pv3), ulInternal);
   *pulConvId = 77;
   char rc[16];
   DWORD n = GetEnvironmentVariableA("QRVN_FAKE_INIT_RC", rc, sizeof rc);

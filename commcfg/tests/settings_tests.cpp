@@ -177,6 +177,24 @@ TEST_F(CpmSystemsTest, NamesOf256CharactersOrMoreAreRefused) {
   EXPECT_EQ(3, QRVNGetRRPValue(longest.c_str()));
 }
 
+// A comma separates the fields of the entries: a name with one could be
+// written but never read back, so the setters refuse it as they refuse a
+// name that is too long.
+TEST_F(CpmSystemsTest, NamesWithACommaAreRefusedBySetters) {
+  prepare({{"HOST", "A,4,2,16"}, {"DEFHOST", "A"}});
+  const std::string before = stored();
+  for (const char* name : {"A,9", ",A", "A,"}) {
+    EXPECT_NE(0, QRVNSetRRPValue(name, 3)) << name;
+    EXPECT_NE(0, QRVNSetBufferSizeValue(name, 3)) << name;
+    EXPECT_NE(0, QRVNSetSystemPublic(name, 1)) << name;
+    EXPECT_NE(0, QRVNSetPWSAccesibleFromJRV(name, 1)) << name;
+    EXPECT_NE(0, QRVNSetDefaultSystem(name)) << name;
+    EXPECT_EQ(0, QRVNUncheckDefaultSystem(name)) << name;
+  }
+  EXPECT_EQ(before, stored()) << "nothing written";
+  EXPECT_EQ(4, QRVNGetRRPValue("A"));
+}
+
 TEST_F(CpmSystemsTest, DefaultSystemReading) {
   const std::string name254(254, 'D'), name255(255, 'E');
   struct Case {

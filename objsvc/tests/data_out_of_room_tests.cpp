@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "fake_object_store.h"
 #include "file_utilities.h"
 #include "qrvn/object_data.h"
+#include "sparse_file.h"
 
 namespace {
 
@@ -119,13 +121,17 @@ TEST_F(OutOfRoom, AMoveToAnotherDriveKeepsTheSourceAndTheTarget) {
   std::string tgt = SMALL + "NEW.AVI";
   EXPECT_EQ(obMoveObjectData(7, 2, &source_[0], 2, &tgt[0]), 0x60C);
   expectUntouched();
-  // A move never replaces a file of the target's name.
-  std::string existing = SMALL + "T.AVI";
-  EXPECT_NE(obMoveObjectData(7, 2, &source_[0], 2, &existing[0]), 0);
-  expectUntouched();
-  // One that fits is copied, and then the source is gone.
+  // A move never replaces a file of the target's name, whether the source
+  // would fit or not.
   std::string small = LOCAL + "SMALL.AVI";
   writeFile(small, 64 * 1024, 's');
+  std::string existing = SMALL + "T.AVI";
+  for (std::string* src : {&source_, &small}) {
+    EXPECT_EQ(obMoveObjectData(7, 2, &(*src)[0], 2, &existing[0]), 0x60F) << *src;
+    expectUntouched();
+    EXPECT_EQ(contentOf(small), (Content{64 * 1024, true, 's'}));
+  }
+  // One that fits is copied, and then the source is gone.
   EXPECT_EQ(obMoveObjectData(7, 2, &small[0], 2, &tgt[0]), 0);
   EXPECT_EQ(contentOf(small).size, -1);
   EXPECT_EQ(contentOf(tgt), (Content{64 * 1024, true, 's'}));
@@ -138,6 +144,14 @@ TEST_F(OutOfRoom, AMoveOutOfTheRepositoryLeavesTheObjectItsFile) {
   std::string tgt = SMALL + "NEW.AVI";
   EXPECT_EQ(obMoveObjectData(7, 3, id, 2, &tgt[0]), 0x60C);
   expectUntouched();
+  // A repository file that fits, onto an existing file.
+  std::string small = LOCAL + "SMALL.AVI";
+  writeFile(small, 64 * 1024, 's');
+  store::state().objects[OBJ].repoPath = small;
+  std::string existing = SMALL + "T.AVI";
+  EXPECT_EQ(obMoveObjectData(7, 3, id, 2, &existing[0]), 0x60F);
+  expectUntouched();
+  EXPECT_EQ(contentOf(small), (Content{64 * 1024, true, 's'}));
   EXPECT_TRUE(store::state().sets.empty()) << "the repository name stays with the object";
 }
 
@@ -149,6 +163,23 @@ TEST_F(OutOfRoom, ACopyOntoTheRepositoryFileKeepsIt) {
   EXPECT_EQ(obCopyObjectData(7, 2, &source_[0], 3, id, 1), 0x60C);
   expectUntouched();
   EXPECT_TRUE(store::state().sets.empty());
+}
+
+// A file of 2 GB and more is measured whole: refused for room, never as a
+// file that cannot be read.
+TEST_F(OutOfRoom, AFileOf3GBIsRefusedForRoomOnTheStage) {
+  emptyDir(SMALL);
+  for (const char* n : {"OLD1.AVI", "OLD2.AVI"}) writeFile(STAGE + n, 1024 * 1024, 'x');
+  std::string src = LOCAL + "HUGE.AVI";
+  if (!makeSparseFile(src, 3ull << 30)) GTEST_SKIP() << "no sparse file of 3 GB here";
+  auto& settings = fakes::settings().values["Byte Stream Files/KDXSTAGE"];
+  for (const char* stage : {"1;S:\\STAGE;1;0", "1;S:\\STAGE;1;1"}) {
+    settings = stage;
+    EXPECT_EQ(obCopyObjectData(7, 2, &src[0], 5, nullptr, 0), 0x608) << stage;
+    std::vector<std::string> left = filesIn(STAGE);
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"OLD1.AVI", "OLD2.AVI"})) << "nothing deleted in vain";
+  }
 }
 
 TEST_F(OutOfRoom, TheStageMakesRoomBeforeItRefusesACopy) {

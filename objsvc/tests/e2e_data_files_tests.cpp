@@ -1,18 +1,21 @@
 // Against the simulated server end to end: an object's data file found in
-// the repository through the folder-share drive, and the members of the
-// sample key object ranked by the user's preferences.
+// the repository through the folder-share drive, the members of the sample
+// key object ranked by the user's preferences, and a key object's data
+// copied and moved through its best digital member.
 #include <stdio.h>
 
 #include <utility>
 
 #include "e2e_session.h"
 #include "qrvn/object_attributes.h"
+#include "qrvn/object_data.h"
 #include "qrvn/object_files.h"
 #include "test_process.h"
 
 namespace {
 
 using e2e::ServerTest;
+using e2e::textAttribute;
 
 // The settings of this test program, in a file of its own.
 std::string settingsFile() { return qrvntest::programDir() + "..\\logs\\objsvc_e2e_data_files.ini"; }
@@ -22,6 +25,15 @@ void writeSettings(const std::string& text) {
   ASSERT_NE(nullptr, f);
   fputs(text.c_str(), f);
   fclose(f);
+}
+
+std::string readFile(const std::string& path) {
+  FILE* f = fopen(path.c_str(), "rb");
+  if (!f) return "<none>";
+  char buf[256];
+  size_t n = fread(buf, 1, sizeof buf, f);
+  fclose(f);
+  return std::string(buf, n);
 }
 
 bool writeFile(const std::string& path) {
@@ -154,6 +166,43 @@ TEST_F(EndToEndDataFiles, KeyObjectMembersAreRankedByThePreferences) {
   EXPECT_EQ(2u, count);
   EXPECT_EQ(4 * sizeof(KeyMemberEntry), needed);
   EXPECT_STREQ(e2e::KEY_GERMAN_ID, two[0].szMemberId);
+}
+
+// A key object as the source of a copy and of a move to a PC path: the file
+// of its best digital member (the German clip, with German preferred) is
+// used, and the member, not the key (which has no files of its own), records
+// where its data went. Afterwards its attributes name files that exist.
+TEST_F(EndToEndDataFiles, ACopyAndAMoveFromAKeyObjectAreRecordedOnItsMember) {
+  writeSettings("[KDXSYS1\\KEY OBJECT]\nOBJECTLANG=DEU\n");
+  const char* member = e2e::KEY_GERMAN_ID;
+  const std::string repoFile = share_ + "OBJECTS\\WELCOME-DE.WAV";
+  const std::string logs = qrvntest::programDir() + "..\\logs\\";
+  std::string copied = logs + "E2E-KEY-COPY.WAV", moved = logs + "E2E-KEY-MOVE.WAV";
+  for (const std::string& f : {copied, moved}) DeleteFileA(f.c_str());
+  ASSERT_TRUE(writeFile(repoFile)) << repoFile;
+  ASSERT_EQ("", textAttribute(member, ATTR_PC_FILE_PATH));
+
+  char key[21];
+  strcpy(key, e2e::KEY_ID);
+  ASSERT_EQ(0, obCopyObjectData(conv(), 3, key, 2, &copied[0], 0));
+  EXPECT_STREQ(e2e::KEY_ID, key) << "the caller's id stays";
+  EXPECT_EQ("RIFF sample data", readFile(copied));
+  EXPECT_EQ(copied, textAttribute(member, ATTR_PC_FILE_PATH));
+  EXPECT_EQ("RIFF sample data", readFile(repoFile));
+
+  // Without a PC file the member's data is its repository file, which moves.
+  ASSERT_EQ(0, ooSetObjectAttribute(1, conv(), member, ATTR_PC_FILE_PATH, 3, nullptr, nullptr));
+  DeleteFileA(copied.c_str());
+  ASSERT_EQ(0, obMoveObjectData(conv(), 1, key, 2, &moved[0]));
+  EXPECT_EQ("RIFF sample data", readFile(moved));
+  EXPECT_EQ("<none>", readFile(repoFile));
+  EXPECT_EQ(moved, textAttribute(member, ATTR_PC_FILE_PATH));
+  u16 rc = 0;
+  EXPECT_EQ("", textAttribute(member, ATTR_REPOSITORY_PATH, &rc)) << "no name of a file that has gone";
+  EXPECT_EQ(0, rc);
+
+  ASSERT_EQ(0, ooSetObjectAttribute(1, conv(), member, ATTR_PC_FILE_PATH, 3, nullptr, nullptr));
+  DeleteFileA(moved.c_str());
 }
 
 }  // namespace

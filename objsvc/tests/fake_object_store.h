@@ -1,6 +1,7 @@
 // A fake object store for the data copy, move and delete tests: objects
 // with their PC file path and repository path, key objects with one digital
-// member, the attribute sets and optical requests that reach the server, and
+// member, the attribute sets and optical requests that reach the server (a
+// set of attribute 7 or 1900 changes the object as the server's does), and
 // the settings of fake_peers.h.
 #pragma once
 #include <stdlib.h>
@@ -146,6 +147,21 @@ inline void answerMembers(const ProcessRequestBlock* pReq, ProcessReplyBlock* pR
   bsReleaseSDDS(stream);
 }
 
+// What a set does to the object, as the server does it: attribute 7 holds
+// the PC file path (sent in the server's form); attribute 1900 names the
+// repository file in the folder of its repository path, or of the new one.
+inline void applySet(const SetCall& c, Object& o) {
+  auto folderOf = [](const std::string& path) { return path.substr(0, path.find_last_of('\\') + 1); };
+  if (c.attr == ATTR_PC_FILE_PATH) {
+    std::string path = c.action == '0' ? c.value : "";
+    for (char& ch : path)
+      if (ch == '/') ch = '\\';
+    o.pcPath = path;
+  } else if (c.attr == ATTR_REPOSITORY_FILE) {
+    o.repoPath = c.action == '0' ? folderOf(o.repoPath.empty() ? o.newRepoPath : o.repoPath) + c.value : "";
+  }
+}
+
 inline u16 processSync(ProcessRequestBlock* pReq, ProcessReplyBlock* pReply, u32) {
   State& s = state();
   memcpy(pReply->achRID, "RID0000001", 11);
@@ -165,6 +181,8 @@ inline u16 processSync(ProcessRequestBlock* pReq, ProcessReplyBlock* pReply, u32
         pReply->ulRC = 0x8619;
       } else if (s.setRc.count(c.attr)) {
         pReply->ulRC = s.setRc[c.attr];
+      } else if (it != s.objects.end()) {
+        applySet(c, it->second);
       }
       return 0;
     }

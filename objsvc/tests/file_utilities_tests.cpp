@@ -7,6 +7,7 @@
 
 #include "file_utilities.h"
 #include "qrvn/object_files.h"
+#include "sparse_file.h"
 
 namespace {
 
@@ -95,10 +96,21 @@ TEST(QueryFreeDiskSpace, RefusesNetworkPathsAndBadDrivesWithoutAQuery) {
 TEST(QueryFileSize, GivesTheSizeOr5WhenMissing) {
   std::string d = workDir();
   writeFile(d + "size.bin", 1234);
-  u32 size = 0;
+  uint64_t size = 0;
   EXPECT_EQ(ogQueryFileSize((d + "size.bin").c_str(), &size), 0);
   EXPECT_EQ(size, 1234u);
   EXPECT_EQ(ogQueryFileSize((d + "missing.bin").c_str(), &size), 5);
+}
+
+TEST(QueryFileSize, FilesOf2GBAndMoreHaveTheirWholeSize) {
+  std::string path = workDir() + "large.bin";
+  for (uint64_t bytes : {0x80000000ull, 0x140000003ull}) {
+    if (!makeSparseFile(path, bytes)) GTEST_SKIP() << "no sparse file of " << bytes << " bytes here";
+    uint64_t size = 0;
+    EXPECT_EQ(ogQueryFileSize(path.c_str(), &size), 0) << bytes;
+    EXPECT_EQ(size, bytes);
+  }
+  DeleteFileA(path.c_str());
 }
 
 TEST(DeleteFile, DeletesOrTellsDeniedFromMissing) {

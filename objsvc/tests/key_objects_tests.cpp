@@ -23,6 +23,7 @@ namespace {
 struct Member {
   std::string id, type, languages, pcPath, repoPath;
   std::vector<std::string> selections;
+  u32 claimedSelections = ~0u;  // a count of selection texts the server claims, other than theirs
 };
 
 // The fake server of function 15.
@@ -34,6 +35,7 @@ struct Server {
   u8 selectionAsked = 9;
   std::string keyId;
   u32 requests = 0;
+  u32 claimedMembers = 0;  // a member count the server claims, other than its members'
 } g_server;
 
 std::string padded(const std::string& s, size_t n) { return (s + std::string(n, ' ')).substr(0, n); }
@@ -62,7 +64,7 @@ u16 fakeProcessSync(ProcessRequestBlock* pReq, ProcessReplyBlock* pReply, u32) {
     texts.push_back(t);
     items.push_back({&texts.back()[0], static_cast<u32>(t.size()), SDDS_KIND_TEXT, id, 0});
   };
-  counts.push_back(static_cast<u32>(s.members.size()));
+  counts.push_back(s.claimedMembers ? s.claimedMembers : static_cast<u32>(s.members.size()));
   items.push_back({&counts.back(), 4, SDDS_KIND_U32, 500, 0});
   for (const Member& m : s.members) {
     addText(510, m.id);
@@ -73,7 +75,7 @@ u16 fakeProcessSync(ProcessRequestBlock* pReq, ProcessReplyBlock* pReply, u32) {
       addText(550, m.repoPath);
     }
     if (s.selectionAsked) {
-      counts.push_back(static_cast<u32>(m.selections.size()));
+      counts.push_back(m.claimedSelections != ~0u ? m.claimedSelections : static_cast<u32>(m.selections.size()));
       items.push_back({&counts.back(), 4, SDDS_KIND_U32, 560, 0});
       for (const auto& t : m.selections) addText(570, t);
     }
@@ -248,6 +250,61 @@ TEST_F(KeyObjects, PrefersMembersWhoseFileCanBeReached) {
 
   g_driveRc = 1053;
   EXPECT_EQ(resolve(200).rc, 1053);
+}
+
+// Members as the server sends them are taken whole or not at all: a member
+// whose id or path would have to be cut is left out (a shortened path could
+// name another file, here one that exists).
+TEST_F(KeyObjects, MembersWhoseIdOrPathsDoNotFitAreLeftOut) {
+  const std::string dir = "C:\\qrvn_keys\\";
+  CreateDirectoryA(dir.c_str(), nullptr);
+  const std::string fits = "C:/qrvn_keys/" + std::string(259 - 13, 'F');  // 259 characters
+  ASSERT_EQ(fits.size(), 259u);
+  FILE* f = fopen((dir + std::string(259 - 13, 'F')).c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  fclose(f);
+  setting("ACCESSIBLE", "1");
+  members({{"ENU", "UMDV"}, {"ENU", "UMDV"}, {"ENU", "UMDV"}, {"ENU", "UMDV"}, {"ENU", "UMDV"}, {"ENU", "UMDV"}});
+  g_server.members[0].pcPath = fits + "X";                     // 260 characters
+  g_server.members[1].id = memberId(1).substr(0, 19);          // an id of 19 characters
+  g_server.members[2].id = memberId(2) + "2";                  // and of 21
+  g_server.members[3].repoPath = std::string(77, 'R');         // beyond the share's width
+  g_server.members[5].pcPath = fits;                           // reachable
+  Answer a = resolve(200);
+  EXPECT_EQ(a.rc, 0);
+  EXPECT_EQ(a.needed, 2 * sizeof(KeyMemberEntry));
+  EXPECT_EQ(a.list, (Rows{{memberId(5), 1}, {memberId(4), 2}}));
+
+  // Only members that cannot be taken: none.
+  g_server.members.erase(g_server.members.begin() + 4, g_server.members.end());
+  a = resolve(200);
+  EXPECT_EQ(a.rc, 0);
+  EXPECT_EQ(a.rows, 0u);
+  EXPECT_EQ(a.needed, 0u);
+}
+
+// Counts that the reply cannot hold are a malformed reply: they size no
+// allocation.
+TEST_F(KeyObjects, CountsBeyondTheReplyAreMalformed) {
+  members({{"ENU", "UMDV"}, {"ENU", "UMDV"}});
+  g_server.members[1].selections = {"red"};
+  struct Case {
+    const char* what;
+    u32 members;
+    u32 selections;
+  } cases[] = {
+      {"member count", 0x10000000, ~0u},
+      {"one member more than sent", 3, ~0u},
+      {"selection texts", 0, 0x10000000},
+  };
+  for (const Case& c : cases) {
+    g_server.claimedMembers = c.members;
+    g_server.members[1].claimedSelections = c.selections;
+    Answer a = resolve(200, "red");
+    EXPECT_EQ(a.rc, 0x614) << c.what;
+    EXPECT_EQ(a.rows, 0u) << c.what;
+    EXPECT_EQ(a.needed, 0u) << c.what;
+  }
 }
 
 TEST_F(KeyObjects, PassesFailuresOnWithTheirCodes) {

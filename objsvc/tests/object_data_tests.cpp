@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,15 @@ std::vector<std::string> filesIn(const std::string& dir) {
   while (FindNextFileA(h, &fd));
   FindClose(h);
   return names;
+}
+
+// Every file of the test's folders with its bytes: what a failed copy or
+// move must leave as it was.
+std::map<std::string, std::string> allFiles() {
+  std::map<std::string, std::string> files;
+  for (const auto& d : {PC, REPO, STAGE})
+    for (const auto& f : filesIn(d)) files[d + f] = readFile(d + f);
+  return files;
 }
 
 // A writable 21-byte id buffer, as the exports want.
@@ -188,14 +198,18 @@ TEST_F(ObjectData, CopyToAnObjectWithoutRepositoryFileMakesOneAndRecordsIt) {
   EXPECT_EQ(sets()[1].action, '0');
   EXPECT_EQ(sets()[1].value, "NEW00001.WAV");
 
+  EXPECT_EQ(object(OBJ).repoPath, REPO + "NEW00001.WAV");
+
   // Bit 15: the PC file path is left alone; the repository name is recorded.
   store::state().sets.clear();
   DeleteFileA((REPO + "NEW00001.WAV").c_str());
+  object(OBJ).repoPath.clear();
   EXPECT_EQ(obCopyObjectData(7, 2, &srcText[0], 3, tgt.buf, 0x8001), 0);
   ASSERT_EQ(sets().size(), 1u);
   EXPECT_EQ(sets()[0].attr, ATTR_REPOSITORY_FILE);
 
   // The server refuses a new repository path.
+  object(OBJ).repoPath.clear();
   object(OBJ).newRepoRc = 0x8622;
   EXPECT_EQ(obCopyObjectData(7, 2, &srcText[0], 3, tgt.buf, 1), 0x604);
 }
@@ -223,6 +237,100 @@ TEST_F(ObjectData, CopyOntoAnExistingRepositoryFile) {
   ASSERT_EQ(sets().size(), 1u);
   EXPECT_EQ(sets()[0].attr, ATTR_REPOSITORY_FILE);
   EXPECT_EQ(sets()[0].value, "OBJ.WAV");
+}
+
+TEST_F(ObjectData, ACopyOfAnotherExtensionKeepsTheOldFileUntilTheNewOneIsNamed) {
+  writeFile(PC + "clip.wav", "new wave");
+  writeFile(REPO + "OBJ.AU", "old au");
+  object(OBJ).repoPath = REPO + "OBJ.AU";
+  object(OBJ).pcPath = PC + "clip.wav";
+  std::string srcText = PC + "clip.wav";
+  Id tgt(OBJ);
+  // A file of the new name is there already: nothing is touched.
+  writeFile(REPO + "OBJ.WAV", "someone's wave");
+  auto before = allFiles();
+  EXPECT_EQ(obCopyObjectData(7, 2, &srcText[0], 3, tgt.buf, 1), 0x60F);
+  EXPECT_EQ(allFiles(), before);
+  EXPECT_TRUE(sets().empty());
+  DeleteFileA((REPO + "OBJ.WAV").c_str());
+  // Without overwriting, the object's file is an existing target.
+  before = allFiles();
+  EXPECT_EQ(obCopyObjectData(7, 2, &srcText[0], 3, tgt.buf, 0), 0x60F);
+  EXPECT_EQ(allFiles(), before);
+  // The name cannot be set: the object keeps its old file, and no new one
+  // is left beside it.
+  store::state().setRc[ATTR_REPOSITORY_FILE] = 0x8635;
+  EXPECT_EQ(obCopyObjectData(7, 2, &srcText[0], 3, tgt.buf, 1), 0x8635);
+  EXPECT_EQ(allFiles(), before);
+  EXPECT_EQ(object(OBJ).repoPath, REPO + "OBJ.AU");
+  store::state().setRc.clear();
+  store::state().sets.clear();
+
+  EXPECT_EQ(obCopyObjectData(7, 2, &srcText[0], 3, tgt.buf, 1), 0);
+  EXPECT_FALSE(exists(REPO + "OBJ.AU"));
+  EXPECT_EQ(readFile(REPO + "OBJ.WAV"), "new wave");
+  EXPECT_EQ(filesIn(REPO), std::vector<std::string>{"OBJ.WAV"}) << "no temporary file stays";
+  ASSERT_EQ(sets().size(), 1u);
+  EXPECT_EQ(sets()[0].attr, ATTR_REPOSITORY_FILE);
+  EXPECT_EQ(sets()[0].value, "OBJ.WAV");
+  EXPECT_EQ(object(OBJ).repoPath, REPO + "OBJ.WAV");
+}
+
+TEST_F(ObjectData, AMoveNeverReplacesAFile) {
+  const char* const OTHER = "OTH00000000000000001";
+  writeFile(PC + "A.AVI", "source");
+  writeFile(PC + "B.AVI", "existing");
+  writeFile(REPO + "OBJ.AVI", "repository data");
+  writeFile(REPO + "OTH.AU", "other repository data");
+  object(OBJ).repoPath = REPO + "OBJ.AVI";
+  object(OTHER).repoPath = REPO + "OTH.AU";
+  struct Case {
+    const char* what;
+    u16 srcKind;
+    std::string src;
+    u16 tgtKind;
+    std::string tgt;
+  };
+  const Case cases[] = {
+      {"a PC file onto a PC file", 2, PC + "A.AVI", 2, PC + "B.AVI"},
+      {"the repository file onto a PC file", 3, OBJ, 2, PC + "B.AVI"},
+      {"a PC file onto the repository file", 2, PC + "A.AVI", 3, OBJ},
+      {"a PC file onto the repository file of another extension", 2, PC + "A.AVI", 3, OTHER},
+  };
+  const auto before = allFiles();
+  for (Case c : cases) {
+    c.src.resize(c.src.size() + 21, '\0');
+    c.tgt.resize(c.tgt.size() + 21, '\0');
+    EXPECT_EQ(obMoveObjectData(7, c.srcKind, &c.src[0], c.tgtKind, &c.tgt[0]), 0x60F) << c.what;
+    EXPECT_EQ(allFiles(), before) << c.what;
+  }
+  EXPECT_TRUE(sets().empty()) << "the objects name their files as before";
+}
+
+// A key object as the source of a copy or move to a PC path: the file of its
+// best digital member is used, and that member records where it went.
+TEST_F(ObjectData, ACopyOrMoveFromAKeyObjectRecordsItOnTheMember) {
+  object(KEY).keyMembers = {MEMBER};
+  for (u16 kind : {1, 3}) {
+    for (bool move : {false, true}) {
+      SCOPED_TRACE(std::string(move ? "move" : "copy") + " from kind " + std::to_string(kind));
+      writeFile(REPO + "MEM.AVI", "member data");
+      object(MEMBER).repoPath = REPO + "MEM.AVI";
+      object(MEMBER).pcPath.clear();
+      store::state().sets.clear();
+      DeleteFileA((PC + "OUT.AVI").c_str());
+      Id key(KEY);
+      std::string tgt = PC + "OUT.AVI";
+      u16 rc = move ? obMoveObjectData(7, kind, key.buf, 2, &tgt[0]) : obCopyObjectData(7, kind, key.buf, 2, &tgt[0], 0);
+      EXPECT_EQ(rc, 0);
+      EXPECT_STREQ(key.buf, KEY) << "the caller's id stays";
+      EXPECT_EQ(readFile(tgt), "member data");
+      EXPECT_EQ(exists(REPO + "MEM.AVI"), !move);
+      EXPECT_EQ(object(MEMBER).pcPath, tgt);
+      EXPECT_EQ(object(MEMBER).repoPath, move ? "" : REPO + "MEM.AVI") << "no name of a file that has gone";
+      for (const auto& set : sets()) EXPECT_EQ(set.id, MEMBER) << set.attr;
+    }
+  }
 }
 
 TEST_F(ObjectData, ACopyToAKeyObjectGoesToItsBestDigitalMember) {

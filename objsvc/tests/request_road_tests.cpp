@@ -17,7 +17,7 @@ TEST_F(RequestRoad, DateAndTimeIsARequestWithoutData) {
   ASSERT_EQ(0, ooRtvSysDateTime(kConv, out));
   EXPECT_STREQ("2026121819571234", out);
   const ProcessRequestBlock& r = server().request;
-  EXPECT_EQ(48, r.usLength);
+  EXPECT_EQ(sizeof(ProcessRequestBlock), r.usLength);
   EXPECT_EQ(kConv, r.ulConvId);
   EXPECT_STREQ("KDX/JRV/RRP/PGM", r.szPgmName);
   EXPECT_EQ(14u, r.ulFunctionId);
@@ -25,7 +25,7 @@ TEST_F(RequestRoad, DateAndTimeIsARequestWithoutData) {
   EXPECT_EQ(nullptr, r.pData);
   EXPECT_EQ(0u, r.ulDataLen);
   EXPECT_EQ(30u, r.ulWaitSecs);
-  EXPECT_EQ(29, server().replyLength);
+  EXPECT_EQ(sizeof(ProcessReplyBlock), server().replyLength);
 }
 
 TEST_F(RequestRoad, RequestsCarryVersionOneAndTheirFunctionsWait) {

@@ -54,7 +54,7 @@ class ResolveFilename : public ::testing::Test {
   }
   static Result resolve(const std::string& pcPath, const std::string& repoPath, u32 bufLen, bool wantNeeded = true) {
     std::string pc = pcPath, repo = repoPath;
-    FileInfoBlock info{12, &pc[0], &repo[0], 0};
+    FileInfoBlock info{sizeof(FileInfoBlock), &pc[0], &repo[0], 0};
     std::vector<char> buf(bufLen + 1, '\x5A');
     Result r{};
     r.needed = r.names = 77;
@@ -138,7 +138,7 @@ TEST_F(ResolveFilename, ChecksItsArguments) {
   char buf[301];
   u32 needed = 77, names = 77;
   std::string pc = PC_FILE;
-  FileInfoBlock info{12, &pc[0], nullptr, 0};
+  FileInfoBlock info{sizeof(FileInfoBlock), &pc[0], nullptr, 0};
   EXPECT_EQ(obResolveFilename(1, id, &info, 1, sizeof buf, &needed, &names, buf), 0x610);
   EXPECT_EQ(needed, 0u);
   EXPECT_EQ(names, 0u);

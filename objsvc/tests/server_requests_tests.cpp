@@ -25,7 +25,7 @@ struct Answer {
 std::vector<Answer> g_answers;
 
 u16 recordAnswer(ReturnDataBlock* p, const char* pszPrefix, u32 ulUse) {
-  EXPECT_EQ(p->usLength, 22);
+  EXPECT_EQ(p->usLength, sizeof(ReturnDataBlock));
   EXPECT_EQ(pszPrefix, nullptr);
   EXPECT_EQ(ulUse, 1u);
   g_answers.push_back({p->pRID, p->ulRC, p->ulDataVersion,
@@ -231,6 +231,15 @@ TEST_F(ServerRequests, AResolveRequestIsAnsweredWithTheMembersInServerSizes) {
   EXPECT_EQ(a.rc, 0x8634u);
   EXPECT_EQ(item(a.data, 510), u32v(2));
   EXPECT_EQ(item(a.data, 520).size(), 40u);
+
+  // The server's room sizes nothing by itself: the greatest room is room
+  // for the members there are.
+  Request all(14, resolveRequest(key, 0xFFFFFFFF));
+  a = run(&o4ResolveKeyObject, all);
+  EXPECT_EQ(a.rc, 0u);
+  EXPECT_EQ(item(a.data, 500), u32v(72));
+  EXPECT_EQ(item(a.data, 510), u32v(3));
+  EXPECT_EQ(item(a.data, 520).size(), 60u);
 }
 
 TEST_F(ServerRequests, MalformedResolveRequestsAreAnsweredWith0x614) {

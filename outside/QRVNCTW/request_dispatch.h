@@ -15,7 +15,7 @@ constexpr u16 RC_NOT_PLACED = 1026;
 // What the dispatch uses of its neighbours.
 struct DispatchPeers {
   // The communications library's conversion of received data (use 4: a
-  // global block with the data at offset 51). It takes the input buffer over.
+  // global block with the data right after the head). It takes the input buffer over.
   u16 (*pfnConvert)(u32 ulUse, u32 ulDataVersion, u32* pulLength, uptr* pulBuffer);
   // A conversation id of the system, and its release.
   u16 (*pfnNewConvId)(u32* pulConvId, JRVSysStruct* pSys, u32 ulNoCount);

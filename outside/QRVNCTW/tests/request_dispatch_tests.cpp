@@ -45,9 +45,9 @@ u16 fakeConvert(u32 ulUse, u32, u32* pulLength, uptr* pulBuffer) {
     *pulBuffer = 0;
     return g.convertRc;
   }
-  // As the communications library does for use 4: the data after a 51-byte head.
-  u8* block = static_cast<u8*>(GlobalAlloc(GPTR, 51 + *pulLength));
-  if (*pulLength) memcpy(block + 51, input, *pulLength);
+  // As the communications library does for use 4: the data right after the head.
+  u8* block = static_cast<u8*>(GlobalAlloc(GPTR, sizeof(InboundRequestBlock) + *pulLength));
+  if (*pulLength) memcpy(block + sizeof(InboundRequestBlock), input, *pulLength);
   free(input);
   *pulBuffer = reinterpret_cast<uptr>(block);
   return 0;
@@ -69,7 +69,7 @@ void recordingHandler(InboundRequestBlock* p, u32 ulConvId) {
   ++g.handled;
   g.handlerConvId = ulConvId;
   g.head = *p;
-  g.dataFollowsHead = p->pData == reinterpret_cast<u8*>(p) + 51;
+  g.dataFollowsHead = p->pData == reinterpret_cast<u8*>(p) + sizeof(InboundRequestBlock);
   g.data.assign(static_cast<const char*>(p->pData), p->ulDataLen);
   EXPECT_TRUE(g.released.empty()) << "the id is released only after the handler";
 }
