@@ -13,10 +13,23 @@ function(qrvn_place_in_both target)
     COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${target}> ${QRVN_SHIP_DIR}/)
 endfunction()
 
-# qrvn_outside_dll(NAME <file name without .dll> DEF <def> SOURCES ... [LIBS ...])
+# qrvn_outside_dll(NAME <file name without .dll> DEF <def> SOURCES ... [LIBS ...]
+#                  [CALL_LOG]) : CALL_LOG: the stand-in keeps the log of its
+# calls and the answers a test scripts (tests/support/doubles/call_log.h),
+# exported by name as every test double exports them.
 function(qrvn_outside_dll)
-  cmake_parse_arguments(A "" "NAME;DEF" "SOURCES;LIBS" ${ARGN})
-  add_library(${A_NAME} SHARED ${A_SOURCES} ${A_DEF})
+  cmake_parse_arguments(A "CALL_LOG" "NAME;DEF" "SOURCES;LIBS" ${ARGN})
+  set(def ${A_DEF})
+  if(A_CALL_LOG)
+    set(log_def ${CMAKE_SOURCE_DIR}/tests/support/doubles/double_exports.def)
+    file(READ ${A_DEF} own_exports)
+    file(READ ${log_def} log_exports)
+    set(def ${CMAKE_CURRENT_BINARY_DIR}/${A_NAME}.def)
+    file(WRITE ${def} "${own_exports}\n${log_exports}")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${A_DEF} ${log_def})
+    list(APPEND A_LIBS qrvn_double_log)
+  endif()
+  add_library(${A_NAME} SHARED ${A_SOURCES} ${def})
   set_target_properties(${A_NAME} PROPERTIES PREFIX "" OUTPUT_NAME ${A_NAME} SUFFIX ".DLL")
   target_compile_options(${A_NAME} PRIVATE ${QRVN_COMMON_FLAGS})
   target_link_options(${A_NAME} PRIVATE -static)
