@@ -71,7 +71,7 @@ int32_t ImgXWriteDIB(const char* pszPath, uint32_t, HGLOBAL hDib, uint32_t, uint
   return fclose(f) == 0 && written ? 1 : 5;
 }
 
-uint32_t ImgTestFromFile(const char* pszPath) {
+uint32_t ImgMakeFromBmp(const char* pszPath) {
   FILE* f = pszPath ? fopen(pszPath, "rb") : nullptr;
   if (!f) return 0;
   std::vector<uint8_t> bytes;

@@ -1,5 +1,5 @@
 // Start-up, end, close, information and DIB blocks of the images; the
-// entries that tests use to make and read images.
+// entries by name that make images from pixels and read them.
 #include <windows.h>
 #include <string.h>
 
@@ -52,7 +52,7 @@ HGLOBAL ImgGetDIB(uint32_t hImage, uint32_t, uint32_t) {
   return block;
 }
 
-uint32_t ImgTestFromPixels(int32_t lWidth, int32_t lHeight, uint16_t usBits, const void* pPixels,
+uint32_t ImgMakeFromPixels(int32_t lWidth, int32_t lHeight, uint16_t usBits, const void* pPixels,
                            const COLORREF* pPalette, uint32_t ulColours) {
   if (lWidth <= 0 || lHeight <= 0 || (usBits != 24 && usBits != 8) || !pPixels || ulColours > 256) return 0;
   Image im = img::blank(lWidth, lHeight, usBits);
@@ -74,11 +74,11 @@ uint32_t ImgTestFromPixels(int32_t lWidth, int32_t lHeight, uint16_t usBits, con
   return img::add(std::move(im));
 }
 
-COLORREF ImgTestPixel(uint32_t hImage, int32_t lX, int32_t lY) {
+COLORREF ImgPixel(uint32_t hImage, int32_t lX, int32_t lY) {
   const Image* im = img::find(hImage);
   if (!im || lX < 0 || lY < 0 || lX >= im->width() || lY >= im->height()) return CLR_INVALID;
   return im->colour(lX, lY);
 }
 
-uint32_t ImgTestOpenCount(void) { return img::openCount(); }
+uint32_t ImgOpenCount(void) { return img::openCount(); }
 }

@@ -6,10 +6,7 @@
 #include <qrvn/mm_records.h>
 
 // The code a test scripted for this call, else 0.
-inline uint16_t aeCode(const char* call) {
-  uint32_t rc = 0;
-  return dbl::scripted(call, &rc) ? static_cast<uint16_t>(rc) : 0;
-}
+inline uint16_t aeCode(const char* call) { return dbl::answer(call, 0); }
 
 // The control panel of the block's object, else the block's own window.
 inline HWND aePanelOf(const GuiParms* g) {

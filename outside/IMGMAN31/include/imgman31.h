@@ -28,17 +28,17 @@ uint32_t ImgRotate(uint32_t hImage, int32_t lDegrees, uint32_t);
 // #42: flips in place; vertical reverses the rows, horizontal the columns.
 int32_t ImgFlip(uint32_t hImage, uint32_t ulVertical, uint32_t ulHorizontal);
 // #116: writes the packed DIB as a file of format 6 (a bitmap file, which
-// ImgTestFromFile reads back); 1 on success.
+// ImgMakeFromBmp reads back); 1 on success.
 int32_t ImgXWriteDIB(const char* pszPath, uint32_t, HGLOBAL hDib, uint32_t, uint32_t, uint32_t ulFormat);
 
-// ---- for tests, by name ----
+// ---- by name: images made from pixels or a bitmap file, pixels, open handles ----
 // An image from top-down pixels: 24 bits (RGB triples) or 8 bits (indices
 // into the palette of 256 COLORREFs at most, ulColours of them).
-uint32_t ImgTestFromPixels(int32_t lWidth, int32_t lHeight, uint16_t usBits, const void* pPixels,
+uint32_t ImgMakeFromPixels(int32_t lWidth, int32_t lHeight, uint16_t usBits, const void* pPixels,
                            const COLORREF* pPalette, uint32_t ulColours);
-uint32_t ImgTestFromFile(const char* pszPath);                     // a bitmap file
-COLORREF ImgTestPixel(uint32_t hImage, int32_t lX, int32_t lY);    // from the top; CLR_INVALID outside
-uint32_t ImgTestOpenCount(void);
+uint32_t ImgMakeFromBmp(const char* pszPath);                     // a bitmap file
+COLORREF ImgPixel(uint32_t hImage, int32_t lX, int32_t lY);    // from the top; CLR_INVALID outside
+uint32_t ImgOpenCount(void);
 
 #ifdef __cplusplus
 }

@@ -18,13 +18,13 @@ const COLORREF A = RGB(255, 0, 0), B = RGB(0, 255, 0), C = RGB(0, 0, 255), D = R
 uint32_t sample24() {
   std::vector<uint8_t> px;
   for (COLORREF c : {A, B, C, D, E, F}) px.insert(px.end(), {GetRValue(c), GetGValue(c), GetBValue(c)});
-  return ImgTestFromPixels(3, 2, 24, px.data(), nullptr, 0);
+  return ImgMakeFromPixels(3, 2, 24, px.data(), nullptr, 0);
 }
 
 uint32_t sample8() {
   const COLORREF palette[] = {A, B, C, D, E, F};
   const uint8_t px[] = {0, 1, 2, 3, 4, 5};
-  return ImgTestFromPixels(3, 2, 8, px, palette, 6);
+  return ImgMakeFromPixels(3, 2, 8, px, palette, 6);
 }
 
 std::vector<std::vector<COLORREF>> pixels(uint32_t h) {
@@ -33,7 +33,7 @@ std::vector<std::vector<COLORREF>> pixels(uint32_t h) {
   if (!info) return rows;
   for (int y = 0; y < info->biHeight; ++y) {
     rows.emplace_back();
-    for (int x = 0; x < info->biWidth; ++x) rows.back().push_back(ImgTestPixel(h, x, y));
+    for (int x = 0; x < info->biWidth; ++x) rows.back().push_back(ImgPixel(h, x, y));
   }
   return rows;
 }
@@ -51,7 +51,7 @@ TEST(Imaging, RotationTurnsClockwiseInBothFormats) {
     EXPECT_EQ(ImgRotate(src, 45, 0), 0u);
     for (uint32_t h : {src, r90, r180, r270}) EXPECT_EQ(ImgClose(h), 1);
   }
-  EXPECT_EQ(ImgTestOpenCount(), 0u);
+  EXPECT_EQ(ImgOpenCount(), 0u);
 }
 
 TEST(Imaging, FlipsAndCopiesByPixel) {
@@ -75,7 +75,7 @@ TEST(Imaging, FlipsAndCopiesByPixel) {
   EXPECT_EQ(ImgCopy(src, 2, 2, &outside, 0), 0u);
   for (uint32_t h : {src, crop, big}) ImgClose(h);
   EXPECT_EQ(ImgClose(src), 0);
-  EXPECT_EQ(ImgTestOpenCount(), 0u);
+  EXPECT_EQ(ImgOpenCount(), 0u);
 }
 
 TEST(Imaging, WrittenFileAndClipboardGiveTheImageBack) {
@@ -88,7 +88,7 @@ TEST(Imaging, WrittenFileAndClipboardGiveTheImageBack) {
   EXPECT_EQ(ImgXWriteDIB(path.c_str(), 0, dib, 0, 0, 6), 1);
   EXPECT_NE(ImgXWriteDIB(path.c_str(), 0, dib, 0, 0, 5), 1);
   GlobalFree(dib);
-  const uint32_t back = ImgTestFromFile(path.c_str());
+  const uint32_t back = ImgMakeFromBmp(path.c_str());
   EXPECT_EQ(pixels(back), pixels(src));
   EXPECT_EQ(ImgGetInfo(back, nullptr)->biBitCount, 8);
   DeleteFileA(path.c_str());
@@ -97,7 +97,7 @@ TEST(Imaging, WrittenFileAndClipboardGiveTheImageBack) {
   const uint32_t pasted = ImgFromClipboard();
   EXPECT_EQ(pixels(pasted), pixels(src));
   for (uint32_t h : {src, back, pasted}) ImgClose(h);
-  EXPECT_EQ(ImgTestOpenCount(), 0u);
+  EXPECT_EQ(ImgOpenCount(), 0u);
 }
 
 }  // namespace

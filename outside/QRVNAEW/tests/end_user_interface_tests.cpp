@@ -21,7 +21,7 @@ class EndUserInterface : public ::testing::Test {
     info_.pControlPanelInfo = &panel_;
     block_.pMmApiInfo = &info_;
   }
-  qrvnmm::StandIn aew_{"QRVNAEW.DLL"};
+  qrvnmm::StandIn aew_{"QRVNAEW"};
   MciInfo mci_ = {};
   ControlPanelInfo panel_ = {};
   MmApiInfo info_ = {};

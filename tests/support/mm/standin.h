@@ -1,7 +1,7 @@
 // A stand-in of an outside library as a test sees it: the log of its calls
-// and the codes a test scripts (the dbReset, dbScript, dbLog and dbCallCount
-// exports of every stand-in with a call log), reached by the library's name
-// so that several stand-ins can be used in one test.
+// and the codes a test scripts (the <name>_dbReset, _dbScript, _dbLog and
+// _dbCallCount exports of a stand-in with a call log), reached through the
+// library's name, so that several stand-ins can be used in one test.
 #pragma once
 #include <windows.h>
 #include <stdint.h>
@@ -12,7 +12,8 @@ namespace qrvnmm {
 
 class StandIn {
  public:
-  explicit StandIn(const char* dll) : module_(LoadLibraryA(dll)) {
+  // name: the library's file name without ".DLL".
+  explicit StandIn(const std::string& name) : name_(name), module_(LoadLibraryA((name + ".DLL").c_str())) {
     reset_ = reinterpret_cast<void (*)()>(proc("dbReset"));
     script_ = reinterpret_cast<void (*)(const char*, uint32_t, uint32_t)>(proc("dbScript"));
     log_ = reinterpret_cast<const char* (*)()>(proc("dbLog"));
@@ -34,8 +35,9 @@ class StandIn {
 
  private:
   void* proc(const char* name) const {
-    return module_ ? reinterpret_cast<void*>(GetProcAddress(module_, name)) : nullptr;
+    return module_ ? reinterpret_cast<void*>(GetProcAddress(module_, (name_ + "_" + name).c_str())) : nullptr;
   }
+  std::string name_;
   HMODULE module_;
   void (*reset_)() = nullptr;
   void (*script_)(const char*, uint32_t, uint32_t) = nullptr;
