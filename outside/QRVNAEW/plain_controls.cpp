@@ -7,25 +7,19 @@
 #include "entry_common.h"
 #include "qrvnaew.h"
 
-namespace {
-
-uint16_t logged(const char* call) {
-  dbl::CallLine line(call);
-  return aeCode(call);
-}
-}  // namespace
+using dbl::loggedCall;
 
 extern "C" {
 
-uint16_t aePreparePanel(GuiParms*) { return logged("aePreparePanel"); }
-void aeLayoutPanel(GuiParms*) { logged("aeLayoutPanel"); }
-uint16_t aeRefreshLength(GuiParms*) { return logged("aeRefreshLength"); }
-uint16_t aeUpdatePanel(GuiParms*, uint16_t, uint16_t) { return logged("aeUpdatePanel"); }
-uint16_t aeObjectChanged(GuiParms*) { return logged("aeObjectChanged"); }
-void aePrepareToolPalette(GuiParms*) { logged("aePrepareToolPalette"); }
-void aeToggleToolPalette(GuiParms*) { logged("aeToggleToolPalette"); }
-uint16_t aeSetEditControls(GuiParms*, uint16_t) { return logged("aeSetEditControls"); }
-uint16_t aeRefreshObject(MmApiInfo*) { return logged("aeRefreshObject"); }
+uint16_t aePreparePanel(GuiParms*) { return loggedCall("aePreparePanel"); }
+void aeLayoutPanel(GuiParms*) { loggedCall("aeLayoutPanel"); }
+uint16_t aeRefreshLength(GuiParms*) { return loggedCall("aeRefreshLength"); }
+uint16_t aeUpdatePanel(GuiParms*, uint16_t, uint16_t) { return loggedCall("aeUpdatePanel"); }
+uint16_t aeObjectChanged(GuiParms*) { return loggedCall("aeObjectChanged"); }
+void aePrepareToolPalette(GuiParms*) { loggedCall("aePrepareToolPalette"); }
+void aeToggleToolPalette(GuiParms*) { loggedCall("aeToggleToolPalette"); }
+uint16_t aeSetEditControls(GuiParms*, uint16_t) { return loggedCall("aeSetEditControls"); }
+uint16_t aeRefreshObject(MmApiInfo*) { return loggedCall("aeRefreshObject"); }
 
 uint16_t aeSetSlider(HWND hwndSlider, uint16_t usFlag, int32_t lA, int32_t lB, int32_t lC) {
   dbl::CallLine("aeSetSlider").num(usFlag).num(static_cast<uint32_t>(lA)).num(static_cast<uint32_t>(lB))
