@@ -13,7 +13,7 @@
 #include "records.h"
 #include "transport.h"
 #include "stale_answers.h"
-#include "wait_cursor.h"
+#include "qrvn/wait_cursor.h"
 
 u16 caCheckRunning(const qrvn::TraceScope& fn, u32 ulConvId, JRVSysStruct** ppSys) {
   u16 rc = cbRetSysFromConvId(ulConvId, ppSys);

@@ -9,7 +9,7 @@
 #include "shared_list.h"
 #include "shared_section.h"
 #include "sync.h"
-#include "wait_cursor.h"
+#include "qrvn/wait_cursor.h"
 
 namespace {
 

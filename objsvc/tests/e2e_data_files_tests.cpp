@@ -11,6 +11,7 @@
 #include "qrvn/object_data.h"
 #include "qrvn/object_files.h"
 #include "test_process.h"
+#include "test_files.h"
 
 namespace {
 
@@ -27,14 +28,7 @@ void writeSettings(const std::string& text) {
   fclose(f);
 }
 
-std::string readFile(const std::string& path) {
-  FILE* f = fopen(path.c_str(), "rb");
-  if (!f) return "<none>";
-  char buf[256];
-  size_t n = fread(buf, 1, sizeof buf, f);
-  fclose(f);
-  return std::string(buf, n);
-}
+using qrvntest::readFile;
 
 bool writeFile(const std::string& path) {
   FILE* f = fopen(path.c_str(), "wb");

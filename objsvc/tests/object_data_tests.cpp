@@ -10,6 +10,7 @@
 
 #include "fake_object_store.h"
 #include "qrvn/object_data.h"
+#include "test_files.h"
 
 namespace {
 
@@ -28,16 +29,7 @@ void writeFile(const std::string& path, const std::string& data) {
   fclose(f);
 }
 
-std::string readFile(const std::string& path) {
-  FILE* f = fopen(path.c_str(), "rb");
-  if (!f) return "<none>";
-  std::string s;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-  fclose(f);
-  return s;
-}
+using qrvntest::readFile;
 
 bool exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 

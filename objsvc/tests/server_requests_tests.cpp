@@ -9,6 +9,7 @@
 #include "fake_object_store.h"
 #include "qrvn/inbound_request.h"
 #include "test_process.h"
+#include "test_files.h"
 
 extern "C" void qtSetReturnData(u16 (*pfn)(ReturnDataBlock*, const char*, u32));
 
@@ -70,14 +71,7 @@ void writeFile(const std::string& path, const std::string& data) {
   fclose(f);
 }
 
-std::string readFile(const std::string& path) {
-  FILE* f = fopen(path.c_str(), "rb");
-  if (!f) return "<none>";
-  char buf[256];
-  size_t n = fread(buf, 1, sizeof buf, f);
-  fclose(f);
-  return std::string(buf, n);
-}
+using qrvntest::readFile;
 
 class ServerRequests : public ::testing::Test {
  protected:

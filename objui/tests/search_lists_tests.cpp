@@ -50,6 +50,22 @@ TEST_F(SearchListsTest, TheFieldListOffersEveryRowButTheShadowFlag) {
   DestroyWindow(dialog);
 }
 
+TEST_F(SearchListsTest, AListsExtentIsCharactersOfItsFontAndAMargin) {
+  HWND dialog = modeless(PAGE_KEYWORDS);
+  HWND list = GetDlgItem(dialog, CTL_KEYWORDS_LIST);
+  HDC dc = GetDC(list);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(list, WM_GETFONT, 0, 0)));
+  TEXTMETRICA tm = {};
+  GetTextMetricsA(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(list, dc);
+  MDW_FN(mdw, maSetLBVScroll)(list, 4, 50, 1);
+  EXPECT_EQ(50 * tm.tmMaxCharWidth + 4, SendMessageA(list, LB_GETHORIZONTALEXTENT, 0, 0));
+  MDW_FN(mdw, maSetLBVScroll)(list, 0, 40, 0);
+  EXPECT_EQ(40 * tm.tmAveCharWidth, SendMessageA(list, LB_GETHORIZONTALEXTENT, 0, 0));
+  DestroyWindow(dialog);
+}
+
 TEST_F(SearchListsTest, ACriterionsCellsShowTheLabelsOfItsRowsAndItsValue) {
   SetEnvironmentVariableA("QRVN_DATE_ORDER", "1");
   auto cells = MDW_FN(mdw, maCriterionCellTexts);

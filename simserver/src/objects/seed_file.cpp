@@ -10,7 +10,14 @@
 //   parent <id> | name "<text>" | owner <profile> | created <YYYYMMDDhhmm>
 //   authority <user> <word> | autl <name>
 //   attr <id> "<value>"                    lists take one line per value
+//   criteria <hex>                         the stored attribute 1903, as bytes
+//   objects <n> <id prefix> <type> "<name>"  n objects in this one: ids of the
+//                                          prefix and a number (20 characters),
+//                                          named "<name> <number>"
+//   members <n> <id prefix>                n key members (attribute 5) of the
+//                                          prefix and a number
 //   thumbnail <header size> <width> <height> <bits per pixel>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -69,6 +76,30 @@ bool number(const std::string& text, long& value) {
   } catch (...) {
     return false;
   }
+}
+
+// A number within 1..limit.
+bool count(const std::string& text, long limit, long& value) {
+  return number(text, value) && value >= 1 && value <= limit;
+}
+
+// The id of the n-th of numbered objects: the prefix, then the number
+// padded with zeros to the id's length; empty when it does not fit.
+std::string numberedId(const std::string& prefix, long n) {
+  std::string digits = std::to_string(n);
+  if (prefix.size() + digits.size() > kObjectIdLength) return "";
+  return prefix + std::string(kObjectIdLength - prefix.size() - digits.size(), '0') + digits;
+}
+
+bool hexBytes(const std::string& text, std::vector<uint8_t>& out) {
+  if (text.size() % 2) return false;
+  out.clear();
+  for (size_t i = 0; i < text.size(); i += 2) {
+    if (!std::isxdigit(static_cast<unsigned char>(text[i])) || !std::isxdigit(static_cast<unsigned char>(text[i + 1])))
+      return false;
+    out.push_back(static_cast<uint8_t>(std::stoul(text.substr(i, 2), nullptr, 16)));
+  }
+  return true;
 }
 
 // A small grey-scale bitmap with a palette, so that the sample image has
@@ -162,6 +193,22 @@ class SeedLoader {
         o.values[info->id] = t[2];
       return true;
     }
+    if (what == "criteria" && need(2)) {
+      if (!hexBytes(t[1], o.searchCriteria)) return error = "criteria: hexadecimal bytes", false;
+      return true;
+    }
+    if (what == "objects" && need(5)) {
+      if (!count(t[1], 100000, value) || numberedId(t[2], value).empty() || t[3].size() > kTypeLength ||
+          !isKnownObjectType(t[3]))
+        return error = "bad numbered objects", false;
+      numbered_.push_back(Numbered{t[2], padded(t[3], kTypeLength), t[4], value});
+      return true;
+    }
+    if (what == "members" && need(3)) {
+      if (!count(t[1], 100000, value) || numberedId(t[2], value).empty()) return error = "bad members", false;
+      for (long i = 1; i <= value; ++i) o.lists[kAttrKeyMembers].push_back(numberedId(t[2], i));
+      return true;
+    }
     if (what == "thumbnail" && need(5)) {
       long size = 0, width = 0, height = 0, bpp = 0;
       if (!number(t[1], size) || !number(t[2], width) || !number(t[3], height) || !number(t[4], bpp) ||
@@ -187,14 +234,36 @@ class SeedLoader {
     if (!ownerListed) o.authorities.insert(o.authorities.begin(), {o.owner, kAuthorityAll});
     if (!o.parentId.empty() && !store_.find(o.parentId)) return (error = "parent " + o.parentId + " not known"), false;
     std::string id = o.id;
+    const std::string created = o.created;
     if (!store_.add(std::move(o))) return (error = "object " + id + " twice, or a second root"), false;
     current_.reset();
+    // The numbered objects lie in the object just added.
+    for (const Numbered& n : numbered_)
+      for (long i = 1; i <= n.count; ++i) {
+        ServerObject child;
+        child.id = numberedId(n.prefix, i);
+        child.type = n.type;
+        child.name = n.name + " " + std::to_string(i);
+        child.parentId = id;
+        child.owner = store_.defaultUser;
+        child.created = created;
+        child.changed = padded(created, 12) + "0000";
+        child.authorities.emplace_back(child.owner, kAuthorityAll);
+        if (!store_.add(std::move(child))) return (error = "numbered object " + numberedId(n.prefix, i) + " twice"), false;
+      }
+    numbered_.clear();
     return true;
   }
 
  private:
+  struct Numbered {
+    std::string prefix, type, name;
+    long count;
+  };
+
   ObjectStore& store_;
   std::optional<ServerObject> current_;
+  std::vector<Numbered> numbered_;  // of the current object
 };
 
 }  // namespace

@@ -40,6 +40,12 @@ TEST(SeedFile, MistakesNameTheirLine) {
       {root + "authority X *MOST\n", "line 2: unknown authority *MOST"},
       {root + "colour blue\n", "line 2: unknown statement colour"},
       {root + "thumbnail 40 1000 1000 24\n", "line 2: thumbnail too large"},
+      {root + "criteria ABC\n", "line 2: criteria: hexadecimal bytes"},
+      {root + "criteria XY\n", "line 2: criteria: hexadecimal bytes"},
+      {root + "objects 0 QRVNOBJ UMDA \"Clip\"\n", "line 2: bad numbered objects"},
+      {root + "objects 5 QRVNOBJ0000000000000 UMDA \"Clip\"\n", "line 2: bad numbered objects"},
+      {root + "objects 5 QRVNOBJ NOPE \"Clip\"\n", "line 2: bad numbered objects"},
+      {root + "members 5 QRVNOBJ0000000000000\n", "line 2: bad members"},
   };
   for (const Case& c : cases) {
     ObjectStore store;
@@ -47,6 +53,34 @@ TEST(SeedFile, MistakesNameTheirLine) {
     EXPECT_FALSE(objects::loadObjectSeedText(store, c.text, error)) << c.text;
     EXPECT_NE(error.find(c.error), std::string::npos) << error << " / expected " << c.error;
   }
+}
+
+// Numbered objects lie in the object that names them; numbered members and
+// stored criteria belong to it.
+TEST(SeedFile, NumberedObjectsMembersAndCriteria) {
+  ObjectStore store;
+  std::string error;
+  ASSERT_TRUE(objects::loadObjectSeedText(store,
+                                          "object QRVNROOT000000000001 UGC\n"
+                                          "  objects 12 QRVNOBJ UMDA \"Clip\"\n"
+                                          "object QRVNKEY0000000000001 UK\n"
+                                          "  parent QRVNROOT000000000001\n"
+                                          "  members 3 QRVNOBJ\n"
+                                          "  criteria 2100000001\n",
+                                          error))
+      << error;
+  const objects::ServerObject* twelfth = store.find("QRVNOBJ0000000000012");
+  ASSERT_TRUE(twelfth);
+  EXPECT_EQ(twelfth->parentId, "QRVNROOT000000000001");
+  EXPECT_EQ(twelfth->name, "Clip 12");
+  EXPECT_EQ(twelfth->type, "UMDA    ");
+  EXPECT_TRUE(store.find("QRVNOBJ0000000000001"));
+  EXPECT_FALSE(store.find("QRVNOBJ0000000000013"));
+  const objects::ServerObject* key = store.find("QRVNKEY0000000000001");
+  ASSERT_TRUE(key);
+  EXPECT_EQ(key->lists.at(5), (std::vector<std::string>{"QRVNOBJ0000000000001", "QRVNOBJ0000000000002",
+                                                        "QRVNOBJ0000000000003"}));
+  EXPECT_EQ(key->searchCriteria, (std::vector<uint8_t>{0x21, 0, 0, 0, 1}));
 }
 
 // With a folder share, the seeded repository files are there; a file that

@@ -224,10 +224,12 @@ Step& Step::run(const std::string& what, std::function<void(HWND)> action) {
 
 // ---- UiScript ----
 
-UiScript::UiScript(DWORD timeoutMs) : timeoutMs_(timeoutMs), waitingSince_(GetTickCount()) {
-  if (t_script) ADD_FAILURE() << "a second script on the same thread";
+UiScript::UiScript(DWORD timeoutMs) : timeoutMs_(timeoutMs), waitingSince_(GetTickCount()), outer_(t_script) {
+  // A script made while another runs (a test's own inside its fixture's)
+  // takes over until it ends; the outermost one keeps the hook and timer.
   t_script = this;
   EnumThreadWindows(GetCurrentThreadId(), collectWindow, reinterpret_cast<LPARAM>(&before_));
+  if (outer_) return;
   hook_ = SetWindowsHookExA(WH_CBT, cbtHook, nullptr, GetCurrentThreadId());
   timer_ = SetTimer(nullptr, 0, kTickMs, tick);
   if (!hook_ || !timer_) ADD_FAILURE() << "the script's hook or timer could not be made";
@@ -236,7 +238,7 @@ UiScript::UiScript(DWORD timeoutMs) : timeoutMs_(timeoutMs), waitingSince_(GetTi
 UiScript::~UiScript() {
   if (timer_) KillTimer(nullptr, timer_);
   if (hook_) UnhookWindowsHookEx(hook_);
-  t_script = nullptr;
+  t_script = outer_;
   for (size_t i = next_; i < steps_.size(); ++i)
     failures_.push_back("step " + std::to_string(i + 1) + " never ran: it expected " + steps_[i].match_.describe());
   for (const std::string& f : failures_) ADD_FAILURE() << f;

@@ -89,7 +89,8 @@ class Step {
 
 class UiScript {
  public:
-  // timeoutMs: how long a step may wait for its window.
+  // timeoutMs: how long a step may wait for its window. Scripts nest: one
+  // made while another exists takes over until it ends.
   explicit UiScript(DWORD timeoutMs = 30000);
   ~UiScript();  // reports the failures and the steps that never ran
   UiScript(const UiScript&) = delete;
@@ -125,6 +126,7 @@ class UiScript {
   std::vector<WindowRecord> seen_;
   std::vector<std::string> failures_;
   bool abandoned_ = false;  // a step timed out: everything that opens is closed
+  UiScript* outer_;         // the script this one took over from
 };
 
 // A control of the window or of one of its child dialogs (a property sheet's

@@ -1,4 +1,5 @@
-// Shows the wait cursor for one scope and restores the previous one.
+// Shows the wait cursor for one scope and restores the previous one (the
+// libraries that show windows share it).
 #pragma once
 #include <windows.h>
 
