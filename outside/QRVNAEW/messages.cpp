@@ -5,6 +5,7 @@
 
 #include "entry_common.h"
 #include "qrvnaew.h"
+#include <qrvn/qrvnars_text.h>
 
 namespace {
 LONG g_busyDepth = 0;
@@ -13,11 +14,8 @@ HCURSOR g_cursorBefore = nullptr;
 
 extern "C" uint16_t aeShowMessage(GuiParms* pBlock, uint16_t usStringId) {
   dbl::CallLine("aeShowMessage").num(usStringId);
-  HMODULE res = GetModuleHandleA("qrvnars.dll");
-  if (!res) res = LoadLibraryExA("qrvnars.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE);
-  char text[512] = "";
-  if (!res || LoadStringA(res, usStringId, text, sizeof text) <= 0)
-    wsprintfA(text, "Message %u", static_cast<unsigned>(usStringId));
+  char text[512];
+  if (!qrvnarsText(usStringId, text, sizeof text)) wsprintfA(text, "Message %u", static_cast<unsigned>(usStringId));
   MessageBoxA(pBlock ? pBlock->hwnd : nullptr, text, "Multimedia", MB_OK | MB_ICONINFORMATION);
   return aeCode("aeShowMessage");
 }
