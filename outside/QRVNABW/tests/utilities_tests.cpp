@@ -9,6 +9,8 @@
 
 #include <string.h>
 
+#include <string>
+
 namespace {
 
 class Utilities : public ::testing::Test {
@@ -34,6 +36,7 @@ TEST_F(Utilities, MessageBoxByIdsWritesTheButtonPressed) {
                         Case{MB_RETRYCANCEL, IDCANCEL}}) {
     qrvnui::UiScript script;
     script.expect(qrvnui::Match::messageBox("Save Changes", "The object was changed. Do you want to save the changes?"))
+        .screenshot("message_6048_" + std::to_string(c.buttons))
         .answer(c.press);
     uint16_t answer = 0;
     EXPECT_EQ(abMessageBox(owner.hwnd(), AB_STYLE_QUESTION, 6049, 6048, c.buttons, &answer), 0);
