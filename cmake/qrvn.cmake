@@ -13,10 +13,25 @@ function(qrvn_place_in_both target)
     COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${target}> ${QRVN_SHIP_DIR}/)
 endfunction()
 
-# qrvn_outside_dll(NAME <file name without .dll> DEF <def> SOURCES ... [LIBS ...])
+# qrvn_outside_dll(NAME <file name without .dll> DEF <def> SOURCES ... [LIBS ...]
+#                  [CALL_LOG]) : CALL_LOG: the stand-in keeps the log of its
+# calls and the answers a test scripts (tests/support/doubles/call_log.h),
+# exported as <NAME>_dbReset, <NAME>_dbScript, ... so that a stand-in that
+# links another one keeps its own.
 function(qrvn_outside_dll)
-  cmake_parse_arguments(A "" "NAME;DEF" "SOURCES;LIBS" ${ARGN})
-  add_library(${A_NAME} SHARED ${A_SOURCES} ${A_DEF})
+  cmake_parse_arguments(A "CALL_LOG" "NAME;DEF" "SOURCES;LIBS" ${ARGN})
+  set(def ${A_DEF})
+  if(A_CALL_LOG)
+    set(log_def ${CMAKE_SOURCE_DIR}/tests/support/doubles/double_exports.def)
+    file(READ ${A_DEF} own_exports)
+    file(READ ${log_def} log_exports)
+    string(REGEX REPLACE "([ \t]+)(db[A-Za-z]+)" "\\1${A_NAME}_\\2=\\2" log_exports "${log_exports}")
+    set(def ${CMAKE_CURRENT_BINARY_DIR}/${A_NAME}.def)
+    file(WRITE ${def} "${own_exports}\n${log_exports}")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${A_DEF} ${log_def})
+    list(APPEND A_LIBS qrvn_double_log)
+  endif()
+  add_library(${A_NAME} SHARED ${A_SOURCES} ${def})
   set_target_properties(${A_NAME} PROPERTIES PREFIX "" OUTPUT_NAME ${A_NAME} SUFFIX ".DLL")
   target_compile_options(${A_NAME} PRIVATE ${QRVN_COMMON_FLAGS})
   target_link_options(${A_NAME} PRIVATE -static)
@@ -109,15 +124,17 @@ function(qrvn_test)
   qrvn_test_properties(${A_NAME} ${A_TIMEOUT} "${A_SIMSERVER}")
 endfunction()
 
-# qrvn_ui_test(NAME <exe> SOURCES ... [LIBS ...] [TIMEOUT s] [SIMSERVER]
+# qrvn_ui_test(NAME <exe> SOURCES ... [LIBS ...] [TIMEOUT s] [SIMSERVER] [MCI]
 #              [SCREENSHOTS [DESKTOP <width>x<height>]]) : a test of windows
 # with the UI harness (tests/support/ui), whose main program makes the help
 # catcher first. Without SCREENSHOTS it runs under Wine's null graphics
 # driver, with no display; with it under a private Xvfb with Wine's virtual
 # desktop of the given size (default 1024x768), keeping its pictures in
-# logs/screens/<test>/ (tests/support/ui/ui-run).
+# logs/screens/<test>/ (tests/support/ui/ui-run). MCI: the test plays sound
+# through the system's MCI, with ALSA's null device as the default (label
+# "mci").
 function(qrvn_ui_test)
-  cmake_parse_arguments(A "SIMSERVER;SCREENSHOTS" "NAME;TIMEOUT;DESKTOP" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "SIMSERVER;SCREENSHOTS;MCI" "NAME;TIMEOUT;DESKTOP" "SOURCES;LIBS" ${ARGN})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 120)
   endif()
@@ -137,6 +154,10 @@ function(qrvn_ui_test)
   add_test(NAME ${A_NAME}
     COMMAND sh ${CMAKE_SOURCE_DIR}/tests/support/ui/ui-run ${mode} ${A_DESKTOP} $<TARGET_FILE:${A_NAME}>)
   qrvn_test_properties(${A_NAME} ${A_TIMEOUT} "${A_SIMSERVER}")
+  if(A_MCI)
+    set_property(TEST ${A_NAME} APPEND PROPERTY LABELS mci)
+    set_property(TEST ${A_NAME} APPEND PROPERTY ENVIRONMENT QRVN_UI_MCI=1)
+  endif()
 endfunction()
 
 # qrvn_resource_dll(NAME <file name> RC <script> [INCLUDES <dirs>]

@@ -15,6 +15,7 @@
 typedef uint8_t u8;
 typedef uint16_t u16;
 typedef uint32_t u32;
+typedef int16_t i16;
 typedef int32_t i32;
 
 // A handle (window, event, mutex, pipe, conversation) or an address kept as

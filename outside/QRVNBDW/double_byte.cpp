@@ -2,6 +2,7 @@
 // double-byte, and the length of a text in the server's mixed form.
 #include <windows.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include "qrvnbdw.h"
 
@@ -47,4 +48,16 @@ extern "C" uint32_t bdDBCSStrLen(const char* pszText) {
     p += lead ? 2 : 1;
   }
   return len;
+}
+
+extern "C" const char* bdDBCSStrStr(const char* pszText, const char* pszFind) {
+  if (!pszText || !pszFind) return nullptr;
+  const UINT cp = doubleByteCodePage();
+  const size_t findLen = strlen(pszFind);
+  for (const char* p = pszText; *p;) {
+    if (strncmp(p, pszFind, findLen) == 0) return p;
+    const bool lead = cp && p[1] && IsDBCSLeadByteEx(cp, static_cast<unsigned char>(*p));
+    p += lead ? 2 : 1;
+  }
+  return findLen == 0 ? pszText : nullptr;
 }

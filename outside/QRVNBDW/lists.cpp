@@ -86,3 +86,14 @@ extern "C" uint16_t bdNextListEntry(BdListHandle hList, void* pCurrent, void** p
   *ppEntry = node && node->pNext ? dataOf(node->pNext) : nullptr;
   return *ppEntry ? BD_OK : BD_NOT_FOUND;
 }
+
+extern "C" uint16_t bdSearchList(BdListHandle hList, BD_COMPARE_FN pfnCompare, void* pKey, void** ppEntry) {
+  if (!hList || !pfnCompare || !ppEntry) return BD_BAD_ARGUMENT;
+  for (BdNode* n = hList->pFirst; n; n = n->pNext)
+    if (pfnCompare(dataOf(n), pKey) == 0) {
+      *ppEntry = dataOf(n);
+      return BD_OK;
+    }
+  *ppEntry = nullptr;
+  return BD_NOT_FOUND;
+}

@@ -36,6 +36,46 @@ uint16_t aiTypeOfExtension(uint16_t usA, const char* pszExtension, char* pszType
 // 0 with an empty text for a code it has no text for.
 uint16_t aiRtvReturnCodeText(uint16_t usA, uint32_t ulCode, uint32_t ulBufLen, char* pszBuffer);
 
+// ---- the multimedia host's calls ----
+// Every call below is logged (call_log.h) and answers its scripted code,
+// else what is said.
+struct MmApiInfo;
+struct GuiParms;
+struct ObjectInfo;
+
+// #2: starts the control panel of the block's object: records which
+// ObjectInfo belongs to the object id of its request (for #46). 0.
+uint16_t aiStartControlPanel(struct GuiParms* pBlock);
+// #3: the presentation is over: hands the MmApiInfo to the host's release
+// callback (aiSetReleaseCallback), if any. The panel is left as it is.
+uint16_t aiReleaseMmApiInfo(struct MmApiInfo* pInfo);
+// #12: an object-selection event for the host. 0.
+uint16_t aiReportSelectionEvent(struct MmApiInfo* pInfo, uint32_t ulEvent);
+// #39: the user's own work folder (made when missing), as a malloc'd text
+// that the caller frees; AI_RC_NO_MEMORY or AI_RC_NOT_KNOWN when there is
+// none.
+uint16_t aiGetWorkDirectory(char** ppszFolder);
+// #43: the owner window of presentation windows (aiSetOwnerWindow; 0).
+void* aiGetOwnerWindow(void);
+// #44: an option word of the host (aiSetOptionWord; 0).
+uint32_t aiGetOptionWord(struct MmApiInfo* pInfo, uint32_t ulWord);
+// #45: a thumbnail of the object as a malloc'd DIB with a 40-byte header
+// in the ObjectInfo's thumbnail buffer and size (an earlier one is freed).
+uint16_t aiMakeObjectThumbnail(uint16_t usA, uint16_t usOwnerKind, uint32_t ulConvId, struct ObjectInfo* pObject,
+                               uint16_t usKind, const char* pszObjectId, uint32_t ulG, uint32_t ulH);
+// #46: the same from the clipboard's CF_DIB, into the ObjectInfo that #2
+// recorded for the object id. AI_RC_NOT_KNOWN for an object #2 never saw
+// or a clipboard without such a bitmap.
+uint16_t aiMakeClipboardThumbnail(uint16_t usA, uint16_t usOwnerKind, uint32_t ulConvId, const char* pszObjectId,
+                                  uint32_t ulE, uint32_t ulF);
+
+// By name, for the host and tests.
+typedef void (*AI_RELEASE_FN)(struct MmApiInfo* pInfo);
+void aiSetReleaseCallback(AI_RELEASE_FN pfnRelease);
+void aiSetOwnerWindow(void* hwndOwner);
+void aiSetOptionWord(uint32_t ulWord, uint32_t ulValue);
+void aiResetHost(void);
+
 #ifdef __cplusplus
 }
 #endif

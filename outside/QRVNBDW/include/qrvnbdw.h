@@ -43,6 +43,14 @@ uint16_t bdFirstListEntry(BdListHandle hList, void** ppEntry);
 // #8: the entry after pCurrent (BD_NOT_FOUND and null at the end, or when
 // pCurrent is not an entry of the list).
 uint16_t bdNextListEntry(BdListHandle hList, void* pCurrent, void** ppEntry);
+// #10: the first entry for which pfnCompare(entry, pKey) answers 0, in the
+// order of the list; BD_BAD_ARGUMENT without a list, a function or an
+// output, BD_NOT_FOUND (and null) when no entry matches.
+typedef int (*BD_COMPARE_FN)(void* pEntry, void* pKey);
+uint16_t bdSearchList(BdListHandle hList, BD_COMPARE_FN pfnCompare, void* pKey, void** ppEntry);
+
+// #50: the index of the selected item of a list box (-1 for none).
+int32_t bdListBoxSelection(void* hwndList, uint32_t ulReserved);
 
 // #33: the user's date order, 0 month-day-year, 1 day-month-year, 2
 // year-month-day, from the locale. The environment variable
@@ -82,6 +90,11 @@ uint16_t bdIsDBCS(void);
 // shift-in around it. On a single-byte PC it is the number of bytes.
 // Null: 0.
 uint32_t bdDBCSStrLen(const char* pszText);
+
+// #150: the first place where pszFind occurs in pszText, or null. On a
+// double-byte PC a match may begin only on a character, never on the
+// second byte of a double-byte character.
+const char* bdDBCSStrStr(const char* pszText, const char* pszFind);
 
 #ifdef __cplusplus
 }

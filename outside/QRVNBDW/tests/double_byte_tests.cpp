@@ -38,4 +38,18 @@ TEST_F(DoubleByteTest, RunsOfDoubleByteCharactersCountTheirShifts) {
   for (const Case& c : cases) EXPECT_EQ(c.len, bdDBCSStrLen(c.text)) << c.text;
 }
 
+TEST_F(DoubleByteTest, SubstringMatchesBeginOnCharactersOnly) {
+  // In code page 932 "\x83\x41" is one character; its second byte "A" is
+  // no match for "A" on a double-byte PC, and is on a single-byte one.
+  const char* text = "\x83\x41 10 frames";
+  SetEnvironmentVariableA("QRVN_DBCS", "932");
+  EXPECT_EQ(bdDBCSStrStr(text, "A"), nullptr);
+  EXPECT_EQ(bdDBCSStrStr(text, "frame"), text + 6);
+  EXPECT_EQ(bdDBCSStrStr(text, "\x83\x41"), text);
+  EXPECT_EQ(bdDBCSStrStr(text, "seconds"), nullptr);
+  SetEnvironmentVariableA("QRVN_DBCS", "0");
+  EXPECT_EQ(bdDBCSStrStr(text, "A"), text + 1);
+  EXPECT_EQ(bdDBCSStrStr(nullptr, "A"), nullptr);
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 // Lists keep copies in the order appended; entries are named by their copy.
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <string>
 #include <vector>
 
@@ -48,6 +50,27 @@ TEST(Lists, CopiesKeepTheirOrderThroughDeletesAndEmptying) {
   EXPECT_EQ((std::vector<std::string>{"five"}), walk(list));
   EXPECT_EQ(BD_OK, bdDestroyList(list));
   EXPECT_EQ(BD_BAD_ARGUMENT, bdEmptyList(nullptr));
+}
+
+int sameText(void* pEntry, void* pKey) { return strcmp(static_cast<char*>(pEntry), static_cast<char*>(pKey)); }
+
+TEST(Lists, SearchFindsTheFirstMatchingCopy) {
+  BdListHandle list = nullptr;
+  ASSERT_EQ(BD_OK, bdCreateList(&list));
+  void* copies[3] = {};
+  char key[] = "two";
+  bdAppendListEntry(list, "one", 4, &copies[0]);
+  bdAppendListEntry(list, "two", 4, &copies[1]);
+  bdAppendListEntry(list, "two", 4, &copies[2]);
+  void* found = nullptr;
+  EXPECT_EQ(BD_OK, bdSearchList(list, sameText, key, &found));
+  EXPECT_EQ(copies[1], found);
+  char missing[] = "four";
+  EXPECT_EQ(BD_NOT_FOUND, bdSearchList(list, sameText, missing, &found));
+  EXPECT_EQ(nullptr, found);
+  EXPECT_EQ(BD_BAD_ARGUMENT, bdSearchList(nullptr, sameText, key, &found));
+  EXPECT_EQ(BD_BAD_ARGUMENT, bdSearchList(list, nullptr, key, &found));
+  bdDestroyList(list);
 }
 
 }  // namespace

@@ -28,6 +28,18 @@ class CallLine {
 // the last reset: true with *pRc set when there is one.
 bool scripted(const char* call, uint32_t* pRc);
 
+// The code scripted for this call of the function, else rc (u16 codes).
+inline uint16_t answer(const char* call, uint16_t rc) {
+  uint32_t value = 0;
+  return scripted(call, &value) ? static_cast<uint16_t>(value) : rc;
+}
+
+// Logs a call without arguments and answers its scripted code, else 0.
+inline uint16_t loggedCall(const char* call) {
+  { CallLine line(call); }
+  return answer(call, 0);
+}
+
 }  // namespace dbl
 
 // Exports of every double (its .def lists them):

@@ -166,6 +166,18 @@ Step& Step::vscroll(int id, int code) {
   });
 }
 
+void trackTo(HWND trackbar, int position) {
+  SendMessageA(trackbar, TBM_SETPOS, TRUE, position);
+  SendMessageA(GetParent(trackbar), WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, position),
+               reinterpret_cast<LPARAM>(trackbar));
+}
+
+Step& Step::trackTo(int id, int position) {
+  return run("track " + std::to_string(id) + " to " + std::to_string(position), [id, position](HWND w) {
+    if (HWND control = needControl(w, id)) qrvnui::trackTo(control, position);
+  });
+}
+
 Step& Step::help(int id) {
   return run("help on " + std::to_string(id), [id](HWND w) {
     HWND control = needControl(w, id);

@@ -63,6 +63,9 @@ class Step {
   Step& notify(int id, UINT code);
   // WM_VSCROLL of a scroll-bar control with the scroll code.
   Step& vscroll(int id, int code);
+  // A trackbar's arm put at the position (TBM_SETPOS), then its parent told
+  // as a drag would end (WM_HSCROLL, TB_THUMBPOSITION with the position).
+  Step& trackTo(int id, int position);
   // WM_HELP for the control, as F1 on it would send.
   Step& help(int id);
   // Property sheets: PSM_SETCURSEL and PSM_PRESSBUTTON.
@@ -132,5 +135,8 @@ class UiScript {
 // A control of the window or of one of its child dialogs (a property sheet's
 // pages), by id.
 HWND findControl(HWND hwnd, int id);
+
+// What Step::trackTo does, for a window that is not modal.
+void trackTo(HWND trackbar, int position);
 
 }  // namespace qrvnui

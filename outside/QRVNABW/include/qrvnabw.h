@@ -1,0 +1,33 @@
+// QRVNABW: the maker's utilities as the multimedia actions use them:
+// message boxes by qrvnars string ids, the device settings of an object,
+// and the icon of a minimised window. Every call is logged (call_log.h).
+#pragma once
+#include <windows.h>
+#include <stdint.h>
+
+#include <qrvn/mm_records.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Style words of #14: the box's icon.
+enum AbStyles { AB_STYLE_INFORMATION = 1, AB_STYLE_WARNING = 2, AB_STYLE_QUESTION = 3 };
+
+// #3: the control panel of the object is being destroyed.
+uint16_t abPanelDestroyed(MmApiInfo* pInfo);
+// #11 video and #13 audio settings applied to the device.
+uint16_t abVideoSetting(GuiParms* pBlock, HWND hwnd, uint32_t ulItem, uint32_t ulValue);
+uint16_t abAudioSetting(GuiParms* pBlock, HWND hwnd, uint32_t ulItem, uint32_t ulValue);
+// #14: a message box with the qrvnars title and text; buttons 0 OK, 4 Yes
+// and No, 5 Retry and Cancel. The button pressed (IDOK, IDYES, IDNO,
+// IDRETRY, IDCANCEL) goes to *pusAnswer when given. 0, or 1 for a text
+// that qrvnars does not have or buttons of another kind.
+uint16_t abMessageBox(HWND hwndOwner, uint16_t usStyle, uint16_t usTitleId, uint16_t usTextId, uint16_t usButtons,
+                      uint16_t* pusAnswer);
+// #23: draws the icon of a minimised window into the block's paint context.
+uint16_t abPaintIcon(GuiParms* pBlock, uint16_t usKind);
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,49 @@
+// Message boxes by string id, device settings and the minimised icon.
+#include <windows.h>
+
+#include <call_log.h>
+#include <qrvn/qrvnars_text.h>
+
+#include "qrvnabw.h"
+
+extern "C" {
+
+uint16_t abPanelDestroyed(MmApiInfo*) { return dbl::loggedCall("abPanelDestroyed"); }
+
+uint16_t abVideoSetting(GuiParms*, HWND, uint32_t ulItem, uint32_t ulValue) {
+  dbl::CallLine("abVideoSetting").num(ulItem).num(ulValue);
+  return dbl::answer("abVideoSetting", 0);
+}
+
+uint16_t abAudioSetting(GuiParms*, HWND, uint32_t ulItem, uint32_t ulValue) {
+  dbl::CallLine("abAudioSetting").num(ulItem).num(ulValue);
+  return dbl::answer("abAudioSetting", 0);
+}
+
+uint16_t abMessageBox(HWND hwndOwner, uint16_t usStyle, uint16_t usTitleId, uint16_t usTextId, uint16_t usButtons,
+                      uint16_t* pusAnswer) {
+  dbl::CallLine("abMessageBox").num(usStyle).num(usTitleId).num(usTextId).num(usButtons);
+  char title[128], text[512];
+  if (usButtons != MB_OK && usButtons != MB_YESNO && usButtons != MB_RETRYCANCEL) return 1;
+  if (!qrvnarsText(usTextId, text, sizeof text)) return 1;
+  qrvnarsText(usTitleId, title, sizeof title);
+  UINT icon = 0;
+  switch (usStyle) {
+    case AB_STYLE_INFORMATION: icon = MB_ICONINFORMATION; break;
+    case AB_STYLE_WARNING: icon = MB_ICONEXCLAMATION; break;
+    case AB_STYLE_QUESTION: icon = MB_ICONQUESTION; break;
+  }
+  const int pressed = MessageBoxA(hwndOwner, text, title, usButtons | icon);
+  if (pusAnswer) *pusAnswer = static_cast<uint16_t>(pressed);
+  return dbl::answer("abMessageBox", 0);
+}
+
+uint16_t abPaintIcon(GuiParms* pBlock, uint16_t usKind) {
+  dbl::CallLine("abPaintIcon").num(usKind);
+  if (!pBlock || !pBlock->hdc) return 1;
+  HICON icon = reinterpret_cast<HICON>(GetClassLongPtrA(pBlock->hwnd, GCLP_HICON));
+  if (!icon) icon = LoadIcon(nullptr, IDI_APPLICATION);
+  DrawIcon(pBlock->hdc, 0, 0, icon);
+  return dbl::answer("abPaintIcon", 0);
+}
+}

@@ -1,0 +1,213 @@
+// The end-user-interface stand-in: the next-state table and the transport
+// buttons it enables, placements in upward coordinates, the submenus of the
+// panel's menu, the host's answers and a message box by string id.
+#include <windows.h>
+#include <gtest/gtest.h>
+
+#include <mm/standin.h>
+#include <qrvnaew.h>
+#include <ui_harness.h>
+
+#include <vector>
+
+namespace {
+
+class EndUserInterface : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(aew_.loaded());
+    aew_.reset();
+    info_.pMciInfo = &mci_;
+    info_.pControlPanelInfo = &panel_;
+    block_.pMmApiInfo = &info_;
+  }
+  qrvnmm::StandIn aew_{"QRVNAEW"};
+  MciInfo mci_ = {};
+  ControlPanelInfo panel_ = {};
+  MmApiInfo info_ = {};
+  GuiParms block_ = {};
+};
+
+TEST_F(EndUserInterface, NextStateFollowsTheTable) {
+  struct Case {
+    uint32_t from;
+    uint16_t event;
+    uint32_t to;
+  };
+  const Case cases[] = {
+      {1, QRVN_ID_PLAY, 0},          {0, QRVN_ID_PLAY, 10},         {5, QRVN_ID_PLAY, 0},
+      {9, QRVN_ID_STOP, 9},          {6, QRVN_ID_STOP, 2},          {0, QRVN_ID_PAUSE, 1},
+      {1, QRVN_ID_PAUSE, 0},         {3, QRVN_ID_PAUSE, 1},         {6, QRVN_ID_PAUSE, 7},
+      {7, QRVN_ID_PAUSE, 6},         {2, QRVN_ID_PAUSE, 10},        {5, QRVN_ID_REWIND, 3},
+      {6, QRVN_ID_REWIND, 10},       {0, QRVN_ID_FAST_FORWARD, 4},  {9, QRVN_ID_TRACK_REVERSE, 2},
+      {7, QRVN_ID_TRACK_ADVANCE, 10}, {9, QRVN_ID_RECORD, 6},       {0, QRVN_ID_RECORD, 10},
+      {2, 2016, 10},                 {11, QRVN_ID_STOP, 10},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(aeNextState(&info_, c.from, c.event), c.to) << "from " << c.from << " event " << c.event;
+}
+
+// A panel with the eight transport buttons.
+struct Panel {
+  Panel() {
+    hwnd = CreateWindowExA(0, "STATIC", "panel", WS_OVERLAPPEDWINDOW, 0, 0, 300, 100, nullptr, nullptr, nullptr,
+                           nullptr);
+    for (uint16_t id : ids)
+      CreateWindowExA(0, "BUTTON", "", WS_CHILD | BS_OWNERDRAW, 0, 0, 10, 10, hwnd,
+                      reinterpret_cast<HMENU>(static_cast<uptr>(id)), nullptr, nullptr);
+  }
+  ~Panel() { DestroyWindow(hwnd); }
+  std::vector<uint16_t> enabled() const {
+    std::vector<uint16_t> on;
+    for (uint16_t id : ids)
+      if (IsWindowEnabled(GetDlgItem(hwnd, id))) on.push_back(id);
+    return on;
+  }
+  HWND hwnd;
+  const uint16_t ids[8] = {2015, 2017, 2018, 2020, 2022, 2023, 2024, 2025};
+};
+
+TEST_F(EndUserInterface, ProcessControlStateMovesTheStateAndEnablesTheButtonsOfIt) {
+  Panel p;
+  panel_.hwndPanel = p.hwnd;
+  mci_.ulState = QRVN_ST_PAUSED;
+  EXPECT_EQ(aeSetProcessControlState(&block_, QRVN_ID_PLAY, 1), 0);
+  EXPECT_EQ(mci_.ulState, QRVN_ST_PLAYING);
+  // Playing: play and record are refused, track reverse and advance are not.
+  EXPECT_EQ(p.enabled(), (std::vector<uint16_t>{2017, 2018, 2020, 2022, 2023, 2024}));
+
+  // A refused event leaves the state and still answers 0.
+  EXPECT_EQ(aeSetProcessControlState(&block_, QRVN_ID_RECORD, 1), 0);
+  EXPECT_EQ(mci_.ulState, QRVN_ST_PLAYING);
+
+  mci_.ulState = QRVN_ST_RECORDING;
+  EXPECT_EQ(aeSetProcessControlState(&block_, 0, 0), 0);
+  EXPECT_EQ(p.enabled(), (std::vector<uint16_t>{2017, 2018}));
+}
+
+TEST_F(EndUserInterface, PlacementRoundTripsInUpwardCoordinates) {
+  HWND parent = CreateWindowExA(0, "STATIC", "parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 400, 300, nullptr,
+                                nullptr, nullptr, nullptr);
+  HWND child = CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 10, 10, parent, nullptr, nullptr, nullptr);
+  RECT client;
+  GetClientRect(parent, &client);
+
+  EXPECT_EQ(aeSetWindowPos(child, 20, 30, 100, 50, 1 | 2 | 4), 0);
+  int32_t x = 0, y = 0, cx = 0, cy = 0;
+  EXPECT_EQ(aeGetWindowPos(child, &x, &y, &cx, &cy), 0);
+  EXPECT_EQ(x, 20);
+  EXPECT_EQ(y, 30);
+  EXPECT_EQ(cx, 100);
+  EXPECT_EQ(cy, 50);
+  // y counts from the lower edge: the upper edge lies at height - (y + cy).
+  RECT r;
+  GetWindowRect(child, &r);
+  MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&r), 2);
+  EXPECT_EQ(r.top, client.bottom - 80);
+  EXPECT_TRUE(IsWindowVisible(child));
+
+  // Only a move keeps the size; a top-level window counts from the screen.
+  EXPECT_EQ(aeSetWindowPos(child, 5, 6, 1, 1, 1), 0);
+  aeGetWindowPos(child, &x, &y, &cx, &cy);
+  EXPECT_EQ((std::vector<int32_t>{x, y, cx, cy}), (std::vector<int32_t>{5, 6, 100, 50}));
+  EXPECT_EQ(aeSetWindowPos(parent, 40, 100, 300, 200, 3), 0);
+  aeGetWindowPos(parent, &x, &y, &cx, &cy);
+  EXPECT_EQ((std::vector<int32_t>{x, y, cx, cy}), (std::vector<int32_t>{40, 100, 300, 200}));
+  GetWindowRect(parent, &r);
+  EXPECT_EQ(r.bottom, GetSystemMetrics(SM_CYSCREEN) - 100);
+  DestroyWindow(parent);
+}
+
+TEST_F(EndUserInterface, SubmenusAreFoundByAnItemInThem) {
+  HMODULE res = LoadLibraryA("qrvnars.dll");
+  ASSERT_NE(res, nullptr);
+  HWND hwnd = CreateWindowExA(0, "STATIC", "panel", WS_OVERLAPPEDWINDOW, 0, 0, 300, 100, nullptr,
+                              LoadMenuA(res, "CONTROLPANEL"), nullptr, nullptr);
+  struct Case {
+    uint16_t sub;
+    UINT item;
+  };
+  for (const Case& c : {Case{2006, 2120}, Case{2057, 2126}, Case{2060, 2063}, Case{2091, 2105}, Case{2117, 2121},
+                        Case{2118, 2124}}) {
+    HMENU sub = nullptr;
+    EXPECT_EQ(aeGetSubMenu(hwnd, c.sub, &sub), 0) << c.sub;
+    EXPECT_NE(GetMenuState(sub, c.item, MF_BYCOMMAND), static_cast<UINT>(-1)) << c.sub;
+  }
+  HMENU none = nullptr;
+  EXPECT_NE(aeGetSubMenu(hwnd, 2999, &none), 0);
+
+  // Rotate and Flip start with 2121 and 2124 checked; setting moves the mark.
+  GuiParms block = {};
+  block.hwnd = hwnd;
+  uint16_t item = 0;
+  EXPECT_EQ(aeGetCheckedItem(&block, 2117, &item), 0);
+  EXPECT_EQ(item, 2121);
+  EXPECT_EQ(aeGetCheckedItem(&block, 2118, &item), 0);
+  EXPECT_EQ(item, 2124);
+  EXPECT_EQ(aeSetCheckedItem(&block, 2117, 2123), 0);
+  EXPECT_EQ(aeGetCheckedItem(&block, 2117, &item), 0);
+  EXPECT_EQ(item, 2123);
+  DestroyWindow(hwnd);
+  FreeLibrary(res);
+}
+
+TEST_F(EndUserInterface, HostAnswersDefaultToNothingAndFollowTheRegistration) {
+  void* value = nullptr;
+  EXPECT_EQ(aeHostValue(&info_, 7, &value), 0);
+  ASSERT_NE(value, nullptr);
+  const auto* pos = static_cast<const WinPosGiven*>(value);
+  EXPECT_EQ((std::vector<int32_t>{pos->lX, pos->lY, pos->lCx, pos->lCy}), (std::vector<int32_t>{-1, -1, -1, -1}));
+  EXPECT_EQ(aeParentWindow(&info_), nullptr);
+  EXPECT_EQ(aeHostOption(&info_, 1, 0x1000), 0u);
+
+  AeHostAnswers a = {};
+  a.aulOptions[5] = 1;
+  a.ulCapabilities = QRVN_CAP_POSITION;
+  a.winPos = {10, 20, 30, 40};
+  a.ulYesNo = 1;
+  aeRegisterHostAnswers(&info_, &a);
+  EXPECT_NE(aeHostOption(&info_, 5, 0), 1u);
+  EXPECT_EQ(aeHostOption(&info_, 5, 1), 1u);
+  EXPECT_EQ(aeReadCapabilities(&block_), 0);
+  EXPECT_EQ(mci_.ulCapabilities, QRVN_CAP_POSITION);
+  EXPECT_EQ(aeYesNo(&info_), 1u);
+  aeHostValue(&info_, 7, &value);
+  EXPECT_EQ(static_cast<const WinPosGiven*>(value)->lCy, 40);
+  aeRegisterHostAnswers(&info_, nullptr);
+
+  // A scripted code replaces the entry's own answer.
+  aew_.script("aeReadCapabilities", aew_.calls("aeReadCapabilities") + 1, 2057);
+  EXPECT_EQ(aeReadCapabilities(&block_), 2057);
+  EXPECT_EQ(aeReadCapabilities(&block_), 0);
+}
+
+TEST_F(EndUserInterface, BusyPointerLogsWhetherEachOnIsMatched) {
+  aeBusyPointer(2);
+  aeBusyPointer(2);
+  aeBusyPointer(1);
+  EXPECT_EQ(aeBusyDepth(), 1);
+  aeBusyPointer(1);
+  aeBusyPointer(1);
+  EXPECT_EQ(aeBusyDepth(), 0);
+  EXPECT_EQ(aew_.log(),
+            "aeBusyPointer \"on\" 1\naeBusyPointer \"on\" 2\naeBusyPointer \"off\" 1\n"
+            "aeBusyPointer \"off\" 0\naeBusyPointer \"off unmatched\" 0\n");
+}
+
+TEST_F(EndUserInterface, MessageBoxShowsTheQrvnarsText) {
+  HMODULE res = LoadLibraryA("qrvnars.dll");
+  ASSERT_NE(res, nullptr);
+  qrvnui::OwnerWindow owner;
+  block_.hwnd = owner.hwnd();
+  qrvnui::UiScript script;
+  script.expect(qrvnui::Match::messageBox("The presented object could not be changed."))
+      .screenshot("message_6067")
+      .answer(IDOK);
+  EXPECT_EQ(aeShowMessage(&block_, 6067), 0);
+  EXPECT_TRUE(script.finished());
+  ASSERT_EQ(script.seen().size(), 1u);
+  EXPECT_NE(aew_.log().find("aeShowMessage 6067"), std::string::npos);
+  FreeLibrary(res);
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+// A control panel shaped like the multimedia host's: transport buttons
+// drawn by the end-user-interface services, the status texts, the position
+// and marking trackbars (range 0..10), the tool palette with its buttons,
+// and the panel's menu from qrvnars. Its messages are routed as the panel
+// routes them, to QRVNACW's exports found by ordinal; each route taken is
+// logged, also when the export is not there.
+#pragma once
+#include <windows.h>
+
+#include <qrvn/mm_records.h>
+
+#include <string>
+#include <vector>
+
+namespace qrvnmm {
+
+class ControlPanelFixture {
+ public:
+  // The panel of the object, owned by the window; shown. In edit mode
+  // (mode 2) the tool palette shows too.
+  explicit ControlPanelFixture(MmApiInfo* info, HWND owner = nullptr);
+  ~ControlPanelFixture();
+  ControlPanelFixture(const ControlPanelFixture&) = delete;
+  ControlPanelFixture& operator=(const ControlPanelFixture&) = delete;
+
+  HWND hwnd() const { return hwnd_; }
+  HWND palette() const { return palette_; }
+  GuiParms* block() const;
+  // "<ordinal> <message> <control id>" per route, in order.
+  const std::vector<std::string>& routes() const { return routes_; }
+
+ private:
+  static INT_PTR CALLBACK panelProc(HWND, UINT, WPARAM, LPARAM);
+  static INT_PTR CALLBACK paletteProc(HWND, UINT, WPARAM, LPARAM);
+  LRESULT process(GuiParms* g);
+  void route(int ordinal, GuiParms* g);
+  void initialise(HWND hwnd);
+
+  HMODULE resources_ = nullptr;
+  HMODULE actions_ = nullptr;
+  HMODULE services_ = nullptr;
+  HWND hwnd_ = nullptr;
+  HWND palette_ = nullptr;
+  std::vector<std::string> routes_;
+};
+
+// Ordinals of QRVNACW's exports that the panel calls.
+enum AcOrdinals {
+  AC_ORD_PROCESS_CONTROL = 61,
+  AC_ORD_PROCESS_MCI = 62,
+  AC_ORD_CHANGE_POSITION = 63,
+  AC_ORD_TRACK_SLIDER = 64,
+  AC_ORD_ACTIVATE = 65,
+  AC_ORD_TERMINATE = 66,
+  AC_ORD_DYNAMIC_WINDOWING = 67,
+};
+
+}  // namespace qrvnmm

@@ -1,0 +1,127 @@
+// The panel fixture has the panel's controls and menu, draws its buttons
+// through the end-user-interface services and routes messages by ordinal;
+// the media dialogs have their ids. Each window is kept as a picture.
+#include <windows.h>
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <control_panel_fixture.h>
+#include <media_dialogs.h>
+#include <mmapi_builders.h>
+#include <ui_harness.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using qrvnmm::ControlPanelFixture;
+using qrvnmm::MmApiBuilder;
+
+class MmFixtures : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    res_ = LoadLibraryA("qrvnars.dll");
+    ASSERT_NE(res_, nullptr);
+  }
+  void TearDown() override { FreeLibrary(res_); }
+  // Lets the windows paint before a picture is taken.
+  static void pump() {
+    MSG m;
+    for (int i = 0; i < 20; ++i) {
+      while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+      Sleep(10);
+    }
+  }
+  HMODULE res_ = nullptr;
+  qrvnui::OwnerWindow owner_;
+};
+
+TEST_F(MmFixtures, PanelHasTheControlsOfThePanelAndRoutesByOrdinal) {
+  MmApiBuilder object = MmApiBuilder::video();
+  object.objectId("VIDEO1").device(0x7001, "video1", 4000);
+  ControlPanelFixture panel(object.info(), owner_.hwnd());
+  ASSERT_NE(panel.hwnd(), nullptr);
+  EXPECT_EQ(object.panel.hwndPanel, panel.hwnd());
+  for (int id : {1000, 2061, 1001, 1002, 2007, 2009, 2015, 2017, 2018, 2020, 2022, 2023, 2024, 2025, 5000})
+    EXPECT_NE(GetDlgItem(panel.hwnd(), id), nullptr) << id;
+  for (int id : {2135, 2136, 2137, 2138, 2139, 2140, 2141, 2142, 2143, 2179, 2180, 2181, 2182})
+    EXPECT_NE(GetDlgItem(panel.palette(), id), nullptr) << id;
+  EXPECT_EQ(GetDlgCtrlID(panel.palette()), 2134);
+  HWND slider = GetDlgItem(panel.hwnd(), 1000);
+  EXPECT_EQ(SendMessageA(slider, TBM_GETRANGEMAX, 0, 0), 10);
+  EXPECT_EQ(SendMessageA(slider, TBM_GETRANGEMIN, 0, 0), 0);
+  HMENU menu = GetMenu(panel.hwnd());
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(GetMenuState(menu, 2126, MF_BYCOMMAND) & MF_GRAYED, static_cast<UINT>(MF_GRAYED));
+  ASSERT_NE(panel.block(), nullptr);
+  EXPECT_EQ(panel.block()->pMmApiInfo, object.info());
+
+  // A transport button, a slider drag and a remote-control message.
+  SendMessageA(GetDlgItem(panel.hwnd(), 2015), BM_CLICK, 0, 0);
+  qrvnui::trackTo(slider, 7);
+  SendMessageA(panel.hwnd(), QRVN_MM_MSG_OBJECT_CHANGED, 0, 0);
+  const std::vector<std::string> expected = {"61 273 2015", "63 276 1000", "67 2042 0"};
+  std::vector<std::string> seen;
+  for (const std::string& r : panel.routes())
+    if (r.rfind("65 ", 0) != 0) seen.push_back(r);  // activations come as the window manager likes
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(SendMessageA(slider, TBM_GETPOS, 0, 0), 7);
+  pump();
+  qrvnui::saveScreenshot(panel.hwnd(), "control_panel");
+}
+
+TEST_F(MmFixtures, EditModePanelShowsItsToolPalette) {
+  MmApiBuilder object = MmApiBuilder::image();
+  object.objectId("IMAGE1").mode(QRVN_PANEL_EDIT);
+  ControlPanelFixture panel(object.info(), owner_.hwnd());
+  EXPECT_TRUE(IsWindowVisible(panel.palette()));
+  EXPECT_EQ(object.panel.hwndToolPalette, panel.palette());
+  EnableWindow(GetDlgItem(panel.hwnd(), 2025), FALSE);
+  pump();
+  qrvnui::saveScreenshot(panel.hwnd(), "control_panel_edit");
+}
+
+TEST_F(MmFixtures, MediaDialogsHaveTheirIds) {
+  struct Dialog {
+    const char* name;
+    qrvnmm::DialogTemplate tmpl;
+    std::vector<int> ids;
+  };
+  Dialog dialogs[] = {{"granularity", qrvnmm::granularityDialog(), {2069, 2070, 2071}},
+                      {"scale_image", qrvnmm::scaleImageDialog(), {2630, 2633, 2634, 2635, 2636, 2637}},
+                      {"select_record_mode", qrvnmm::selectRecordModeDialog(), {2878, 2879, 2880}}};
+  for (Dialog& d : dialogs) {
+    HWND hwnd = qrvnmm::openMediaDialog(d.tmpl, owner_.hwnd(), 0);
+    ASSERT_NE(hwnd, nullptr) << d.name;
+    for (int id : d.ids) EXPECT_NE(GetDlgItem(hwnd, id), nullptr) << d.name << " " << id;
+    pump();
+    qrvnui::saveScreenshot(hwnd, d.name);
+    DestroyWindow(hwnd);
+  }
+}
+
+TEST_F(MmFixtures, BuildersLinkEveryRecordOfTheirKind) {
+  struct Kind {
+    MmApiBuilder builder;
+    u16 objectKind;
+    u16 presentation;
+  };
+  Kind kinds[] = {{MmApiBuilder::audio(), QRVN_KIND_AUDIO, QRVN_PRES_MCI},
+                  {MmApiBuilder::video(), QRVN_KIND_VIDEO, QRVN_PRES_MCI},
+                  {MmApiBuilder::image(), QRVN_KIND_IMAGE, QRVN_PRES_IMAGE},
+                  {MmApiBuilder::text(), QRVN_KIND_STATIC_4, QRVN_PRES_TEXT},
+                  {MmApiBuilder::metafile(), QRVN_KIND_STATIC_5, QRVN_PRES_METAFILE},
+                  {MmApiBuilder::sequence(), QRVN_KIND_SEQUENCE, QRVN_PRES_MCI},
+                  {MmApiBuilder::device(), QRVN_KIND_DEVICE, QRVN_PRES_MCI}};
+  for (Kind& k : kinds) {
+    MmApiInfo* info = k.builder.info();
+    EXPECT_EQ(info->pObjectInfo->usObjectKind, k.objectKind);
+    EXPECT_EQ(info->pControlPanelInfo->usPresentationKind, k.presentation);
+    EXPECT_EQ(info->pMciInfo, &k.builder.mci);
+    EXPECT_EQ(info->pImageInfo->lRegionLeft, -1);
+    EXPECT_EQ(info->pAttributeInfo->ulVideoQuality, 0xFFFFFFFFu);
+  }
+}
+
+}  // namespace
