@@ -26,6 +26,9 @@ u16 startUnderState(const char* pszName, u32* pulConvId) {
   bool start = true;
   if (cbReturnCPMgrState() != CPMGR_STATE_STOPPED && cmManagerGone()) cmTakeBackAfterEndedManager();
   if (cbReturnCPMgrState() == CPMGR_STATE_STOPPED) {
+    // Only once the ended manager's process has gone: until then its
+    // threads may still let go of their blocks themselves.
+    if (cmManagerGone()) cmGiveBackEndedManagerBlocks();
     rc = cmStartCPMgr();
     if (rc != 0) {
       QRVN_ERRPT("ca", "START_CPMGR_ERROR");

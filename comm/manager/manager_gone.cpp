@@ -1,5 +1,5 @@
-// What a manager that ended without its exit routine left behind, taken
-// back by the next client that initialises.
+// What an ended manager left behind, taken back by the next client that
+// initialises.
 #define QRVN_MODULE "manager_gone"
 #include "manager_gone.h"
 
@@ -23,6 +23,10 @@ void cmTakeBackAfterEndedManager(void) {
       p->ulWaitingForRC = 0;
     }
   }
+}
+
+void cmGiveBackEndedManagerBlocks(void) {
+  QRVN_FUNCTION("CM", "cmGiveBackEndedManagerBlocks");
   cbDropOutstandingOfEndedManager();
   cbDropJRVReqsOfEndedManager();
 }

@@ -62,15 +62,16 @@ u32 cbJRVReqWaitSecs(void) {
   return (soonest + 999) / 1000;
 }
 
-JRVReqStruct* cbTakeExpiredJRVReq(void) {
+JRVReqStruct* cbTakeExpiredJRVReq(bool* pbOwn) {
   MutexLock lock(g_process.hmtxJRVReqLst);
   const DWORD now = GetTickCount();
   for (JRVReqStruct** pp = &anchor().pJRVReqs; *pp; pp = &(*pp)->pNext) {
     JRVReqStruct* p = *pp;
     auto at = g_lastRecordAt.find(p);
-    if (at != g_lastRecordAt.end() && now - at->second < g_incompleteWaitMs) continue;
+    *pbOwn = at != g_lastRecordAt.end();
+    if (*pbOwn && now - at->second < g_incompleteWaitMs) continue;
     *pp = p->pNext;
-    g_lastRecordAt.erase(p);
+    if (*pbOwn) g_lastRecordAt.erase(at);
     return p;
   }
   return nullptr;

@@ -108,10 +108,15 @@ void releaseJRVReq(JRVReqStruct* pReq, bool bListed) {
 // Requests of the server whose later records did not come in time: their
 // memory goes back, and the server hears that they failed.
 void dropIncompleteRequests(const qrvn::TraceScope& fn) {
-  while (JRVReqStruct* req = cbTakeExpiredJRVReq()) {
+  bool own = false;
+  while (JRVReqStruct* req = cbTakeExpiredJRVReq(&own)) {
     char rid[RID_LEN + 1] = {};
     memcpy(rid, req->achRID, RID_LEN);
     fn.hex(10, "request of the server left incomplete, dropped:", rid, RID_LEN);
+    if (!own) {  // an ended manager's: its data was that process's memory
+      cbFreeCtrlBlkMem(req, sizeof *req);
+      continue;
+    }
     releaseJRVReq(req, false);
     cdReturnError(rid, COMM_RC_SYSTEM_SERVICE);
   }

@@ -39,10 +39,12 @@ void cbDeleteJRVReqStruct(JRVReqStruct* pReq);
 // A listed request of the server whose next record does not come in time
 // is dropped: each record of it is noted; the receive loop waits for the
 // next entry at most until the first listed request runs out of time, and
-// takes such requests off the list.
+// takes such requests off the list. A request that another process listed
+// (a manager that ended before) counts as out of time, and its data is
+// not this process's (*pbOwn false).
 void cbNoteJRVReqRecord(JRVReqStruct* pReq);
 u32 cbJRVReqWaitSecs(void);
-JRVReqStruct* cbTakeExpiredJRVReq(void);
+JRVReqStruct* cbTakeExpiredJRVReq(bool* pbOwn);
 void cbSetIncompleteRequestWaitMs(DWORD ulMs);
 // The requests of the server being received by a manager that ended
 // without its exit routine: the blocks go back.

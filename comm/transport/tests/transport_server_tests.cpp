@@ -324,3 +324,24 @@ TEST_F(ServerTransport, IncompleteRequestOfTheServerIsDroppedAfterItsWait) {
   qtSetIncompleteRequestWaitMs(30000);
   qtSetRequestProcessor(nullptr);
 }
+
+// A request of the server that a manager which ended before left on the
+// list: the next pass takes it off and gives its block back, and leaves
+// its data alone, which was that process's memory.
+TEST_F(ServerTransport, AnEndedManagersIncompleteRequestIsGivenBackUntouched) {
+  auto* left = static_cast<JRVReqStruct*>(qtAllocCtrlBlkMem(sizeof(JRVReqStruct)));
+  ASSERT_NE(nullptr, left);
+  memset(left, 0, sizeof *left);
+  memcpy(left->achRID, "R0040AAA000", 11);
+  left->pData = reinterpret_cast<u8*>(static_cast<uptr>(0x10));  // not this process's
+  left->ulTotalLen = 9000;
+  left->pNext = GetKDXAnchorCB()->pJRVReqs;
+  GetKDXAnchorCB()->pJRVReqs = left;
+  serverWrite("ZZZZZZZZZZZZ", std::string("ZZZZZZZZZZZZ\0", 13));
+  ASSERT_EQ(0, cdProcDataQueue(g_sys));
+  g_sys->usCommState = COMM_STATE_RUNNING;
+  EXPECT_EQ(nullptr, GetKDXAnchorCB()->pJRVReqs);
+  void* next = qtAllocCtrlBlkMem(sizeof(JRVReqStruct));
+  EXPECT_EQ(static_cast<void*>(left), next) << "its block went back";
+  qtFreeCtrlBlkMem(next, sizeof(JRVReqStruct));
+}
