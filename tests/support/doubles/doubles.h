@@ -65,6 +65,10 @@ class ObjsvcDouble : public DoubleControl {
   void addKeyMember(const char* keyId, const char* memberId) const {
     call<void (*)(const char*, const char*)>("odAddKeyMember")(keyId, memberId);
   }
+  // Deletions of the object without force are refused with these bits.
+  void odSetDependants(const char* id, u32 bits) const {
+    call<void (*)(const char*, u32)>("odSetDependants")(id, bits);
+  }
   // Counts of the lists told this much too high.
   void overstateCounts(u32 extra) const { call<void (*)(u32)>("odOverstateCounts")(extra); }
 };

@@ -1,6 +1,7 @@
 // The double's objects.
 #include "fixture.h"
 
+#include <stdio.h>
 #include <string.h>
 
 namespace dbl {
@@ -38,17 +39,46 @@ std::vector<const FixtureObject*> objectsBelow(const std::string& containerId, b
   return found;
 }
 
+FixtureObject* findByName(const std::string& containerId, const char* pszName) {
+  if (!pszName || !pszName[0]) return nullptr;
+  for (FixtureObject& o : fixtureObjects())
+    if (o.parentId == containerId && strncmp(o.record.szName, pszName, sizeof o.record.szName) == 0) return &o;
+  return nullptr;
+}
+
+void removeObject(const char* pszId) {
+  std::vector<FixtureObject>& objects = fixtureObjects();
+  for (auto it = objects.begin(); it != objects.end(); ++it)
+    if (strncmp(it->record.szObjectId, pszId, sizeof it->record.szObjectId) == 0) {
+      objects.erase(it);
+      return;
+    }
+}
+
 }  // namespace dbl
 
 namespace {
 uint32_t g_overstated = 0;
+uint32_t g_made = 0;
 }  // namespace
+
+std::string dbl::newObjectId(const char* pszPrefix) {
+  char id[32];
+  snprintf(id, sizeof id, "%s%0*lu", pszPrefix, static_cast<int>(20 - strlen(pszPrefix)),
+           static_cast<unsigned long>(++g_made));
+  return id;
+}
+
+extern "C" void odSetDependants(const char* pszId, uint32_t ulBits) {
+  if (dbl::FixtureObject* o = dbl::findObject(pszId)) o->dependants = ulBits;
+}
 
 uint32_t dbl::toldCount(uint32_t count) { return count + g_overstated; }
 
 extern "C" void odReset(void) {
   dbl::fixtureObjects().clear();
   g_overstated = 0;
+  g_made = 0;
 }
 
 extern "C" void odOverstateCounts(uint32_t ulExtra) { g_overstated = ulExtra; }

@@ -16,6 +16,7 @@ struct FixtureObject {
   std::vector<uint8_t> criteria;          // attribute 1903 as stored
   std::vector<std::string> members;       // attribute 5 of a key
   std::map<uint16_t, std::string> texts;  // other attributes set
+  uint32_t dependants = 0;                // what refuses a deletion without force
 };
 
 // Objects in the order they were added.
@@ -24,6 +25,11 @@ FixtureObject* findObject(const char* pszId);
 const FixtureObject* rootObject();
 // The children of a container, in order; with the flag, all below it.
 std::vector<const FixtureObject*> objectsBelow(const std::string& containerId, bool allLevels);
+// The object of that name in the container, or null.
+FixtureObject* findByName(const std::string& containerId, const char* pszName);
+void removeObject(const char* pszId);
+// A new object id: the prefix, then a number counted since odReset.
+std::string newObjectId(const char* pszPrefix);
 
 }  // namespace dbl
 
@@ -34,12 +40,15 @@ std::vector<const FixtureObject*> objectsBelow(const std::string& containerId, b
 //   odAddKeyMember(key id, member id)     a member of a key (attribute 5)
 //   odOverstateCounts(extra)              value counts that lists deliver are
 //                                         told that much too high (0: as they are)
+//   odSetDependants(id, bits)             a deletion without force is refused
+//                                         with 0x8642 and these dependency bits
 extern "C" {
 void odReset(void);
 void odAddObject(const ObjectAttributeRecord* pRecord, const char* pszParentId);
 void odSetCriteria(const char* pszId, const void* pBytes, uint32_t ulLength);
 void odAddKeyMember(const char* pszKeyId, const char* pszMemberId);
 void odOverstateCounts(uint32_t ulExtra);
+void odSetDependants(const char* pszId, uint32_t ulBits);
 }
 
 namespace dbl {

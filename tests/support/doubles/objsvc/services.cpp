@@ -138,6 +138,12 @@ extern "C" u16 ooSetObjectAttribute(u16 usVariant, u32 ulConvId, const char* psz
     o->criteria.assign(p, p + criteriaLength);
   } else if (usAttrId == ATTR_KEY_MEMBERS && usAction == 1 && pszValue) {
     o->members.push_back(pszValue);
+  } else if (usAttrId == ATTR_KEY_MEMBERS && usAction == 3 && pszValue) {
+    for (auto it = o->members.begin(); it != o->members.end(); ++it)
+      if (*it == pszValue) {
+        o->members.erase(it);
+        break;
+      }
   } else {
     o->texts[usAttrId] = usAction == 3 || !pszValue ? "" : pszValue;
   }
@@ -170,15 +176,24 @@ extern "C" u16 ooQryObjects(u16 usVariant, u32 ulConvId, u16 usInFormat, u32 ulQ
                         pBuffer);
 }
 
+// A name that the container holds already: OS_RC_NAME_EXISTS with the id of
+// the object that holds it.
+static bool nameTaken(const char* pszContainerId, const char* pszName, char* pszExistingId, u16* pRc) {
+  const dbl::FixtureObject* holder = dbl::findByName(idText(pszContainerId), pszName);
+  if (!holder) return false;
+  if (pszExistingId) memcpy(pszExistingId, holder->record.szObjectId, sizeof holder->record.szObjectId);
+  *pRc = OS_RC_NAME_EXISTS;
+  return true;
+}
+
 extern "C" u16 ooCreateObject(u16 usVariant, u32 ulConvId, const char* pszType, const char* pszName,
                               const char* pszParentId, char* pszNewId, char* pszExistingId) {
   CallLine("ooCreateObject").num(usVariant).num(ulConvId).text(pszType).text(pszName).text(pszParentId)
       .out(pszNewId).out(pszExistingId);
-  static u32 created = 0;
-  ObjectAttributeRecord r = {};
-  snprintf(r.szObjectId, sizeof r.szObjectId, "DBLNEW%014lu", static_cast<unsigned long>(++created));
   u16 rc = 0;
-  if (answered("ooCreateObject", &rc)) return rc;
+  if (answered("ooCreateObject", &rc) || nameTaken(pszParentId, pszName, pszExistingId, &rc)) return rc;
+  ObjectAttributeRecord r = {};
+  strcpy(r.szObjectId, dbl::newObjectId("DBLNEW").c_str());
   if (pszName) strncpy(r.szName, pszName, sizeof r.szName - 1);
   if (pszType) strncpy(r.szType, pszType, sizeof r.szType - 1);
   odAddObject(&r, pszParentId);
@@ -186,25 +201,59 @@ extern "C" u16 ooCreateObject(u16 usVariant, u32 ulConvId, const char* pszType, 
   return 0;
 }
 
+// Without force, an object that others depend on is refused with their bits;
+// a deleted object leaves the fixture.
 extern "C" u16 ooDeleteObject(u16 usVariant, u32 ulConvId, const char* pszObjectId, u16 usForce, u32* pulDependants) {
   CallLine("ooDeleteObject").num(usVariant).num(ulConvId).text(pszObjectId).num(usForce).out(pulDependants);
   setOut(pulDependants, 0);
-  return scriptedOr("ooDeleteObject", 0);
+  u16 rc = 0;
+  if (answered("ooDeleteObject", &rc)) return rc;
+  const dbl::FixtureObject* o = dbl::findObject(pszObjectId);
+  if (o && o->dependants && !usForce) {
+    setOut(pulDependants, o->dependants);
+    return OS_RC_HAS_DEPENDANTS;
+  }
+  if (o) dbl::removeObject(pszObjectId);
+  return 0;
 }
 
+// Copies take the new name or the source's; a name the target holds is refused.
 extern "C" u16 ooCopyObject(u16 usVariant, u32 ulConvId, const char* pszObjectId, const char* pszTargetId,
                             const char* pszNewName, u16 usCopyData, char* pszNewId, char* pszExistingId) {
   CallLine("ooCopyObject").num(usVariant).num(ulConvId).text(pszObjectId).text(pszTargetId).text(pszNewName)
       .num(usCopyData).out(pszNewId).out(pszExistingId);
-  if (pszNewId) strcpy(pszNewId, "DBLCOPY0000000000001");
-  return scriptedOr("ooCopyObject", 0);
+  u16 rc = 0;
+  if (answered("ooCopyObject", &rc)) return rc;
+  const dbl::FixtureObject* source = dbl::findObject(pszObjectId);
+  if (!source) return OS_RC_OBJECT_ID_MISSING;
+  ObjectAttributeRecord copy = source->record;
+  if (pszNewName) {
+    memset(copy.szName, 0, sizeof copy.szName);
+    strncpy(copy.szName, pszNewName, sizeof copy.szName - 1);
+  }
+  if (nameTaken(pszTargetId, copy.szName, pszExistingId, &rc)) return rc;
+  strcpy(copy.szObjectId, dbl::newObjectId("DBLCOPY").c_str());
+  odAddObject(&copy, pszTargetId);
+  if (pszNewId) memcpy(pszNewId, copy.szObjectId, sizeof copy.szObjectId);
+  return 0;
 }
 
 extern "C" u16 ooMoveObject(u16 usVariant, u32 ulConvId, const char* pszObjectId, const char* pszTargetId,
                             const char* pszNewName, char* pszExistingId) {
   CallLine("ooMoveObject").num(usVariant).num(ulConvId).text(pszObjectId).text(pszTargetId).text(pszNewName)
       .out(pszExistingId);
-  return scriptedOr("ooMoveObject", 0);
+  u16 rc = 0;
+  if (answered("ooMoveObject", &rc)) return rc;
+  dbl::FixtureObject* o = dbl::findObject(pszObjectId);
+  if (!o) return OS_RC_OBJECT_ID_MISSING;
+  const char* name = pszNewName ? pszNewName : o->record.szName;
+  if (nameTaken(pszTargetId, name, pszExistingId, &rc)) return rc;
+  if (pszNewName) {
+    memset(o->record.szName, 0, sizeof o->record.szName);
+    strncpy(o->record.szName, pszNewName, sizeof o->record.szName - 1);
+  }
+  o->parentId = idText(pszTargetId);
+  return 0;
 }
 
 extern "C" u16 ooRtvSysDateTime(u32 ulConvId, char* pszDateTime) {
