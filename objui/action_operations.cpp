@@ -33,8 +33,6 @@ const ObjectRecord* chooseTarget(HWND dialog, const ActionDialogData* data) {
   return reinterpret_cast<const ObjectRecord*>(item.lParam);
 }
 
-bool hasTarget(const ObjectRecord* o) { return (o->usFlags & OR_HAS_TARGET) != 0; }
-
 // The name the user typed into the dialog's name field, else the fallback.
 const char* nameFor(HWND dialog, const ActionDialogData* data, char* buffer, const char* fallback) {
   maControlText(dialog, data->pSpec->iNameEdit, buffer, kNameMax);
@@ -69,14 +67,9 @@ void copyOperation(u32, HWND dialog, ActionItemList* items) {
     return;
   }
   for (u32 i = 0; i < items->ulCount; ++i) {
+    char name[kNameMax + 1];
     const ObjectRecord* o = items->apItems[i];
-    char name[kNameMax + 1], newId[21];
-    u32 shown = 0;
-    const u32 done = hasTarget(o) ? maCopyObject(o, dialog, o->pszShadowTargetId, nullptr, target->pszObjectId,
-                                                 STR_CAPTION_COPY, newId, &shown)
-                                  : maCopyObject(o, dialog, o->pszObjectId, nameFor(dialog, data, name, o->pszName),
-                                                 target->pszObjectId, STR_CAPTION_COPY, newId, &shown);
-    if (done)
+    if (maCopyItem(o, dialog, nameFor(dialog, data, name, o->pszName), target->pszObjectId, STR_CAPTION_COPY))
       DialogResult = 1;
     else
       data->pbZeroFill[i] = 1;
@@ -88,14 +81,9 @@ void moveOperation(u32, HWND dialog, ActionItemList* items) {
   const ObjectRecord* target = data ? chooseTarget(dialog, data) : nullptr;
   if (!target) return;
   for (u32 i = 0; i < items->ulCount; ++i) {
-    const ObjectRecord* o = items->apItems[i];
     char name[kNameMax + 1];
-    u32 shown = 0;
-    const u32 done = hasTarget(o) ? maMoveObject(o, dialog, o->pszShadowTargetId, nullptr, target->pszObjectId,
-                                                 STR_CAPTION_MOVE, &shown)
-                                  : maMoveObject(o, dialog, o->pszObjectId, nameFor(dialog, data, name, o->pszName),
-                                                 target->pszObjectId, STR_CAPTION_MOVE, &shown);
-    if (done)
+    const ObjectRecord* o = items->apItems[i];
+    if (maMoveItem(o, dialog, nameFor(dialog, data, name, o->pszName), target->pszObjectId, STR_CAPTION_MOVE))
       DialogResult = 1;
     else
       data->pbZeroFill[i] = 1;

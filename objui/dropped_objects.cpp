@@ -40,21 +40,13 @@ Outcome copyOne(HWND owner, const ObjectRecord* parent, const ObjectRecord* targ
       case SHADOW_TARGET_FAILED: return Outcome::Stop;
     }
   }
-  char newId[21];
-  u32 shown = 0;
-  const bool hasTarget = (object->usFlags & OR_HAS_TARGET) != 0;
-  const u32 done = maCopyObject(object, owner, hasTarget ? object->pszShadowTargetId : object->pszObjectId,
-                                hasTarget ? nullptr : object->pszName, target->pszObjectId, STR_CAPTION_COPY, newId,
-                                &shown);
-  return done ? Outcome::Done : Outcome::Failed;
+  return maCopyItem(object, owner, object->pszName, target->pszObjectId, STR_CAPTION_COPY) ? Outcome::Done
+                                                                                         : Outcome::Failed;
 }
 
 Outcome moveOne(HWND owner, const ObjectRecord* target, const ObjectRecord* object) {
-  u32 shown = 0;
-  const bool hasTarget = (object->usFlags & OR_HAS_TARGET) != 0;
-  const u32 done = maMoveObject(object, owner, hasTarget ? object->pszShadowTargetId : object->pszObjectId,
-                                hasTarget ? nullptr : object->pszName, target->pszObjectId, STR_CAPTION_MOVE, &shown);
-  return done ? Outcome::Done : Outcome::Failed;
+  return maMoveItem(object, owner, object->pszName, target->pszObjectId, STR_CAPTION_MOVE) ? Outcome::Done
+                                                                                         : Outcome::Failed;
 }
 
 u32 dropObjects(Drop kind, DropDescriptor* drop, HINSTANCE module, const u32* convIds, HWND owner,

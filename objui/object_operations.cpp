@@ -21,8 +21,9 @@ constexpr u32 kNameMax = 50;
 
 // Copies a text of at most max characters into a buffer of max + 1.
 void copyText(char* target, const char* source, size_t max) {
-  target[0] = 0;
-  if (source) strncat(target, source, max);
+  const size_t n = source ? strnlen(source, max) : 0;
+  if (n) memcpy(target, source, n);
+  target[n] = 0;
 }
 
 // What the duplicate-name dialog proposes when no name was: the name of the
@@ -216,4 +217,21 @@ ShadowOutcome maMakeShadow(u32 ulSwitch, HWND hwndOwner, const ObjectRecord* pOb
   const u16 deleted = ooDeleteObject(1, conv, newId, 0, &dependants);
   if (deleted) fn.value(1, "SHADOW_NOT_DELETED", deleted);
   return fn.ret(SHADOW_TARGET_FAILED);
+}
+
+u32 maCopyItem(const ObjectRecord* pObject, HWND hwndOwner, const char* pszName, const char* pszTargetId,
+               u32 ulCaptionId) {
+  const bool shadow = (pObject->usFlags & OR_HAS_TARGET) != 0;
+  char newId[21];
+  u32 shown = 0;
+  return maCopyObject(pObject, hwndOwner, shadow ? pObject->pszShadowTargetId : pObject->pszObjectId,
+                      shadow ? nullptr : pszName, pszTargetId, ulCaptionId, newId, &shown);
+}
+
+u32 maMoveItem(const ObjectRecord* pObject, HWND hwndOwner, const char* pszName, const char* pszTargetId,
+               u32 ulCaptionId) {
+  const bool shadow = (pObject->usFlags & OR_HAS_TARGET) != 0;
+  u32 shown = 0;
+  return maMoveObject(pObject, hwndOwner, shadow ? pObject->pszShadowTargetId : pObject->pszObjectId,
+                      shadow ? nullptr : pszName, pszTargetId, ulCaptionId, &shown);
 }

@@ -156,7 +156,7 @@ bool confirm(HWND dialog, RegisterInfoData* data) {
   const u16 row = static_cast<u16>(SendMessageA(combo, CB_GETITEMDATA, selected, 0));
   char newId[21] = {};
   u32 shown = 0;
-  if (!maCreateObject(0, dialog, ObjectTypeTable[row < OBJECT_TYPE_ROWS ? row : TYPE_NOT_IN_TABLE].achCode, name,
+  if (!maCreateObject(0, dialog, ObjectTypeTable[row < OBJECT_TYPE_ROWS ? row : u16(TYPE_NOT_IN_TABLE)].achCode, name,
                       data->pContainer->pszObjectId, STR_CAPTION_REGISTER, newId, &shown))
     return shown == 0;  // the user gave up in the duplicate-name dialog
   DialogResult = 1;

@@ -97,6 +97,20 @@ TEST_F(RegisterInfoTest, WithoutTheCopyThePathIsTheWholePathAndAnEmptyNameIsTheF
             callsOf({"ooCreateObject", "obCopyObjectData", "ooSetObjectAttribute"}));
 }
 
+TEST_F(RegisterInfoTest, APathOfTheLongestLengthIsKeptWholeAndTheNameCutToFifty) {
+  const std::string path = "C:\\" + std::string(252, 'a') + ".avi";
+  ASSERT_EQ(259u, path.size());
+  g_choice = path.c_str();
+  script.expect(Match::window("Register File - Host")).click(CTL_REGISTER_OK);
+  EXPECT_EQ(1u, run());
+  EXPECT_TRUE(script.finished());
+  EXPECT_EQ((std::vector<std::string>{
+                std::string("ooCreateObject 1 7 ") + q("UMDV    ") + " " + q(std::string(50, 'a')) + " " + q(kFolderA) +
+                    " out out",
+                "ooSetObjectAttribute 1 7 " + madeId() + " 7 0 " + q(path) + " -"}),
+            callsOf({"ooCreateObject", "ooSetObjectAttribute"}));
+}
+
 TEST_F(RegisterInfoTest, AFailedAttributeWriteLeavesTheDialogOpenAndTheExportSaysCreated) {
   objsvc.script("ooSetObjectAttribute", 1, 0x8616);
   script.expect(Match::window("Register File - Host"))
