@@ -98,7 +98,10 @@ extern "C" u32 maCreateCxxxSDDuplicateName(DuplicateNameRecord* pRecord, HINSTAN
   if (disableAsker) EnableWindow(hwndOwner, FALSE);
   const INT_PTR result = DialogBoxParamA(hModule, DLG_DUPLICATE_NAME, parent, duplicateNameProc,
                                          reinterpret_cast<LPARAM>(pRecord));
-  if (disableAsker) EnableWindow(hwndOwner, TRUE);
+  if (disableAsker) {
+    EnableWindow(hwndOwner, TRUE);
+    SetActiveWindow(hwndOwner);
+  }
   maFreeObjectInfo();
   return fn.ret<u32>(result == 1 ? 1 : 0);
 }

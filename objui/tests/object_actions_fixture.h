@@ -50,6 +50,9 @@ struct ObjectActionsTest : DoublesTest {
 
   void SetUp() override {
     DoublesTest::SetUp();
+    strcpy(folderA.szDescription, "Clips of the studio");
+    strcpy(folderB.szDescription, "Where copies go");
+    strcpy(folderC.szDescription, "Nothing in it yet");
     populate();
   }
   // The objects as they were before the test changed them.
