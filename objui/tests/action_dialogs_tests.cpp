@@ -89,6 +89,19 @@ TEST_F(ActionDialogTest, OneObjectCopiedOutOfAFolderOntoAnotherSystemTakesTheEdi
   EXPECT_FALSE(zeroFilled(objects[0]));
 }
 
+TEST_F(ActionDialogTest, CopyingOutOfASearchContainerMakesShadowsOnTheChosenContainersSystem) {
+  containers = {folderB, folderC, search};
+  convIds = {7, 8, 7};
+  objects = {clip};
+  script.expect(Match::window("Copy - Host")).selectItem(CTL_COPY_TARGETS, 1).click(CTL_COPY_OK);
+  EXPECT_EQ(1u, runList(MDW_COPY));
+  EXPECT_TRUE(script.finished());
+  EXPECT_EQ((std::vector<std::string>{
+                std::string("ooCreateObject 1 8 ") + q("US      ") + " - " + q(kFolderC) + " out out",
+                "ooSetObjectAttribute 1 8 " + q(mdwtest::numberedId("DBLNEW", 1)) + " 6 0 " + q(kClip) + " -"}),
+            callsOf({"ooCreateObject", "ooSetObjectAttribute", "ooCopyObject"}));
+}
+
 TEST_F(ActionDialogTest, NoNameFieldForSeveralObjectsOrAShadow) {
   candidatesWithTheSource();
   for (const auto& selection : {std::vector<ObjectAttributeRecord>{clip, clip},

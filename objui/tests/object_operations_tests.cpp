@@ -76,6 +76,28 @@ TEST_F(DropTest, IntoItsOwnContainerReplaceIsDisabledAndKeepRetriesWithTheNewNam
             callsOf({"ooCopyObject", "ooDeleteObject"}));
 }
 
+TEST_F(DropTest, TheDuplicateNameDialogsHelp) {
+  objects = {clip};
+  qrvnui::HelpCatcher::instance().clear();
+  script.expect(Match::window("Duplicate Name Clip - Host"))
+      .click(CTL_DUPLICATE_HELP)
+      .help(CTL_DUPLICATE_NAME_LABEL)
+      .run("not listed", [](HWND w) {
+        HELPINFO info = {sizeof info, HELPINFO_WINDOW, 9999, nullptr, 0, {0, 0}};
+        SendMessageA(w, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+      })
+      .click(CTL_DUPLICATE_CANCEL);
+  EXPECT_EQ(0u, drop(folderA, folderB));
+  EXPECT_TRUE(script.finished());
+  const std::vector<qrvnui::HelpCall>& calls = qrvnui::HelpCatcher::instance().calls();
+  ASSERT_EQ(3u, calls.size());
+  EXPECT_EQ(static_cast<unsigned>(HELP_CONTEXT), calls[0].command);
+  EXPECT_EQ(131332ul, calls[0].data);
+  EXPECT_EQ(static_cast<unsigned>(HELP_CONTEXTPOPUP), calls[1].command);
+  EXPECT_EQ(static_cast<unsigned long>(CTL_DUPLICATE_NAME_LABEL), calls[1].data);
+  EXPECT_EQ(0ul, calls[2].data);
+}
+
 TEST_F(DropTest, CancelGivesUpWithoutAMessageAndLeavesTheEarlierResult) {
   objects = {record("QRVNCLIP000000000009", "Unique", "UMDA    "), clip};
   objsvc.add(objects[0], kFolderA);
