@@ -220,6 +220,19 @@ TEST_F(DropTest, AMoveAcrossSystemsDeletesTheSourceOnItsSystemAndCountsEvenWhenT
   }
 }
 
+// What the README says the library does not do: the object a shadow stands
+// for is not read from its own system before it is made on another one.
+TEST_F(DropTest, AShadowCopiedAcrossSystemsIsAskedWithTheShadowsEmptyTypeAndNoName) {
+  convIds[1] = 8;
+  objects = {mdwtest::shadowOf("QRVNSHAD000000000001", kClip)};
+  objsvc.script("ooCreateObject", 1, 0x860E);
+  script.expect(Match::messageBox("Object Management - Copy", "The object type is not valid. (34318)")).answer(IDOK);
+  EXPECT_EQ(0u, drop(folderA, folderC));
+  EXPECT_TRUE(script.finished());
+  EXPECT_EQ((std::vector<std::string>{std::string("1 8 ") + q("") + " - " + q(kFolderC) + " out out"}),
+            objsvc.calls("ooCreateObject"));
+}
+
 TEST_F(DropTest, AMoveOnOneSystemMovesTheObjectItselfOrTheTargetOfAShadow) {
   constexpr const char* kTake = "QRVNTAKE000000000001";
   objsvc.add(record(kTake, "Take", "UMDV    "), kFolderB);
