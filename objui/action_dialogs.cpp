@@ -182,6 +182,7 @@ bool startDeleteDialog(HWND dialog, const ActionDialogData* data) {
     u32 bytes = 0;
     u16 rc = ooRtvObjectAttribute(1, CurrentConversation, first->pszObjectId, ATTR_CONTAINER, sizeof container, &bytes,
                                   nullptr, container);
+    container[sizeof container - 1] = 0;
     if (!rc) rc = ooRtvObjectAttribute(1, CurrentConversation, container, ATTR_NAME, sizeof name, &bytes, nullptr, name);
     if (rc) {
       maDisplayKDXMessage(HostModule, dialog, MSG_STYLE_ERROR, first->pszName, STR_CAPTION_DELETE, rc);
