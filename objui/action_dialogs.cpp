@@ -40,19 +40,19 @@ const int kDeletePopups[] = {CTL_DELETE_LABEL_1, CTL_DELETE_LABEL_2, CTL_DELETE_
                              CTL_DELETE_CANCEL,  CTL_DELETE_HELP};
 
 #define POPUPS(a) a, sizeof a / sizeof a[0]
-const ActionDialogSpec kCopy = {ActionKind::Copy, DLG_COPY, CTL_COPY_TARGETS, CTL_COPY_TARGET_LABEL,
+const ActionDialogForm kCopy = {ActionKind::Copy, DLG_COPY, CTL_COPY_TARGETS, CTL_COPY_TARGET_LABEL,
                                 CTL_COPY_NAME_LABEL, CTL_COPY_NAME, CTL_COPY_OK, CTL_COPY_CANCEL, CTL_COPY_HELP,
                                 131328, STR_CAPTION_COPY, POPUPS(kCopyPopups)};
-const ActionDialogSpec kDelete = {ActionKind::Delete, DLG_DELETE, CTL_DELETE_OBJECTS, 0, 0, 0, CTL_DELETE_OK,
+const ActionDialogForm kDelete = {ActionKind::Delete, DLG_DELETE, CTL_DELETE_OBJECTS, 0, 0, 0, CTL_DELETE_OK,
                                   CTL_DELETE_CANCEL, CTL_DELETE_HELP, 131331, STR_CAPTION_DELETE,
                                   POPUPS(kDeletePopups)};
-const ActionDialogSpec kMove = {ActionKind::Move, DLG_MOVE, CTL_MOVE_TARGETS, CTL_MOVE_TARGET_LABEL,
+const ActionDialogForm kMove = {ActionKind::Move, DLG_MOVE, CTL_MOVE_TARGETS, CTL_MOVE_TARGET_LABEL,
                                 CTL_MOVE_NAME_LABEL, CTL_MOVE_NAME, CTL_MOVE_OK, CTL_MOVE_CANCEL, CTL_MOVE_HELP,
                                 131334, STR_CAPTION_MOVE, POPUPS(kMovePopups)};
-const ActionDialogSpec kShadow = {ActionKind::Shadow, DLG_CREATE_SHADOW, CTL_SHADOW_TARGETS,
+const ActionDialogForm kShadow = {ActionKind::Shadow, DLG_CREATE_SHADOW, CTL_SHADOW_TARGETS,
                                   CTL_SHADOW_TARGET_LABEL, 0, 0, CTL_SHADOW_OK, CTL_SHADOW_CANCEL, CTL_SHADOW_HELP,
                                   131330, STR_CAPTION_CREATE_SHADOW, POPUPS(kShadowPopups)};
-const ActionDialogSpec kAnother = {ActionKind::Another, DLG_CREATE_ANOTHER, CTL_ANOTHER_TARGETS,
+const ActionDialogForm kAnother = {ActionKind::Another, DLG_CREATE_ANOTHER, CTL_ANOTHER_TARGETS,
                                    CTL_ANOTHER_TARGET_LABEL, CTL_ANOTHER_NAME_LABEL, CTL_ANOTHER_NAME,
                                    CTL_ANOTHER_OK, CTL_ANOTHER_CANCEL, CTL_ANOTHER_HELP, 131329,
                                    STR_CAPTION_CREATE_ANOTHER, POPUPS(kAnotherPopups)};
@@ -60,7 +60,7 @@ const ActionDialogSpec kAnother = {ActionKind::Another, DLG_CREATE_ANOTHER, CTL_
 
 // What the export hands its dialog.
 struct DialogStart {
-  const ActionDialogSpec* spec;
+  const ActionDialogForm* form;
   ActionDialogRequest* request;
 };
 
@@ -95,21 +95,21 @@ void fitColumnTitles(HWND list) {
   }
 }
 
-void showNameField(HWND dialog, const ActionDialogSpec* spec, const char* name) {
-  if (!spec->iNameEdit) return;
-  SendDlgItemMessageA(dialog, spec->iNameEdit, EM_LIMITTEXT, kNameMax, 0);
+void showNameField(HWND dialog, const ActionDialogForm* form, const char* name) {
+  if (!form->iNameEdit) return;
+  SendDlgItemMessageA(dialog, form->iNameEdit, EM_LIMITTEXT, kNameMax, 0);
   if (name) {
-    SetDlgItemTextA(dialog, spec->iNameEdit, name);
+    SetDlgItemTextA(dialog, form->iNameEdit, name);
     return;
   }
-  ShowWindow(GetDlgItem(dialog, spec->iNameLabel), SW_HIDE);
-  ShowWindow(GetDlgItem(dialog, spec->iNameEdit), SW_HIDE);
+  ShowWindow(GetDlgItem(dialog, form->iNameLabel), SW_HIDE);
+  ShowWindow(GetDlgItem(dialog, form->iNameEdit), SW_HIDE);
 }
 
 // The candidates, the one the selection comes from selected (for copy and
 // move it is the source place of the conversation list).
 bool fillCandidates(HWND dialog, const ActionDialogData* data) {
-  HWND list = GetDlgItem(dialog, data->pSpec->iList);
+  HWND list = GetDlgItem(dialog, data->pForm->iList);
   SetWindowLongPtrA(list, GWL_STYLE, GetWindowLongPtrA(list, GWL_STYLE) | LVS_SHOWSELALWAYS);
   if (!maSetContainerColumns(list, COLUMNS_NAME_AND_DESCRIPTION)) return false;
   const ActionDialogRequest* request = data->pRequest;
@@ -118,7 +118,7 @@ bool fillCandidates(HWND dialog, const ActionDialogData* data) {
   fitColumnTitles(list);
   char text[256];
   if (!maLoadStringInto(HostModule, STR_CHOOSE_TARGET, text, sizeof text)) return false;
-  SetDlgItemTextA(dialog, data->pSpec->iListLabel, text);
+  SetDlgItemTextA(dialog, data->pForm->iListLabel, text);
   const ObjectRecord* parent = data->pItems->pParent;
   LVFINDINFOA find = {};
   find.flags = LVFI_STRING;
@@ -127,7 +127,7 @@ bool fillCandidates(HWND dialog, const ActionDialogData* data) {
     const ObjectRecord* candidate = itemRecord(list, at);
     if (!candidate || strcmp(candidate->pszObjectId, parent->pszObjectId) != 0) continue;
     selectItem(list, at);
-    const ActionKind kind = data->pSpec->kind;
+    const ActionKind kind = data->pForm->kind;
     if (kind == ActionKind::Copy || kind == ActionKind::Move) Conversations.usSource = static_cast<u16>(at);
     break;
   }
@@ -141,16 +141,16 @@ bool startCandidateDialog(HWND dialog, const ActionDialogData* data) {
   const ObjectRecord* only = items->ulCount == 1 ? items->apItems[0] : nullptr;
   const bool onlyHasTarget = only && (only->usFlags & OR_HAS_TARGET);
   const char* title = only ? only->pszName : nullptr;
-  switch (data->pSpec->kind) {
+  switch (data->pForm->kind) {
     case ActionKind::Copy: {
       const bool offered = only && !onlyHasTarget && items->pParent->usObjectTypeIndex == TYPE_UGC;
-      showNameField(dialog, data->pSpec, offered ? only->pszName : nullptr);
+      showNameField(dialog, data->pForm, offered ? only->pszName : nullptr);
       title = offered ? only->pszName : nullptr;
       break;
     }
-    case ActionKind::Move: showNameField(dialog, data->pSpec, only && !onlyHasTarget ? only->pszName : nullptr); break;
+    case ActionKind::Move: showNameField(dialog, data->pForm, only && !onlyHasTarget ? only->pszName : nullptr); break;
     case ActionKind::Another:
-      showNameField(dialog, data->pSpec, only ? only->pszTypeName : nullptr);
+      showNameField(dialog, data->pForm, only ? only->pszTypeName : nullptr);
       title = items->ulCount ? items->apItems[0]->pszTypeName : nullptr;
       break;
     default: break;
@@ -161,7 +161,7 @@ bool startCandidateDialog(HWND dialog, const ActionDialogData* data) {
 // The delete dialog: the objects, all selected, and the container they
 // are in.
 bool startDeleteDialog(HWND dialog, const ActionDialogData* data) {
-  HWND list = GetDlgItem(dialog, data->pSpec->iList);
+  HWND list = GetDlgItem(dialog, data->pForm->iList);
   SetWindowLongPtrA(list, GWL_STYLE, GetWindowLongPtrA(list, GWL_STYLE) | LVS_SHOWSELALWAYS);
   if (!maSetContainerColumns(list, COLUMNS_NAME_AND_DESCRIPTION)) return false;
   const ActionItemList* items = data->pItems;
@@ -205,19 +205,19 @@ void freeData(ActionDialogData* data) {
 bool start(HWND dialog, const DialogStart* begin) {
   maAddContextHelp(dialog);
   if (!begin || !begin->request) return false;
-  const ActionDialogSpec* spec = begin->spec;
+  const ActionDialogForm* form = begin->form;
   ActionDialogRequest* request = begin->request;
   const u32 count = request->pObjects ? request->ulObjectCount : 0;
   auto* data = static_cast<ActionDialogData*>(calloc(1, sizeof(ActionDialogData)));
   if (data) {
-    data->pSpec = spec;
+    data->pForm = form;
     data->pRequest = request;
     data->pItems = maGetActionItems(request->pObjects, count);
     data->pbZeroFill = static_cast<u8*>(calloc(count + 1, 1));
   }
   const ObjectAttributeRecord* parent = nullptr;
   if (request->pContainers)
-    parent = spec->kind == ActionKind::Delete ? request->pContainers : &request->pContainers[request->ulContainerCount];
+    parent = form->kind == ActionKind::Delete ? request->pContainers : &request->pContainers[request->ulContainerCount];
   const bool ready = data && data->pItems && data->pItems->ulCount == count && data->pbZeroFill &&
                      (!parent || maGetParent(data->pItems, parent)) && maNewDialogBlock(dialog, request, data);
   if (!ready) {
@@ -225,7 +225,7 @@ bool start(HWND dialog, const DialogStart* begin) {
     maDisplayMessageID(HostModule, dialog, MSG_STYLE_ERROR, nullptr, STR_CAPTION_TITLE, STR_MSG_NO_MEMORY, nullptr);
     return false;
   }
-  if (spec->kind == ActionKind::Delete) return startDeleteDialog(dialog, data);
+  if (form->kind == ActionKind::Delete) return startDeleteDialog(dialog, data);
   // The candidate dialogs need the container the selection comes from.
   return parent && startCandidateDialog(dialog, data);
 }
@@ -236,14 +236,14 @@ void tellHost(const ActionDialogData* data) {
   ActionDialogRequest* request = data->pRequest;
   for (u32 i = 0; i < data->pItems->ulCount; ++i)
     if (data->pbZeroFill[i]) memset(&request->pObjects[i], 0, sizeof request->pObjects[i]);
-  if (data->pSpec->kind == ActionKind::Delete || !request->pContainers) return;
+  if (data->pForm->kind == ActionKind::Delete || !request->pContainers) return;
   for (u32 i = 0; i < request->ulContainerCount; ++i)
     if (static_cast<i32>(i) != ChosenCandidate) memset(&request->pContainers[i], 0, sizeof request->pContainers[i]);
 }
 
 void confirm(HWND dialog, SettingsViewBlock* block) {
   auto* data = static_cast<ActionDialogData*>(block->pData);
-  maDoEditOp(maActionOperation(data->pSpec->kind), block, data->pSpec->ulCaption);
+  maDoEditOp(maActionOperation(data->pForm->kind), block, data->pForm->ulCaption);
   tellHost(data);
 }
 
@@ -252,8 +252,8 @@ void confirm(HWND dialog, SettingsViewBlock* block) {
 void finish(HWND dialog) {
   ActionDialogData* data = maActionData(dialog);
   if (!data) return;
-  if (data->pSpec->kind != ActionKind::Delete) {
-    HWND list = GetDlgItem(dialog, data->pSpec->iList);
+  if (data->pForm->kind != ActionKind::Delete) {
+    HWND list = GetDlgItem(dialog, data->pForm->iList);
     const int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
     for (int i = 0; i < count; ++i) maFreeRecordTree(const_cast<ObjectRecord*>(itemRecord(list, i)), 0);
     SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
@@ -263,24 +263,24 @@ void finish(HWND dialog) {
 }
 
 INT_PTR command(HWND dialog, SettingsViewBlock* block, WPARAM wParam) {
-  const ActionDialogSpec* spec = static_cast<ActionDialogData*>(block->pData)->pSpec;
+  const ActionDialogForm* form = static_cast<ActionDialogData*>(block->pData)->pForm;
   const int id = LOWORD(wParam);
   // Enter is OK, but not in the delete dialog.
-  if (id == spec->iOk || (id == IDOK && spec->kind != ActionKind::Delete)) {
+  if (id == form->iOk || (id == IDOK && form->kind != ActionKind::Delete)) {
     if (!maIsClick(wParam)) return TRUE;
-    if (!IsWindowEnabled(GetDlgItem(dialog, spec->iOk))) {
+    if (!IsWindowEnabled(GetDlgItem(dialog, form->iOk))) {
       MessageBeep(MB_OK);
       return TRUE;
     }
     confirm(dialog, block);
     return TRUE;
   }
-  if (id == spec->iCancel || id == IDCANCEL) {
+  if (id == form->iCancel || id == IDCANCEL) {
     if (id == IDCANCEL || maIsClick(wParam)) EndDialog(dialog, 0);
     return TRUE;
   }
-  if (id == spec->iHelp) {
-    if (maIsClick(wParam)) maDialogHelp(dialog, spec->ulHelpContext);
+  if (id == form->iHelp) {
+    if (maIsClick(wParam)) maDialogHelp(dialog, form->ulHelpContext);
     return TRUE;
   }
   return FALSE;
@@ -294,7 +294,7 @@ INT_PTR CALLBACK actionDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM l
       return TRUE;
     }
     // The list of what the dialog works on has the focus, its selection shown.
-    SetFocus(GetDlgItem(dialog, begin->spec->iList));
+    SetFocus(GetDlgItem(dialog, begin->form->iList));
     return FALSE;
   }
   SettingsViewBlock* block = maDialogBlock(dialog, wParam, lParam);
@@ -302,8 +302,8 @@ INT_PTR CALLBACK actionDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM l
   switch (msg) {
     case WM_COMMAND: return command(dialog, block, wParam);
     case WM_HELP: {
-      const ActionDialogSpec* spec = static_cast<ActionDialogData*>(block->pData)->pSpec;
-      maControlHelp(dialog, lParam, spec->piPopups, spec->cPopups);
+      const ActionDialogForm* form = static_cast<ActionDialogData*>(block->pData)->pForm;
+      maControlHelp(dialog, lParam, form->piPopups, form->cPopups);
       return TRUE;
     }
     case WM_DESTROY: finish(dialog); return FALSE;
@@ -313,15 +313,15 @@ INT_PTR CALLBACK actionDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM l
 
 // The frame of the five exports; with a conversation list the dialog
 // starts on the entry of the container the selection comes from.
-u32 runActionDialog(const ActionDialogSpec& spec, ActionDialogRequest* request, HINSTANCE module, u32 convId,
+u32 runActionDialog(const ActionDialogForm& form, ActionDialogRequest* request, HINSTANCE module, u32 convId,
                     const u32* convIds, HWND owner, const char* suffix) {
   if (convIds && !request) return 0;
   const u16 origin = request && convIds ? static_cast<u16>(request->ulContainerCount) : 0;
   ExportFrame frame(module, convIds ? convIds[origin] : convId, suffix);
   if (convIds) maSetConversationList(convIds, origin, origin, origin);
   ChosenCandidate = -1;
-  DialogStart begin = {&spec, request};
-  DialogBoxParamA(module, spec.pszTemplate, owner, actionDialogProc, reinterpret_cast<LPARAM>(&begin));
+  DialogStart begin = {&form, request};
+  DialogBoxParamA(module, form.pszTemplate, owner, actionDialogProc, reinterpret_cast<LPARAM>(&begin));
   return DialogResult;
 }
 

@@ -12,7 +12,7 @@
 enum class ActionKind { Copy, Delete, Move, Shadow, Another };
 
 // The controls and texts of one action dialog.
-struct ActionDialogSpec {
+struct ActionDialogForm {
   ActionKind kind;
   const char* pszTemplate;
   int iList;        // the candidates, or the delete dialog's objects
@@ -28,7 +28,7 @@ struct ActionDialogSpec {
 
 // What an action dialog keeps beside its block.
 struct ActionDialogData {
-  const ActionDialogSpec* pSpec;
+  const ActionDialogForm* pForm;
   ActionDialogRequest* pRequest;
   ActionItemList* pItems;
   u8* pbZeroFill;  // per selected object: its host record comes back zero-filled

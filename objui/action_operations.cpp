@@ -21,7 +21,7 @@ constexpr int kNameMax = 50;
 // The first selected candidate becomes the target: its place is the target
 // place of the conversation list and the chosen candidate. Null: none.
 const ObjectRecord* chooseTarget(HWND dialog, const ActionDialogData* data) {
-  HWND list = GetDlgItem(dialog, data->pSpec->iList);
+  HWND list = GetDlgItem(dialog, data->pForm->iList);
   const int place = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
   if (place < 0 || static_cast<u32>(place) >= data->pRequest->ulContainerCount) return nullptr;
   LVITEMA item = {};
@@ -35,7 +35,7 @@ const ObjectRecord* chooseTarget(HWND dialog, const ActionDialogData* data) {
 
 // The name the user typed into the dialog's name field, else the fallback.
 const char* nameFor(HWND dialog, const ActionDialogData* data, char* buffer, const char* fallback) {
-  maControlText(dialog, data->pSpec->iNameEdit, buffer, kNameMax);
+  maControlText(dialog, data->pForm->iNameEdit, buffer, kNameMax);
   return buffer[0] ? buffer : fallback;
 }
 
@@ -45,7 +45,7 @@ void shadowEach(HWND dialog, ActionDialogData* data, const ObjectRecord* target,
   ActionItemList* items = data->pItems;
   for (u32 i = 0; i < items->ulCount; ++i) {
     const ShadowOutcome outcome =
-        maMakeShadow(ulSwitch, dialog, items->apItems[i], target->pszObjectId, data->pSpec->ulCaption);
+        maMakeShadow(ulSwitch, dialog, items->apItems[i], target->pszObjectId, data->pForm->ulCaption);
     if (outcome == SHADOW_MADE) {
       DialogResult = 1;
       continue;
@@ -115,7 +115,7 @@ void anotherOperation(u32, HWND dialog, ActionItemList* items) {
 void deleteOperation(u32, HWND dialog, ActionItemList* items) {
   ActionDialogData* data = maActionData(dialog);
   if (!data) return;
-  HWND list = GetDlgItem(dialog, data->pSpec->iList);
+  HWND list = GetDlgItem(dialog, data->pForm->iList);
   const ObjectRecord* parent = items->pParent && items->pParent->szObjectId[0] ? items->pParent : nullptr;
   for (u32 i = 0; i < items->ulCount; ++i) {
     if (!(SendMessageA(list, LVM_GETITEMSTATE, i, LVIS_SELECTED) & LVIS_SELECTED)) {

@@ -13,7 +13,7 @@
 
 namespace {
 
-struct SortColumnsSpec {
+struct SortColumnsForm {
   const char* pszTemplate;
   bool columns;  // word 1 is the first column: kept first, never shown
   int chosen, available, addAfter, addBefore, remove, ok, cancel, help;
@@ -30,11 +30,11 @@ const int kColumnsPopups[] = {CTL_COLUMNS_AVAILABLE_LABEL, CTL_COLUMNS_CHOSEN_LA
                               CTL_COLUMNS_REMOVE,          CTL_COLUMNS_AVAILABLE,    CTL_COLUMNS_CHOSEN,
                               CTL_COLUMNS_HELP,            CTL_COLUMNS_CANCEL,       CTL_COLUMNS_OK};
 
-const SortColumnsSpec kSort = {DLG_SORT,        false,           CTL_SORT_CHOSEN,   CTL_SORT_AVAILABLE,
+const SortColumnsForm kSort = {DLG_SORT,        false,           CTL_SORT_CHOSEN,   CTL_SORT_AVAILABLE,
                                CTL_SORT_ADD_AFTER, CTL_SORT_ADD_BEFORE, CTL_SORT_REMOVE, CTL_SORT_OK,
                                CTL_SORT_CANCEL, CTL_SORT_HELP,   131348,            kSortPopups,
                                sizeof kSortPopups / sizeof kSortPopups[0], 0, 0};
-const SortColumnsSpec kColumns = {DLG_COLUMNS,        true,           CTL_COLUMNS_CHOSEN,   CTL_COLUMNS_AVAILABLE,
+const SortColumnsForm kColumns = {DLG_COLUMNS,        true,           CTL_COLUMNS_CHOSEN,   CTL_COLUMNS_AVAILABLE,
                                   CTL_COLUMNS_ADD_AFTER, CTL_COLUMNS_ADD_BEFORE, CTL_COLUMNS_REMOVE, CTL_COLUMNS_OK,
                                   CTL_COLUMNS_CANCEL, CTL_COLUMNS_HELP, 131338,               kColumnsPopups,
                                   sizeof kColumnsPopups / sizeof kColumnsPopups[0], CTL_COLUMNS_ADD_BEFORE,
@@ -45,13 +45,13 @@ constexpr int kCaptionMax = 19;
 bool neverOffered(u32 row) { return row == 3 || row == 5; }
 
 struct DialogStart {
-  const SortColumnsSpec* spec;
+  const SortColumnsForm* form;
   SortColumnsRequest* request;
 };
 
 // The words of the request that the chosen rows take: from word 1, or from
 // word 2 behind the first column.
-u32 firstWord(const SortColumnsSpec* spec) { return spec->columns ? 1 : 0; }
+u32 firstWord(const SortColumnsForm* form) { return form->columns ? 1 : 0; }
 
 const char* label(const SortColumnsRequest* request, u32 row) {
   const char* text = request->pRows[row].pszLabel;
@@ -64,20 +64,20 @@ void addEntry(HWND list, int at, const char* text, u32 row) {
   if (index >= 0) SendMessageA(list, LB_SETITEMDATA, index, row);
 }
 
-void updateButtons(HWND dialog, const SortColumnsSpec* spec) {
-  const bool available = SendDlgItemMessageA(dialog, spec->available, LB_GETCOUNT, 0, 0) > 0;
-  const bool chosen = SendDlgItemMessageA(dialog, spec->chosen, LB_GETCOUNT, 0, 0) > 0;
-  EnableWindow(GetDlgItem(dialog, spec->addAfter), available || !chosen);
-  EnableWindow(GetDlgItem(dialog, spec->addBefore), available || !chosen);
-  EnableWindow(GetDlgItem(dialog, spec->remove), chosen || !available);
+void updateButtons(HWND dialog, const SortColumnsForm* form) {
+  const bool available = SendDlgItemMessageA(dialog, form->available, LB_GETCOUNT, 0, 0) > 0;
+  const bool chosen = SendDlgItemMessageA(dialog, form->chosen, LB_GETCOUNT, 0, 0) > 0;
+  EnableWindow(GetDlgItem(dialog, form->addAfter), available || !chosen);
+  EnableWindow(GetDlgItem(dialog, form->addBefore), available || !chosen);
+  EnableWindow(GetDlgItem(dialog, form->remove), chosen || !available);
 }
 
 bool start(HWND dialog, const DialogStart* begin) {
   maAddContextHelp(dialog);
   if (!begin || !begin->request || !begin->request->pRows) return false;
-  const SortColumnsSpec* spec = begin->spec;
+  const SortColumnsForm* form = begin->form;
   SortColumnsRequest* request = begin->request;
-  if (!maNewDialogBlock(dialog, request, const_cast<SortColumnsSpec*>(spec))) return false;
+  if (!maNewDialogBlock(dialog, request, const_cast<SortColumnsForm*>(form))) return false;
   char caption[kCaptionMax + 1];
   GetWindowTextA(dialog, caption, sizeof caption);
   SetWindowTextA(dialog, caption);
@@ -86,19 +86,19 @@ bool start(HWND dialog, const DialogStart* begin) {
   // Rows of 12 or more and rows named twice are not rows of the view.
   bool used[SORT_COLUMNS_ROWS] = {};
   const u32 count = request->ulCount < SORT_COLUMNS_ROWS ? request->ulCount : SORT_COLUMNS_ROWS;
-  if (spec->columns && count >= 1 && request->aulChosen[0] < SORT_COLUMNS_ROWS) used[request->aulChosen[0]] = true;
-  HWND chosen = GetDlgItem(dialog, spec->chosen), available = GetDlgItem(dialog, spec->available);
-  for (u32 word = firstWord(spec); word < count; ++word) {
+  if (form->columns && count >= 1 && request->aulChosen[0] < SORT_COLUMNS_ROWS) used[request->aulChosen[0]] = true;
+  HWND chosen = GetDlgItem(dialog, form->chosen), available = GetDlgItem(dialog, form->available);
+  for (u32 word = firstWord(form); word < count; ++word) {
     const u32 row = request->aulChosen[word];
     if (row >= SORT_COLUMNS_ROWS || used[row]) continue;
     used[row] = true;
     addEntry(chosen, -1, label(request, row), row);
   }
-  for (u32 row = spec->columns ? 1 : 0; row < SORT_COLUMNS_ROWS; ++row)
+  for (u32 row = form->columns ? 1 : 0; row < SORT_COLUMNS_ROWS; ++row)
     if (!used[row] && !neverOffered(row)) addEntry(available, -1, label(request, row), row);
   SendMessageA(chosen, LB_SETCURSEL, 0, 0);
   SendMessageA(available, LB_SETCURSEL, 0, 0);
-  updateButtons(dialog, spec);
+  updateButtons(dialog, form);
   return true;
 }
 
@@ -113,8 +113,8 @@ bool takeSelected(HWND list, char* text, u32* row) {
   return true;
 }
 
-void add(HWND dialog, const SortColumnsSpec* spec, bool after) {
-  HWND chosen = GetDlgItem(dialog, spec->chosen), available = GetDlgItem(dialog, spec->available);
+void add(HWND dialog, const SortColumnsForm* form, bool after) {
+  HWND chosen = GetDlgItem(dialog, form->chosen), available = GetDlgItem(dialog, form->available);
   char text[256];
   u32 row = 0;
   if (!takeSelected(available, text, &row)) return;
@@ -125,8 +125,8 @@ void add(HWND dialog, const SortColumnsSpec* spec, bool after) {
   SendMessageA(chosen, LB_SETCURSEL, at, 0);
 }
 
-void remove(HWND dialog, const SortColumnsSpec* spec) {
-  HWND chosen = GetDlgItem(dialog, spec->chosen), available = GetDlgItem(dialog, spec->available);
+void remove(HWND dialog, const SortColumnsForm* form) {
+  HWND chosen = GetDlgItem(dialog, form->chosen), available = GetDlgItem(dialog, form->available);
   char text[256];
   u32 row = 0;
   if (!takeSelected(chosen, text, &row)) return;
@@ -136,11 +136,11 @@ void remove(HWND dialog, const SortColumnsSpec* spec) {
 }
 
 // The chosen rows in list order, never past the last word of the request.
-void confirm(HWND dialog, const SortColumnsSpec* spec, SortColumnsRequest* request) {
-  HWND chosen = GetDlgItem(dialog, spec->chosen);
+void confirm(HWND dialog, const SortColumnsForm* form, SortColumnsRequest* request) {
+  HWND chosen = GetDlgItem(dialog, form->chosen);
   const LRESULT entries = SendMessageA(chosen, LB_GETCOUNT, 0, 0);
   if (entries < 0) return;
-  const u32 first = firstWord(spec);
+  const u32 first = firstWord(form);
   const u32 room = SORT_COLUMNS_ROWS - first;
   const u32 n = static_cast<u32>(entries) < room ? static_cast<u32>(entries) : room;
   for (u32 i = 0; i < n; ++i) request->aulChosen[first + i] = static_cast<u32>(SendMessageA(chosen, LB_GETITEMDATA, i, 0));
@@ -148,10 +148,10 @@ void confirm(HWND dialog, const SortColumnsSpec* spec, SortColumnsRequest* reque
   EndDialog(dialog, 1);
 }
 
-void help(HWND dialog, const SortColumnsSpec* spec, LPARAM lParam) {
+void help(HWND dialog, const SortColumnsForm* form, LPARAM lParam) {
   HELPINFO info = *reinterpret_cast<const HELPINFO*>(lParam);
-  if (spec->popupAlias && info.iCtrlId == spec->popupAlias) info.iCtrlId = spec->popupAliasOf;
-  maControlHelp(dialog, reinterpret_cast<LPARAM>(&info), spec->popups, spec->popupCount);
+  if (form->popupAlias && info.iCtrlId == form->popupAlias) info.iCtrlId = form->popupAliasOf;
+  maControlHelp(dialog, reinterpret_cast<LPARAM>(&info), form->popups, form->popupCount);
 }
 
 INT_PTR CALLBACK sortColumnsProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -161,39 +161,39 @@ INT_PTR CALLBACK sortColumnsProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lP
   }
   SettingsViewBlock* block = maDialogBlock(dialog, wParam, lParam);
   if (!block) return FALSE;
-  const auto* spec = static_cast<const SortColumnsSpec*>(block->pData);
+  const auto* form = static_cast<const SortColumnsForm*>(block->pData);
   auto* request = static_cast<SortColumnsRequest*>(block->pContext);
   switch (msg) {
     case WM_COMMAND: {
       const int id = LOWORD(wParam);
-      if (id == spec->addAfter || id == spec->addBefore) {
-        if (maIsClick(wParam)) add(dialog, spec, id == spec->addAfter);
-      } else if (id == spec->remove) {
-        if (maIsClick(wParam)) remove(dialog, spec);
-      } else if (id == spec->ok || id == IDOK) {
-        if (maIsClick(wParam)) confirm(dialog, spec, request);
-      } else if (id == spec->cancel || id == IDCANCEL) {
+      if (id == form->addAfter || id == form->addBefore) {
+        if (maIsClick(wParam)) add(dialog, form, id == form->addAfter);
+      } else if (id == form->remove) {
+        if (maIsClick(wParam)) remove(dialog, form);
+      } else if (id == form->ok || id == IDOK) {
+        if (maIsClick(wParam)) confirm(dialog, form, request);
+      } else if (id == form->cancel || id == IDCANCEL) {
         EndDialog(dialog, 0);
-      } else if (id == spec->help) {
-        if (maIsClick(wParam)) maDialogHelp(dialog, spec->helpContext);
+      } else if (id == form->help) {
+        if (maIsClick(wParam)) maDialogHelp(dialog, form->helpContext);
       } else {
         return FALSE;
       }
-      updateButtons(dialog, spec);
+      updateButtons(dialog, form);
       return TRUE;
     }
-    case WM_HELP: help(dialog, spec, lParam); return TRUE;
+    case WM_HELP: help(dialog, form, lParam); return TRUE;
     case WM_DESTROY: maFreeDialogBlock(dialog); return FALSE;
   }
   return FALSE;
 }
 
-u32 runSortColumns(const SortColumnsSpec& spec, SortColumnsRequest* request, HINSTANCE module, HWND owner,
+u32 runSortColumns(const SortColumnsForm& form, SortColumnsRequest* request, HINSTANCE module, HWND owner,
                    const char* suffix) {
   maSetTitleSuffix(suffix);
   DialogResult = 0;
-  DialogStart begin = {&spec, request};
-  return DialogBoxParamA(module, spec.pszTemplate, owner, sortColumnsProc, reinterpret_cast<LPARAM>(&begin)) == 1 ? 1
+  DialogStart begin = {&form, request};
+  return DialogBoxParamA(module, form.pszTemplate, owner, sortColumnsProc, reinterpret_cast<LPARAM>(&begin)) == 1 ? 1
                                                                                                                    : 0;
 }
 
