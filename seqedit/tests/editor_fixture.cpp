@@ -17,8 +17,15 @@ AqwLibrary& AqwLibrary::instance() {
   return library;
 }
 
+// The folder of the library below the program folder: where it lies beside
+// the doubles, unless the test program names another (the program folder
+// itself, with the real object services).
+#ifndef AQ_LIBRARY_FOLDER
+#define AQ_LIBRARY_FOLDER "seqedit_doubles\\"
+#endif
+
 AqwLibrary::AqwLibrary() {
-  const std::string folder = qrvntest::programDir() + "seqedit_doubles\\";
+  const std::string folder = qrvntest::programDir() + AQ_LIBRARY_FOLDER;
   // The stand-ins of the outside libraries lie in the program folder; the
   // host has loaded qrvnars, and QRVNAPIW beside the object-services double.
   SetDllDirectoryA(qrvntest::programDir().c_str());
@@ -45,9 +52,9 @@ std::string memberId(unsigned n) {
   return id;
 }
 
-namespace {
+INT_PTR CALLBACK plainDialogProc(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIALOG; }
 
-INT_PTR CALLBACK hostProc(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIALOG; }
+namespace {
 
 LRESULT CALLBACK panelProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcA(h, m, w, l); }
 
@@ -76,15 +83,13 @@ void EditorTest::SetUp() {
   ASSERT_NE(nullptr, AqwLibrary::instance().module());
   INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_LISTVIEW_CLASSES};
   InitCommonControlsEx(&icc);
-  objsvc.reset();
-  objsvc.clearObjects();
   utilities.reset();
-  objsvc.add(objectRecord(kSequenceId, "Tour", "UMDS"), nullptr);
+  resetObjects();
 
   qrvnmm::DialogTemplate t(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT, "Sequence host", 10, 10,
                            300, 160);
   t.add({QRVN_SEQ_LIST_VIEW, WC_LISTVIEWA, "", LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER, 4, 4, 292, 150});
-  editor_ = CreateDialogIndirectParamA(GetModuleHandleA(nullptr), t.get(), nullptr, hostProc, 0);
+  editor_ = CreateDialogIndirectParamA(GetModuleHandleA(nullptr), t.get(), nullptr, plainDialogProc, 0);
   ASSERT_NE(nullptr, editor_);
   SetMenu(editor_, editorMenu());
   const char* titles[] = {"No.", "Name", "Kind", "Start", "Duration", "Position", "Size"};
@@ -119,6 +124,12 @@ void EditorTest::SetUp() {
   sequence_.request.ulConvId = kConv;
   parms_.pMmApiInfo = sequence_.info();
   parms_.hwnd = editor_;
+}
+
+void EditorTest::resetObjects() {
+  objsvc.reset();
+  objsvc.clearObjects();
+  objsvc.add(objectRecord(kSequenceId, "Tour", "UMDS"), nullptr);
 }
 
 void EditorTest::TearDown() {

@@ -52,6 +52,9 @@ ObjectAttributeRecord objectRecord(const std::string& id, const std::string& nam
 // "QRVNOBJ" and the number, 20 characters.
 std::string memberId(unsigned n);
 
+// The procedure of the tests' plain dialogs: nothing of its own.
+INT_PTR CALLBACK plainDialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
 // One row's texts as the list shows them.
 struct RowTexts {
   std::string number, name, type, start, duration, position, size;
@@ -61,6 +64,8 @@ class EditorTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
+  // The objects the services answer from: the sequence alone in the double.
+  virtual void resetObjects();
 
   // The editor window, its list and its state.
   HWND editor() const { return editor_; }
@@ -88,7 +93,7 @@ class EditorTest : public ::testing::Test {
   AqwLibrary& library_ = AqwLibrary::instance();
   // Fails a test that opens a window it does not expect, instead of hanging.
   qrvnui::UiScript script;
-  qrvntest::ObjsvcDouble objsvc;
+  qrvntest::ObjsvcDouble objsvc;  // when the double is loaded
   qrvnmm::StandIn utilities{"QRVNABW"};
   qrvnmm::MmApiBuilder sequence_ = qrvnmm::MmApiBuilder::sequence();
   HWND panel_ = nullptr;

@@ -271,7 +271,9 @@ TEST_F(Editor, TheFileIsReadOnlyAsFarAsItHolds) {
     start();
     EXPECT_EQ(c.stored, storedCode()) << c.what;
     EXPECT_EQ(c.numbers, column(QRVN_SEQ_COL_NUMBER)) << c.what;
-    if (c.stored) EXPECT_TRUE(posted(editor(), WM_CLOSE)) << c.what;
+    if (c.stored) {
+      EXPECT_TRUE(posted(editor(), WM_CLOSE)) << c.what;
+    }
     state()->ulModified = 0;
     end();
     ASSERT_EQ(nullptr, state()) << c.what;

@@ -22,7 +22,7 @@ struct RecordEdit : EditorTest {
       t.add({static_cast<WORD>(QRVN_SEQ_EDIT_START + i), "edit", "", ES_AUTOHSCROLL, 70,
              static_cast<short>(6 + 18 * i), 62, 12});
     dialog_ = CreateDialogIndirectParamA(GetModuleHandleA(nullptr), t.get(), editor(),
-                                         [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+                                         plainDialogProc, 0);
     ASSERT_NE(nullptr, dialog_);
   }
   void TearDown() override {
@@ -83,7 +83,9 @@ TEST_F(RecordEdit, EachFieldIsCheckedByItsRuleAndStoredInItsNormalForm) {
     u32 storedAny = 0;
     AQ(aqGetEditOutcome)(&status, &message, &storedAny);
     EXPECT_EQ(c.message ? AQ_EDIT_REJECTED : AQ_EDIT_ACCEPTED, status) << c.typed;
-    if (c.message) EXPECT_EQ(c.message, message) << c.typed;
+    if (c.message) {
+      EXPECT_EQ(c.message, message) << c.typed;
+    }
     EXPECT_EQ(c.stored, column(QRVN_SEQ_COL_START + c.field)[1]) << c.typed;
   }
   // Clearing the only empty reference is accepted.

@@ -212,7 +212,7 @@ TEST_F(Commands, ThePalettesButtonsFollowTheSelectionAndTheClipboard) {
   for (int id : {QRVN_SEQ_PALETTE_CUT, QRVN_SEQ_PALETTE_DELETE, QRVN_SEQ_PALETTE_COPY, QRVN_SEQ_PALETTE_PASTE})
     t.add({static_cast<WORD>(id), "button", "x", BS_PUSHBUTTON, static_cast<short>((id - 2218) * 20), 0, 18, 18});
   HWND palette = CreateDialogIndirectParamA(GetModuleHandleA(nullptr), t.get(), editor(),
-                                            [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+                                            plainDialogProc, 0);
   ASSERT_NE(nullptr, palette);
   state()->hwndPalette = palette;
   rows(2);
