@@ -121,13 +121,15 @@ extern "C" void aqCopyCutFunc(GuiParms* pGuiParms, u32 ulCut) {
 
 namespace {
 
+enum class Pasted { Yes, Refused, NoMemory };
+
 // Inserts the block's records at the first selected row (or at the end).
-bool pasteRecords(MmSequenceEditor* ed, const u8* data, SIZE_T size) {
+Pasted pasteRecords(MmSequenceEditor* ed, const u8* data, SIZE_T size) {
   HWND lv = ed->hwndListView;
   u32 count = 0;
-  if (size < 4) return false;
+  if (size < 4) return Pasted::Refused;
   memcpy(&count, data, 4);
-  if (count > (size - 4) / sizeof(SeqClipboardRecord)) return false;
+  if (count > (size - 4) / sizeof(SeqClipboardRecord)) return Pasted::Refused;
   const int before = aqRowCount(lv);
   const int selected = aqNextSelected(lv);
   int at = selected >= 0 ? selected : before;
@@ -145,8 +147,8 @@ bool pasteRecords(MmSequenceEditor* ed, const u8* data, SIZE_T size) {
     SeqClipboardRecord c;
     memcpy(&c, data + 4 + sizeof c * i, sizeof c);
     terminateSlots(c.text);
-    SequenceRecord* r = aqNewRecord();
-    if (!r) return false;
+    SequenceRecord* r = aqNewRecord();  // says so itself when there is no memory
+    if (!r) return Pasted::NoMemory;
     memcpy(r->pszName, &c.text, sizeof c.text);
     r->ulNumber = ++number;
     if (before && !r->pszStartRef[0])
@@ -165,7 +167,7 @@ bool pasteRecords(MmSequenceEditor* ed, const u8* data, SIZE_T size) {
              endSuffix);
     aqAddPasteRecord(r, row, lv, 1);
   }
-  return true;
+  return Pasted::Yes;
 }
 
 }  // namespace
@@ -174,17 +176,17 @@ extern "C" void aqPasteFunc(GuiParms* pGuiParms) {
   AQ_FUNCTION("aqPasteFunc");
   MmSequenceEditor* ed = aqEditorOf(pGuiParms);
   if (!ed) return;
-  bool ok = false;
+  Pasted pasted = Pasted::Refused;
   if (OpenClipboard(ed->hwndEditor)) {
     if (HANDLE h = GetClipboardData(g_aqClipboardFormat)) {
       if (const auto* data = static_cast<const u8*>(GlobalLock(h))) {
         // The block comes from anyone: it must hold every record it counts.
-        ok = pasteRecords(ed, data, GlobalSize(h));
+        pasted = pasteRecords(ed, data, GlobalSize(h));
         GlobalUnlock(h);
       }
     }
     CloseClipboard();
   }
-  if (!ok) aqShowFailure(ed->hwndEditor, AQ_KIND_FAILURE, AQ_STR_FAILED);
+  if (pasted == Pasted::Refused) aqShowFailure(ed->hwndEditor, AQ_KIND_FAILURE, AQ_STR_FAILED);
   aqRefreshPalette(ed);
 }

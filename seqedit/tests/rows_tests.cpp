@@ -69,6 +69,14 @@ TEST_F(Rows, AMemberWhoseContainerCannotBeReadIsAddedWithoutItsName) {
   EXPECT_STREQ("", AQ(aqGetRowRecord)(list(), 0)->pszContainer);
 }
 
+TEST_F(Rows, TheAttributeReadIsLookedUpAgainWhenItWasNotBound) {
+  objsvc.add(objectRecord("QRVNFOLD000000000001", "Clips", "UC"), nullptr);
+  objsvc.add(objectRecord(memberId(1), "Late", "UMDV"), "QRVNFOLD000000000001");
+  AQ(aqTestSetRtvObjectAttribute)(nullptr);  // as if QRVNAPIW had come after the library
+  drop(memberId(1), "UMDV");
+  EXPECT_STREQ("Clips", AQ(aqGetRowRecord)(list(), 0)->pszContainer);
+}
+
 TEST_F(Rows, AnEmptyTextIsGivenAndOnlyANullTextAsksForTheDefault) {
   addRow(memberId(1), 1, "");
   addRow(memberId(2), 2, "", "", "", "");
