@@ -13,7 +13,7 @@ extern "C" {
 #endif
 
 // Style words of #14: the box's icon.
-enum AbStyles { AB_STYLE_INFORMATION = 1, AB_STYLE_WARNING = 2, AB_STYLE_QUESTION = 3 };
+enum AbStyles { AB_STYLE_INFORMATION = 1, AB_STYLE_WARNING = 2, AB_STYLE_QUESTION = 3, AB_STYLE_FAILURE = 4 };
 
 // Codes of the semaphore and string calls (0: done).
 enum AbCodes { AB_RC_BAD_ARGUMENT = 1, AB_RC_SYSTEM_ERROR = 2, AB_RC_TIMEOUT = 3, AB_RC_NO_STRING = 4 };
@@ -24,7 +24,8 @@ uint16_t abPanelDestroyed(MmApiInfo* pInfo);
 uint16_t abVideoSetting(GuiParms* pBlock, HWND hwnd, uint32_t ulItem, uint32_t ulValue);
 uint16_t abAudioSetting(GuiParms* pBlock, HWND hwnd, uint32_t ulItem, uint32_t ulValue);
 // #14: a message box with the qrvnars title and text; buttons 0 OK, 4 Yes
-// and No, 5 Retry and Cancel. The button pressed (IDOK, IDYES, IDNO,
+// and No, 3 Yes, No and Cancel, 5 Retry and Cancel, with a box style's
+// icon (MB_ICONHAND, ...) in place of the style word's when given. The button pressed (IDOK, IDYES, IDNO,
 // IDRETRY, IDCANCEL) goes to *pusAnswer when given. 0, or 1 for a text
 // that qrvnars does not have or buttons of another kind.
 uint16_t abMessageBox(HWND hwndOwner, uint16_t usStyle, uint16_t usTitleId, uint16_t usTextId, uint16_t usButtons,
