@@ -252,7 +252,7 @@ TEST_F(DeleteTest, DependantsAreNamedInTheQuestionAndOnlyYesDeletesWithForce) {
     objsvc.reset();
     populate();
     MDW_FN(mdw, mtSetLibraryState)(host, 7, "Host", 1);
-    objsvc.odSetDependants(kClip, 5);
+    objsvc.setDependants(kClip, 5);
     script.expect(Match::messageBox("Clip - Delete",
                                     "Other objects refer to this object:\n\nShadow\nSequence\n\nDelete it anyway?"))
         .run("a question", [](HWND box) {

@@ -15,6 +15,8 @@ struct FixtureObject {
   std::string parentId;                   // empty: the root
   std::vector<uint8_t> criteria;          // attribute 1903 as stored
   std::vector<std::string> members;       // attribute 5 of a key
+  std::vector<std::string> sequence;      // attribute 1901 of a sequence
+  std::map<uint16_t, uint16_t> refusals;  // attributes answered with a code
   std::map<uint16_t, std::string> texts;  // other attributes set
   uint32_t dependants = 0;                // what refuses a deletion without force
 };
@@ -40,6 +42,9 @@ std::string newObjectId(const char* pszPrefix);
 //   odAddKeyMember(key id, member id)     a member of a key (attribute 5)
 //   odOverstateCounts(extra)              value counts that lists deliver are
 //                                         told that much too high (0: as they are)
+//   odAddSequenceMember(id, member id)    a member of a sequence (attribute 1901)
+//   odRefuseAttribute(id, attribute, rc)  every read of the object's attribute
+//                                         answers rc (0: answered again)
 //   odSetDependants(id, bits)             a deletion without force is refused
 //                                         with 0x8642 and these dependency bits
 extern "C" {
@@ -48,6 +53,8 @@ void odAddObject(const ObjectAttributeRecord* pRecord, const char* pszParentId);
 void odSetCriteria(const char* pszId, const void* pBytes, uint32_t ulLength);
 void odAddKeyMember(const char* pszKeyId, const char* pszMemberId);
 void odOverstateCounts(uint32_t ulExtra);
+void odAddSequenceMember(const char* pszSequenceId, const char* pszMemberId);
+void odRefuseAttribute(const char* pszId, uint16_t usAttrId, uint16_t usRc);
 void odSetDependants(const char* pszId, uint32_t ulBits);
 }
 
