@@ -11,6 +11,7 @@
 
 #include "qrvn/layout.h"
 #include "qrvn/object_attributes.h"
+#include "qrvn/object_files.h"
 
 namespace qrvntest {
 
@@ -64,6 +65,9 @@ class ObjsvcDouble : public DoubleControl {
   }
   void addKeyMember(const char* keyId, const char* memberId) const {
     call<void (*)(const char*, const char*)>("odAddKeyMember")(keyId, memberId);
+  }
+  void setFoundFiles(const std::vector<ResolvedFileEntry>& files) const {
+    call<void (*)(const ResolvedFileEntry*, u32)>("odSetFoundFiles")(files.data(), static_cast<u32>(files.size()));
   }
   // Counts of the lists told this much too high.
   void overstateCounts(u32 extra) const { call<void (*)(u32)>("odOverstateCounts")(extra); }

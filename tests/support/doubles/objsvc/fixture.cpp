@@ -38,6 +38,11 @@ std::vector<const FixtureObject*> objectsBelow(const std::string& containerId, b
   return found;
 }
 
+std::vector<ResolvedFileEntry>& foundFiles() {
+  static std::vector<ResolvedFileEntry> files;
+  return files;
+}
+
 }  // namespace dbl
 
 namespace {
@@ -48,6 +53,7 @@ uint32_t dbl::toldCount(uint32_t count) { return count + g_overstated; }
 
 extern "C" void odReset(void) {
   dbl::fixtureObjects().clear();
+  dbl::foundFiles().clear();
   g_overstated = 0;
 }
 
@@ -69,4 +75,8 @@ extern "C" void odSetCriteria(const char* pszId, const void* pBytes, uint32_t ul
 
 extern "C" void odAddKeyMember(const char* pszKeyId, const char* pszMemberId) {
   if (dbl::FixtureObject* o = dbl::findObject(pszKeyId)) o->members.push_back(pszMemberId);
+}
+
+extern "C" void odSetFoundFiles(const ResolvedFileEntry* pEntries, uint32_t ulCount) {
+  dbl::foundFiles().assign(pEntries, pEntries + ulCount);
 }

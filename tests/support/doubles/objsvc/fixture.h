@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "qrvn/object_attributes.h"
+#include "qrvn/object_files.h"
 
 namespace dbl {
 
@@ -22,6 +23,9 @@ struct FixtureObject {
 std::vector<FixtureObject>& fixtureObjects();
 FixtureObject* findObject(const char* pszId);
 const FixtureObject* rootObject();
+// The places where obResolveFilename finds the data file, whatever it is
+// asked for.
+std::vector<ResolvedFileEntry>& foundFiles();
 // The children of a container, in order; with the flag, all below it.
 std::vector<const FixtureObject*> objectsBelow(const std::string& containerId, bool allLevels);
 
@@ -32,6 +36,7 @@ std::vector<const FixtureObject*> objectsBelow(const std::string& containerId, b
 //   odAddObject(record, parent id)        an object; without a parent the root
 //   odSetCriteria(id, bytes, length)      its stored attribute 1903
 //   odAddKeyMember(key id, member id)     a member of a key (attribute 5)
+//   odSetFoundFiles(entries, count)       what obResolveFilename finds
 //   odOverstateCounts(extra)              value counts that lists deliver are
 //                                         told that much too high (0: as they are)
 extern "C" {
@@ -40,6 +45,7 @@ void odAddObject(const ObjectAttributeRecord* pRecord, const char* pszParentId);
 void odSetCriteria(const char* pszId, const void* pBytes, uint32_t ulLength);
 void odAddKeyMember(const char* pszKeyId, const char* pszMemberId);
 void odOverstateCounts(uint32_t ulExtra);
+void odSetFoundFiles(const ResolvedFileEntry* pEntries, uint32_t ulCount);
 }
 
 namespace dbl {

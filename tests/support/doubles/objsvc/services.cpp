@@ -291,11 +291,19 @@ extern "C" u16 obDeleteObjectData(u32 ulConvId, u16 usKind, char* pszText) {
 
 extern "C" u16 obResolveFilename(u32 ulConvId, char* pszObjectId, FileInfoBlock* pFileInfo, u16 usFormat,
                                  u32 ulBufLen, u32* pulBytesNeeded, u32* pulNamesReturned, char* pBuffer) {
-  CallLine("obResolveFilename").num(ulConvId).text(pszObjectId).out(pFileInfo).num(usFormat).num(ulBufLen)
-      .out(pulBytesNeeded).out(pulNamesReturned).out(pBuffer);
-  setOut(pulBytesNeeded, 0);
-  setOut(pulNamesReturned, 0);
-  return scriptedOr("obResolveFilename", 0);
+  CallLine line("obResolveFilename");
+  line.num(ulConvId).text(pszObjectId).out(pFileInfo).num(usFormat).num(ulBufLen).out(pulBytesNeeded)
+      .out(pulNamesReturned).out(pBuffer);
+  if (pFileInfo) line.num(pFileInfo->usSize).text(pFileInfo->pszPCFilePath).text(pFileInfo->pszRepoPath);
+  // The files of the fixture, as many as fit; the bytes all of them need.
+  const std::vector<ResolvedFileEntry>& files = dbl::foundFiles();
+  const u32 fitting = static_cast<u32>(files.size() < ulBufLen / sizeof(ResolvedFileEntry)
+                                           ? files.size()
+                                           : ulBufLen / sizeof(ResolvedFileEntry));
+  if (pBuffer) memcpy(pBuffer, files.data(), fitting * sizeof(ResolvedFileEntry));
+  setOut(pulBytesNeeded, static_cast<u32>(files.size() * sizeof(ResolvedFileEntry)));
+  setOut(pulNamesReturned, fitting);
+  return scriptedOr("obResolveFilename", fitting < files.size() ? OS_RC_MORE_DATA : 0);
 }
 
 extern "C" u16 ogPathToFilename(u16 usPart, char* pszPath, u32* pulLength, char** ppszText) {
