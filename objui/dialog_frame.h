@@ -22,5 +22,14 @@ u32 maRunDialogExport(const char* pszTemplate, DLGPROC pfnProc, void* pRequest, 
 struct SettingsViewBlock;
 SettingsViewBlock* maDialogBlock(HWND hwndDialog);
 void maStoreMessage(SettingsViewBlock* pBlock, HWND hwnd, WPARAM wParam, LPARAM lParam);
-// Adds the extended style through which the caption offers help on controls.
-void maAddContextHelpStyle(HWND hwndDialog);
+// WM_INITDIALOG: a new block in the dialog's user data, holding the dialog
+// and its creation parameter, and the caption's help button; null without
+// memory.
+SettingsViewBlock* maAttachDialogBlock(HWND hwndDialog, WPARAM wParam, LPARAM lParam);
+// WM_DESTROY: the block, taken out of the dialog's user data (null when
+// there is none); the caller frees it and its data.
+SettingsViewBlock* maDetachDialogBlock(HWND hwndDialog);
+// WM_HELP: the popup of the control asked about when it has one, else 0.
+void maShowControlHelp(HWND hwndDialog, LPARAM lParam, bool (*pfnHasPopup)(int iControlId));
+// A button's click, or its double click.
+inline bool maIsClick(u32 ulNotifyCode) { return ulNotifyCode == BN_CLICKED || ulNotifyCode == BN_DOUBLECLICKED; }

@@ -147,9 +147,8 @@ bool initMaintenanceDialog(SettingsViewBlock* b) {
 }
 
 void releaseDialog(HWND hwnd) {
-  SettingsViewBlock* b = maDialogBlock(hwnd);
+  SettingsViewBlock* b = maDetachDialogBlock(hwnd);
   if (!b) return;
-  SetWindowLongPtrA(hwnd, DWLP_USER, 0);
   if (MaintenanceData* d = dataOf(b)) {
     free(d->pBuffer);
     maFreeRecordTree(d->pRecord, 0);
@@ -158,24 +157,13 @@ void releaseDialog(HWND hwnd) {
   free(b);
 }
 
-bool clicked(WPARAM wParam) { return HIWORD(wParam) == BN_CLICKED || HIWORD(wParam) == BN_DOUBLECLICKED; }
-
 }  // namespace
 
 extern "C" INT_PTR CALLBACK maMaintenanceDialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_INITDIALOG) {
-    auto* b = static_cast<SettingsViewBlock*>(calloc(1, sizeof(SettingsViewBlock)));
-    if (!b) {
-      reportNoMemory(hwnd, STR_CAPTION_TITLE);
-      EndDialog(hwnd, 0);
-      return TRUE;
-    }
-    b->hwndTop = hwnd;
-    b->pContext = reinterpret_cast<void*>(lParam);
-    SetWindowLongPtrA(hwnd, DWLP_USER, reinterpret_cast<LONG_PTR>(b));
-    maStoreMessage(b, hwnd, wParam, lParam);
-    maAddContextHelpStyle(hwnd);
-    if (!initMaintenanceDialog(b)) EndDialog(hwnd, 0);
+    SettingsViewBlock* b = maAttachDialogBlock(hwnd, wParam, lParam);
+    if (!b) reportNoMemory(hwnd, STR_CAPTION_TITLE);
+    if (!b || !initMaintenanceDialog(b)) EndDialog(hwnd, 0);
     return TRUE;
   }
   if (msg == WM_DESTROY) {
@@ -186,9 +174,7 @@ extern "C" INT_PTR CALLBACK maMaintenanceDialogProc(HWND hwnd, UINT msg, WPARAM 
   if (!b || !b->pData) return FALSE;
   maStoreMessage(b, hwnd, wParam, lParam);
   if (msg == WM_HELP) {
-    const auto* info = reinterpret_cast<const HELPINFO*>(lParam);
-    const int id = info ? info->iCtrlId : 0;
-    maShowHelp(hwnd, HELP_FILE, HELP_CONTEXTPOPUP, hasPopup(id) ? static_cast<ULONG_PTR>(id) : 0);
+    maShowControlHelp(hwnd, lParam, hasPopup);
     return TRUE;
   }
   if (msg != WM_COMMAND) return FALSE;
@@ -204,12 +190,12 @@ extern "C" INT_PTR CALLBACK maMaintenanceDialogProc(HWND hwnd, UINT msg, WPARAM 
       break;
     case CTL_MAINT_BROWSE:
     case CTL_MAINT_PRESENT:
-      if (clicked(wParam)) maButtonsMaintenanceDialog(b);
+      if (maIsClick(HIWORD(wParam))) maButtonsMaintenanceDialog(b);
       break;
     case CTL_MAINT_COPY:
     case CTL_MAINT_MOVE:
     case CTL_MAINT_DELETE:
-      if (clicked(wParam)) {
+      if (maIsClick(HIWORD(wParam))) {
         maButtonsMaintenanceDialog(b);
         DialogResult = 1;
       }
@@ -219,7 +205,7 @@ extern "C" INT_PTR CALLBACK maMaintenanceDialogProc(HWND hwnd, UINT msg, WPARAM 
       maButtonsMaintenanceDialog(b);
       break;
     case CTL_MAINT_HELP:
-      if (clicked(wParam)) maShowHelp(hwnd, HELP_FILE, HELP_CONTEXT, kHelpContext);
+      if (maIsClick(HIWORD(wParam))) maShowHelp(hwnd, HELP_FILE, HELP_CONTEXT, kHelpContext);
       break;
     default:
       return FALSE;

@@ -34,8 +34,6 @@ bool hasPopup(int id) {
          (id >= CTL_DATE_PART_1 && id <= CTL_DATE_PART_3) || (id >= CTL_DATE_SPIN_1 && id <= CTL_DATE_SPIN_3);
 }
 
-bool clicked(u32 code) { return code == BN_CLICKED || code == BN_DOUBLECLICKED; }
-
 void showCode(HWND hwnd, u32 ulCaption, u16 rc) {
   maDisplayKDXMessage(HostModule, hwnd, MSG_STYLE_ERROR, nullptr, ulCaption, rc);
 }
@@ -136,12 +134,12 @@ void controlsSearchDialog(SettingsViewBlock* b) {
   switch (id) {
     case IDOK:
     case CTL_SEARCH_SEARCH:
-      if (clicked(code)) search(b);
+      if (maIsClick(code)) search(b);
       return;
     case CTL_SEARCH_SCOPE_CONTAINER:
     case CTL_SEARCH_SCOPE_BELOW:
     case CTL_SEARCH_SCOPE_ALL:
-      if (clicked(code)) maSetControlState(b, 0, 0);
+      if (maIsClick(code)) maSetControlState(b, 0, 0);
       return;
     default:
       if (!maEditorCommand(b, SearchDialogEditor, id, static_cast<int>(code))) fn.value(1, "Invalid Command", b->ulControlId);
@@ -149,9 +147,8 @@ void controlsSearchDialog(SettingsViewBlock* b) {
 }
 
 void destroySearchDialog(HWND hwnd) {
-  SettingsViewBlock* b = maDialogBlock(hwnd);
+  SettingsViewBlock* b = maDetachDialogBlock(hwnd);
   if (!b) return;
-  SetWindowLongPtrA(hwnd, DWLP_USER, 0);
   maFreeCriteriaItems(GetDlgItem(hwnd, CTL_SEARCH_CRITERIA));
   if (SearchContext* context = contextOf(b)) {
     maFreeRecordTree(context->pRecord, 0);
@@ -190,17 +187,8 @@ extern "C" u32 maGetSearchStruct(HWND hwndDialog, int iListId, int iFirstRadioId
 
 extern "C" INT_PTR CALLBACK maSearchDialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_INITDIALOG) {
-    auto* b = static_cast<SettingsViewBlock*>(calloc(1, sizeof(SettingsViewBlock)));
-    if (!b) {
-      EndDialog(hwnd, 0);
-      return TRUE;
-    }
-    b->hwndTop = hwnd;
-    b->pContext = reinterpret_cast<void*>(lParam);
-    SetWindowLongPtrA(hwnd, DWLP_USER, reinterpret_cast<LONG_PTR>(b));
-    maStoreMessage(b, hwnd, wParam, lParam);
-    maAddContextHelpStyle(hwnd);
-    if (!initSearchDialog(b)) EndDialog(hwnd, 0);
+    SettingsViewBlock* b = maAttachDialogBlock(hwnd, wParam, lParam);
+    if (!b || !initSearchDialog(b)) EndDialog(hwnd, 0);
     return TRUE;
   }
   if (msg == WM_DESTROY) {
@@ -218,7 +206,7 @@ extern "C" INT_PTR CALLBACK maSearchDialogProc(HWND hwnd, UINT msg, WPARAM wPara
         EndDialog(hwnd, 0);
         DialogResult = 0;
       } else if (LOWORD(wParam) == CTL_SEARCH_HELP) {
-        if (clicked(HIWORD(wParam))) maShowHelp(hwnd, HELP_FILE, HELP_CONTEXT, kHelpContext);
+        if (maIsClick(HIWORD(wParam))) maShowHelp(hwnd, HELP_FILE, HELP_CONTEXT, kHelpContext);
       } else {
         controlsSearchDialog(b);
       }
@@ -231,12 +219,9 @@ extern "C" INT_PTR CALLBACK maSearchDialogProc(HWND hwnd, UINT msg, WPARAM wPara
     case WM_DRAWITEM:
       maDrawCriteriaListbox(b);
       return TRUE;
-    case WM_HELP: {
-      const auto* info = reinterpret_cast<const HELPINFO*>(lParam);
-      const int id = info ? info->iCtrlId : 0;
-      maShowHelp(hwnd, HELP_FILE, HELP_CONTEXTPOPUP, hasPopup(id) ? static_cast<ULONG_PTR>(id) : 0);
+    case WM_HELP:
+      maShowControlHelp(hwnd, lParam, hasPopup);
       return TRUE;
-    }
     default:
       return FALSE;
   }

@@ -73,6 +73,8 @@ struct MaintenanceTest : mdwtest::DoublesTest {
   void SetUp() override {
     DoublesTest::SetUp();
     strcpy(clip.szPathText, "OPTICAL VOLUME 7");
+    strcpy(clip.szPCFilePath, "C:\\A\\X.AVI");
+    strcpy(clip.szRepositoryPath, "H:\\F\\X.AVI");
     objsvc.add(clip, mdwtest::kRootId);
     objsvc.setFoundFiles({found("C:\\A\\X.AVI", 2), found("H:\\F\\X.AVI", 3)});
   }
@@ -108,7 +110,10 @@ TEST_F(MaintenanceTest, TheListsHoldTheFoundFilesTheOpticalCopyAndThePlacesToGo)
   step.click(CTL_MAINT_CLOSE);
   EXPECT_EQ(0u, run());
   EXPECT_TRUE(script.finished());
-  EXPECT_EQ((std::vector<std::string>{"7 - out 1 1505 out out out 12 \"\" \"\""}), objsvc.calls("obResolveFilename"));
+  // The object's PC file and repository path, without an object id.
+  EXPECT_EQ((std::vector<std::string>{"7 - out 1 1505 out out out " + std::to_string(sizeof(FileInfoBlock)) +
+                                      " \"C:\\A\\X.AVI\" \"H:\\F\\X.AVI\""}),
+            objsvc.calls("obResolveFilename"));
 }
 
 // Sources: 0 C:\A\X.AVI, 1 repository, 2 optical, 3 PC file; targets: 0
