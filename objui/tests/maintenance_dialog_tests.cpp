@@ -233,6 +233,18 @@ TEST_F(MaintenanceTest, NamesOfEachKindOfPlaceReachTheObjectServices) {
   EXPECT_EQ(6u, objsvc.count("obResolveFilename"));
 }
 
+TEST_F(MaintenanceTest, ListsThatCannotBeFilledEndTheDialog) {
+  objsvc.script("obResolveFilename", 1, OS_RC_SERVER_FAILED);
+  script.expect(Match::messageBox("Clip - Byte Stream Files", "The server system could not do the request. (6)"))
+      .answer(IDOK);
+  EXPECT_EQ(0u, run());
+  // A kind of place that no row has: the filling stops where it is.
+  objsvc.setFoundFiles({found("C:\\A\\X.AVI", 2), found("Q:\\X.AVI", 7)});
+  EXPECT_EQ(0u, run());
+  EXPECT_TRUE(script.finished());
+  EXPECT_NE(std::string::npos, qrvntest::readTraceLog().find("Invalid type"));
+}
+
 TEST_F(MaintenanceTest, SixFoundFilesGrowTheBufferAndAreAllListed) {
   std::vector<ResolvedFileEntry> six;
   for (int i = 1; i <= 6; ++i) six.push_back(found("C:\\F" + std::to_string(i) + "\\X.AVI", 2));

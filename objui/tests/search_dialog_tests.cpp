@@ -273,6 +273,46 @@ TEST_F(SearchTest, AFailedSearchEndsTheDialogWithNothingFound) {
   EXPECT_EQ(0u, objsvc.count("ooQryObjects"));
 }
 
+TEST_F(SearchTest, AnObjectIsSearchedInTheContainerThatHoldsIt) {
+  ObjectAttributeRecord clip = mdwtest::record("QRVNCLIP000000000001", "CLIP one", "UMDV    ");
+  request.pContainers = &clip;
+  qrvnui::Step& step = script.expect(Match::window(kTitle));
+  step.run("its container", [](HWND dlg) { EXPECT_EQ("Clips", text(dlg, CTL_SEARCH_CONTAINER)); });
+  add(step, kFieldName, "CLIP");
+  step.click(CTL_SEARCH_SCOPE_CONTAINER).click(CTL_SEARCH_SEARCH);
+  EXPECT_EQ(1u, run());
+  EXPECT_TRUE(script.finished());
+  EXPECT_EQ((std::vector<std::string>{"1 7 \"QRVNCLIP000000000001\" 16 21 - - out",
+                                      "1 7 \"QRVNFOLD000000000001\" 15 51 - - out",
+                                      "1 7 \"QRVNCLIP000000000001\" 16 21 - - out"}),
+            objsvc.calls("ooRtvObjectAttribute"));
+  std::vector<unsigned char> bytes;
+  ASSERT_EQ(1u, objsvc.calls("ooQryObjects").size());
+  const ObjectQuery* q = loggedQuery(objsvc.calls("ooQryObjects")[0], bytes);
+  EXPECT_STREQ(kFolderId, q->szContainerId);
+  EXPECT_EQ(0, q->usChildFlag);
+  EXPECT_EQ(2u, request.ulObjectCount);
+  free(request.pObjects);
+}
+
+TEST_F(SearchTest, WhatTheStartCannotReadEndsTheDialog) {
+  ObjectAttributeRecord clip = mdwtest::record("QRVNCLIP000000000001", "CLIP one", "UMDV    ");
+  struct Case {
+    const char* call;
+    ObjectAttributeRecord* searched;
+    const char* caption;
+  } cases[] = {{"ooRtvObjectAttribute", &clip, "Object Management - Search"},
+               {"ooRtvSysDateTime", &folder, "Object Management - Server Date"}};
+  for (const Case& c : cases) {
+    objsvc.reset();
+    objsvc.script(c.call, 1, OS_RC_SERVER_FAILED);
+    request.pContainers = c.searched;
+    script.expect(Match::messageBox(c.caption, "The server system could not do the request. (6)")).answer(IDOK);
+    EXPECT_EQ(0u, run()) << c.call;
+  }
+  EXPECT_TRUE(script.finished());
+}
+
 TEST_F(SearchTest, HelpOnTheDialogAndOnItsControls) {
   qrvnui::HelpCatcher::instance().clear();
   script.expect(Match::window(kTitle))
