@@ -1,0 +1,62 @@
+// The page kinds of the notebook: their templates, help, routers and the
+// routines through which the frame initialises, routes, tests and applies
+// them; and the one procedure that every page runs.
+#pragma once
+#include <windows.h>
+
+#include "notebook.h"
+
+struct ControlHelp {
+  u16 usControlId;
+  u16 usHelpId;
+};
+
+// A control of the page's router and the notification codes it takes.
+struct PageRoute {
+  u16 usControlId;
+  u16 ausCodes[2];  // 0xFFFF: no code
+};
+
+struct NotebookPage {
+  const char* pszTemplate;
+  DLGPROC pfnProc;
+  u32 ulHelpContext;
+  const ControlHelp* pHelp;
+  u16 usHelpCount;
+  const PageRoute* pRoutes;
+  u16 usRouteCount;
+  PageSlot slot;
+  void (*pfnInit)(SettingsViewBlock*);      // null: nothing to fill yet
+  void (*pfnControls)(SettingsViewBlock*);
+  u32 (*pfnChanged)(SettingsViewBlock*);   // 0 when its data does not exist
+  u32 (*pfnApply)(SettingsViewBlock*);     // 1, or 0 after its own message
+};
+
+enum NotebookPageIndex : u16 {
+  PAGE_INDEX_GENERAL,
+  PAGE_INDEX_KEYWORDS,
+  PAGE_INDEX_PUBLIC,
+  PAGE_INDEX_USER,
+  PAGE_INDEX_OWNER,
+  PAGE_INDEX_THUMBNAIL,
+  PAGE_INDEX_MULTIMEDIA,
+  PAGE_INDEX_CRITERIA_1,
+  PAGE_INDEX_CRITERIA_2,
+  PAGE_INDEX_DIGITAL,
+  PAGE_INDEX_DEVICE,
+  NOTEBOOK_PAGE_COUNT,
+};
+extern const NotebookPage NotebookPages[NOTEBOOK_PAGE_COUNT];
+// Whether a kind has the page (in the order of NotebookPages).
+bool maKindHasPage(u32 ulKind, u16 usPage);
+
+// What every page procedure does with a message; fFirst for the first page
+// of the notebook, which also applies, asks at Cancel and sets the title.
+INT_PTR maRunPage(const NotebookPage& page, bool fFirst, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// The general page's routines.
+void msInitGeneralPage(SettingsViewBlock* pBlock);
+void maControlsGeneralPage(SettingsViewBlock* pBlock);
+u32 maGeneralSectionChanged(SettingsViewBlock* pBlock);
+u32 maApplyGeneralChanges(SettingsViewBlock* pBlock);
+void maFreeGeneralData(void* pData);

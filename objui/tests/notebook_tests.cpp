@@ -1,0 +1,219 @@
+// Export #9, the property notebook, against the doubles: the kinds and
+// their pages, the title, Cancel, Apply and OK, and the general page.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "doubles_fixture.h"
+#include "notebook.h"
+#include "qrvn/objsvc_rc.h"
+#include "qrvn/omhost_resources.h"
+
+namespace {
+
+using qrvnui::Match;
+
+constexpr const char* kClipId = "QRVNCLIP000000000001";
+constexpr const char* kTitle = "Clip Settings - Host";
+
+std::vector<std::string> tabs(HWND sheet) {
+  HWND tab = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0));
+  std::vector<std::string> out;
+  const int n = static_cast<int>(SendMessageA(tab, TCM_GETITEMCOUNT, 0, 0));
+  for (int i = 0; i < n; ++i) {
+    char text[64] = {};
+    TCITEMA item = {};
+    item.mask = TCIF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    SendMessageA(tab, TCM_GETITEMA, i, reinterpret_cast<LPARAM>(&item));
+    out.push_back(text);
+  }
+  return out;
+}
+
+HWND page(HWND sheet) { return reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)); }
+
+struct NotebookTest : mdwtest::DoublesTest {
+  ObjectAttributeRecord clip = mdwtest::record(kClipId, "Clip", "UMDV    ");
+  NotebookRequest request = {0, 99, &clip};
+
+  void SetUp() override {
+    DoublesTest::SetUp();
+    strcpy(clip.szDescription, "A clip");
+    objsvc.add(clip, mdwtest::kRootId);
+  }
+  u32 run(u32 typeNumber = 5) {
+    return mdw.ordinal<MaNotebookFn>(MDW_NOTEBOOK)(&request, host, 7, owner.hwnd(), typeNumber, "Host");
+  }
+  // A step on the general page of the open notebook.
+  static void onGeneral(qrvnui::Step& step, const char* what, std::function<void(HWND)> action) {
+    step.run(what, [action](HWND sheet) { action(page(sheet)); });
+  }
+  static void setText(qrvnui::Step& step, int id, const char* text) {
+    onGeneral(step, "text", [id, text](HWND p) { SetDlgItemTextA(p, id, text); });
+  }
+};
+
+TEST_F(NotebookTest, EachTypeNumberGetsItsKindAndPages) {
+  struct Case {
+    u32 typeNumber, kind;
+    std::vector<std::string> pages;
+  };
+  const std::vector<std::string> common = {"General", "Keywords", "Thumbnail"};
+  auto with = [&](std::vector<std::string> more) {
+    std::vector<std::string> all = common;
+    all.insert(all.end(), more.begin(), more.end());
+    return all;
+  };
+  const Case cases[] = {
+      {0, 6, common},
+      {1, 1, common},
+      {2, 1, common},
+      {3, 2, with({"Multimedia"})},
+      {4, 3, with({"Multimedia", "Digital"})},
+      {10, 3, with({"Multimedia", "Digital"})},
+      {11, 7, with({"Device"})},
+      {12, 4, with({"Search Scope", "Search Criteria"})},
+      {13, 3, with({"Multimedia", "Digital"})},
+      {14, 5, {"Public Authority", "User Authority", "Owner"}},
+      {15, 3, with({"Multimedia", "Digital"})},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> shown;
+    script.expect(Match::window(c.typeNumber == 14 ? "Authority Clip - Host" : kTitle))
+        .run("pages", [&shown](HWND sheet) { shown = tabs(sheet); })
+        .pressButton(PSBTN_CANCEL);
+    request.ulKind = 99;
+    EXPECT_EQ(0u, run(c.typeNumber)) << c.typeNumber;
+    EXPECT_EQ(c.kind, request.ulKind) << c.typeNumber;
+    EXPECT_EQ(c.pages, shown) << c.typeNumber;
+  }
+  EXPECT_TRUE(script.finished());
+  EXPECT_EQ(0u, objsvc.count("ooSetObjectAttribute"));
+}
+
+TEST_F(NotebookTest, CancelAsksOnlyAfterAChangeAndAppliesOnYes) {
+  struct Case {
+    const char* what;
+    bool change, apply;
+    int answer;  // 0: no question
+    u32 result;
+    u32 writes;
+  };
+  const Case cases[] = {
+      {"no change", false, false, 0, 0, 0},
+      {"changed, Yes", true, false, IDYES, 1, 1},
+      {"changed, No", true, false, IDNO, 0, 0},
+      {"Apply, then Cancel", true, true, 0, 1, 1},
+  };
+  for (const Case& c : cases) {
+    objsvc.reset();
+    qrvnui::Step& step = script.expect(Match::window(kTitle));
+    if (c.change) setText(step, CTL_GENERAL_TEXT, "Edited");
+    if (c.apply) step.pressButton(PSBTN_APPLYNOW);
+    step.pressButton(PSBTN_CANCEL);
+    if (c.answer) script.expect(Match::messageBox("Clip - Cancel", "Save the changes?")).answer(c.answer);
+    EXPECT_EQ(c.result, run()) << c.what;
+    EXPECT_EQ(c.writes, objsvc.count("ooSetObjectAttribute")) << c.what;
+    EXPECT_STREQ(c.result ? "Edited" : "A clip", clip.szDescription) << c.what;
+    strcpy(clip.szDescription, "A clip");
+  }
+  EXPECT_TRUE(script.finished());
+}
+
+TEST_F(NotebookTest, TheGeneralPageWritesWhatChangedAndTheAuthorityIsReadAgain) {
+  clip = mdwtest::record(kClipId, "Clip", "UMDI    ");
+  strcpy(clip.szDescription, "A clip");
+  qrvnui::Step& step = script.expect(Match::window(kTitle));
+  onGeneral(step, "the image's types", [](HWND p) {
+    HWND combo = GetDlgItem(p, CTL_GENERAL_TYPE);
+    EXPECT_EQ(7, SendMessageA(combo, CB_GETCOUNT, 0, 0)) << "every digital-media type";
+    char selected[64] = {};
+    SendMessageA(combo, WM_GETTEXT, sizeof selected, reinterpret_cast<LPARAM>(selected));
+    EXPECT_STREQ("Image", selected);
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(p, CTL_GENERAL_CHECK))) << "only a folder has it";
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(p, CTL_GENERAL_NAME)));
+  });
+  step.screenshot("notebook_general");
+  onGeneral(step, "video and no text", [](HWND p) {
+    HWND combo = GetDlgItem(p, CTL_GENERAL_TYPE);
+    SendMessageA(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Video"));
+    SendMessageA(p, WM_COMMAND, MAKEWPARAM(CTL_GENERAL_TYPE, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+    SetDlgItemTextA(p, CTL_GENERAL_TEXT, "");
+  });
+  step.pressButton(PSBTN_OK);
+  EXPECT_EQ(1u, run());
+  EXPECT_TRUE(script.finished());
+  EXPECT_EQ((std::vector<std::string>{"1 7 \"QRVNCLIP000000000001\" 11 3 - -",
+                                      "1 7 \"QRVNCLIP000000000001\" 1 0 \"UMDV    \" -"}),
+            objsvc.calls("ooSetObjectAttribute"));
+  EXPECT_STREQ("", clip.szDescription);
+  EXPECT_EQ((std::vector<std::string>{"1 7 \"QRVNCLIP000000000001\" \"*CURRENT\" out out"}),
+            objsvc.calls("ooRtvUserAuthorityToObject"));
+}
+
+TEST_F(NotebookTest, AnEmptyNameIsShownAndNothingOfThePageIsWritten) {
+  qrvnui::Step& step = script.expect(Match::window(kTitle));
+  setText(step, CTL_GENERAL_NAME, "");
+  setText(step, CTL_GENERAL_TEXT, "Edited");
+  step.pressButton(PSBTN_OK);
+  script.expect(Match::messageBox("Object Management - Save Settings", "The object needs a name.")).answer(IDOK);
+  EXPECT_EQ(1u, run());
+  EXPECT_TRUE(script.finished());
+  EXPECT_EQ(0u, objsvc.count("ooSetObjectAttribute"));
+  EXPECT_EQ(0u, objsvc.count("ooRtvUserAuthorityToObject")) << "the failed apply stops the order";
+  EXPECT_STREQ("A clip", clip.szDescription);
+}
+
+TEST_F(NotebookTest, AFailedApplyStopsTheOrderUnlessItsErrorPointLetsItPass) {
+  for (bool passes : {false, true}) {
+    objsvc.reset();
+    objsvc.script("ooSetObjectAttribute", 1, OS_RC_SERVER_FAILED);
+    SetEnvironmentVariableA("QRVN_ERRPT_PASS", passes ? "APPLY_ERROR" : nullptr);
+    qrvnui::Step& step = script.expect(Match::window(kTitle));
+    setText(step, CTL_GENERAL_TEXT, "Edited");
+    step.pressButton(PSBTN_OK);
+    script.expect(Match::messageBox("Clip - Save Settings", "The server system could not do the request. (6)"))
+        .answer(IDOK);
+    EXPECT_EQ(1u, run()) << "OK closes the sheet whatever the apply said";
+    EXPECT_EQ(passes ? 1u : 0u, objsvc.count("ooRtvUserAuthorityToObject")) << passes;
+    // The text the apply last sent goes back to the host, as it was sent.
+    EXPECT_STREQ("Edited", clip.szDescription);
+    strcpy(clip.szDescription, "A clip");
+  }
+  SetEnvironmentVariableA("QRVN_ERRPT_PASS", nullptr);
+  EXPECT_TRUE(script.finished());
+}
+
+TEST_F(NotebookTest, ATypelessNotebookLocksTheNameAndHelpIsThePages) {
+  qrvnui::HelpCatcher::instance().clear();
+  qrvnui::Step& step = script.expect(Match::window(kTitle));
+  onGeneral(step, "locked", [](HWND p) { EXPECT_FALSE(IsWindowEnabled(GetDlgItem(p, CTL_GENERAL_NAME))); });
+  step.pressButton(PSBTN_HELP);
+  onGeneral(step, "help on controls", [](HWND p) {
+    HELPINFO info = {};
+    info.cbSize = sizeof info;
+    info.iContextType = HELPINFO_WINDOW;
+    for (int id : {CTL_GENERAL_NAME, CTL_GENERAL_CHECK}) {
+      info.iCtrlId = id;
+      info.hItemHandle = GetDlgItem(p, id);
+      SendMessageA(p, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+    }
+  });
+  step.pressButton(PSBTN_CANCEL);
+  EXPECT_EQ(0u, run(0));
+  EXPECT_TRUE(script.finished());
+  const auto& calls = qrvnui::HelpCatcher::instance().calls();
+  ASSERT_EQ(3u, calls.size());
+  EXPECT_EQ(0x2010Du, calls[0].data);
+  EXPECT_EQ(6151u, calls[1].data);
+  EXPECT_EQ(0u, calls[2].data) << "the check box is not in the map";
+}
+
+}  // namespace
