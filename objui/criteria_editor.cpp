@@ -20,7 +20,7 @@
 const CriteriaEditorIds SearchDialogEditor = {
     CTL_SEARCH_CRITERIA, CTL_SEARCH_REMOVE, CTL_SEARCH_AND,    CTL_SEARCH_OR,         CTL_SEARCH_FIELD,
     CTL_SEARCH_OPERATOR, CTL_SEARCH_VALUE,  CTL_SEARCH_VALUE_LIST, CTL_SEARCH_SEARCH, CTL_SEARCH_CANCEL,
-    STR_ADD_FIRST_CRITERION, STR_SEARCH_AND, STR_CAPTION_SEARCH,
+    CTL_SEARCH_OR, STR_ADD_FIRST_CRITERION, STR_SEARCH_AND, STR_CAPTION_SEARCH, STR_MSG_CRITERION_NOT_ADDED, nullptr,
 };
 
 namespace {
@@ -120,6 +120,11 @@ void maFillEditorFields(HWND hwnd, const CriteriaEditorIds& ids) {
 
 void maSetEditorState(HWND hwnd, const CriteriaEditorIds& ids, bool fRefill, bool fRelabel) {
   QRVN_FUNCTION("MA", "maSetEditorState");
+  if (ids.pfnMayEdit && !ids.pfnMayEdit(hwnd)) {
+    showValueControls(hwnd, ids, ValueForm::Text);
+    for (int id : {ids.iRemove, ids.iAnd, ids.iOr}) enable(hwnd, id, false);
+    return;
+  }
   const SearchFieldRow* field = selectedField(hwnd, ids);
   bool valid = false;
   if (field) {
@@ -147,7 +152,7 @@ void maSetEditorState(HWND hwnd, const CriteriaEditorIds& ids, bool fRefill, boo
     SetDlgItemTextA(hwnd, ids.iAnd, label);
   }
   tabStop(hwnd, ids.iCancel, !searchOn);
-  tabStop(hwnd, ids.iOr, !andOn);
+  tabStop(hwnd, ids.iStopWhenAndOff, !andOn);
 }
 
 bool maAddCriterion(HWND hwnd, const CriteriaEditorIds& ids, u16 usConnector) {
@@ -179,8 +184,7 @@ bool maAddCriterion(HWND hwnd, const CriteriaEditorIds& ids, u16 usConnector) {
   InvalidateRect(list, nullptr, TRUE);
   if (index < 0) {
     free(c);
-    maDisplayMessageID(HostModule, hwnd, MSG_STYLE_ERROR, nullptr, ids.usCaption, STR_MSG_CRITERION_NOT_ADDED,
-                       nullptr);
+    maDisplayMessageID(HostModule, hwnd, MSG_STYLE_ERROR, nullptr, ids.usCaption, ids.usNotAddedMessage, nullptr);
     return false;
   }
   maSetEditorState(hwnd, ids, false, true);
@@ -215,6 +219,42 @@ u16 maCopyCriteria(HWND hwndList, SearchCriterion* pCriteria) {
     if (c) pCriteria[copied++] = *c;
   }
   return copied;
+}
+
+bool maShowCriteria(HWND hwnd, const CriteriaEditorIds& ids, const SearchCriterion* pCriteria, u16 usCount) {
+  HWND list = GetDlgItem(hwnd, ids.iList);
+  SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+  maFreeCriteriaItems(list);
+  SendMessageA(list, LB_RESETCONTENT, 0, 0);
+  bool ok = true;
+  for (u16 i = 0; i < usCount && ok; ++i) {
+    auto* c = static_cast<SearchCriterion*>(malloc(sizeof(SearchCriterion)));
+    const u32 message = c ? STR_MSG_LIST_FAILED : STR_MSG_NO_MEMORY;
+    if (c) *c = pCriteria[i];
+    ok = c && SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(c)) >= 0;
+    if (!ok) {
+      free(c);
+      maDisplayMessageID(HostModule, hwnd, MSG_STYLE_ERROR, nullptr, STR_CAPTION_SHOW_SETTINGS, message, nullptr);
+    }
+  }
+  SendMessageA(list, LB_SETTOPINDEX, 0, 0);
+  SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(list, nullptr, TRUE);
+  return ok;
+}
+
+void maMatchValueRows(SearchCriteriaRecord* c) {
+  for (u16 i = 0; i < c->usCount && i < SEARCH_CRITERIA_MAX_COUNT; ++i) {
+    SearchCriterion& one = c->aCriteria[i];
+    if (one.usField >= SEARCH_FIELD_ROWS || !SearchFieldTable[one.usField].pValueList) continue;
+    const ValueListRow* list = SearchFieldTable[one.usField].pValueList;
+    one.usValueIndex = 0;
+    for (u16 row = 0; row < valueListRows(list); ++row)
+      if (strcmp(list[row].szCode, one.szValue) == 0) {
+        one.usValueIndex = row;
+        break;
+      }
+  }
 }
 
 bool maEditorCommand(SettingsViewBlock* pBlock, const CriteriaEditorIds& ids, int iControlId, int iCode) {

@@ -21,9 +21,14 @@ struct CriteriaEditorIds {
   int iValueList;  // combo box: item data the value-list row
   int iSearch;     // 0: none; enabled once a criterion is listed
   int iCancel;     // 0: none; the tab stop while there is no search
+  int iStopWhenAndOff;  // the button that has the tab stop while And is off
   u16 usAndEmptyLabel;  // the And button's text while the list is empty
   u16 usAndLabel;
-  u16 usCaption;  // of the editor's messages
+  u16 usCaption;          // of the editor's messages
+  u16 usNotAddedMessage;  // when the list refuses a new criterion
+  // Whether the user may change the criteria (null: always); when not, the
+  // list is only shown.
+  bool (*pfnMayEdit)(HWND hwnd);
 };
 extern const CriteriaEditorIds SearchDialogEditor;
 
@@ -44,6 +49,12 @@ void maFreeCriteriaItems(HWND hwndList);
 // The criteria of the list in order, at most SEARCH_CRITERIA_MAX_COUNT;
 // the number copied.
 u16 maCopyCriteria(HWND hwndList, SearchCriterion* pCriteria);
+// Refills the list with copies of the criteria; false when a copy cannot
+// be had or the list refuses it (shown), the list as far as filled.
+bool maShowCriteria(HWND hwnd, const CriteriaEditorIds& ids, const SearchCriterion* pCriteria, u16 usCount);
+// Each stored list criterion names the row of its value list whose code it
+// holds, or the first row when none does.
+void maMatchValueRows(SearchCriteriaRecord* pCriteria);
 // Routes a command or scroll of the editor's controls; false when the id
 // is none of them.
 bool maEditorCommand(SettingsViewBlock* pBlock, const CriteriaEditorIds& ids, int iControlId, int iCode);

@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 
+#include "criteria_list.h"
 #include "help.h"
 #include "qrvn/omhost_resources.h"
 #include "qrvn/trace.h"
@@ -110,27 +111,29 @@ bool routed(const NotebookPage& page, u32 ulControlId, u32 ulCode) {
 
 const NotebookPage NotebookPages[NOTEBOOK_PAGE_COUNT] = {
     {PAGE_GENERAL, maGeneralPageProc, 0x2010D, HELP_AND_ROUTES(kGeneralHelp, kGeneralRoutes), SLOT_GENERAL,
-     msInitGeneralPage, maControlsGeneralPage, maGeneralSectionChanged, maApplyGeneralChanges},
+     msInitGeneralPage, maControlsGeneralPage, maGeneralSectionChanged, maApplyGeneralChanges, nullptr},
     {PAGE_KEYWORDS, maKeywordsPageProc, 0x2010E, HELP_AND_ROUTES(kKeywordsHelp, kKeywordsRoutes), SLOT_KEYWORDS,
-     nullptr, nullptr, nullptr, nullptr},
+     nullptr, nullptr, nullptr, nullptr, nullptr},
     {PAGE_PUBLIC_AUTHORITY, maPublicAuthorityPageProc, 0x20111, HELP_AND_ROUTES(kPublicHelp, kPublicRoutes),
-     SLOT_AUTHORITY, nullptr, nullptr, nullptr, nullptr},
+     SLOT_AUTHORITY, nullptr, nullptr, nullptr, nullptr, nullptr},
     {PAGE_USER_AUTHORITY, maUserAuthorityPageProc, 0x20116, HELP_AND_ROUTES(kUserHelp, kUserRoutes), SLOT_AUTHORITY,
-     nullptr, nullptr, nullptr, nullptr},
+     nullptr, nullptr, nullptr, nullptr, nullptr},
     {PAGE_OWNER_AUTHORITY, maOwnerAuthorityPageProc, 0x20110, HELP_AND_ROUTES(kOwnerHelp, kOwnerRoutes),
-     SLOT_AUTHORITY, nullptr, nullptr, nullptr, nullptr},
+     SLOT_AUTHORITY, nullptr, nullptr, nullptr, nullptr, nullptr},
     {PAGE_THUMBNAIL, maThumbnailPageProc, 0x20115, HELP_AND_ROUTES(kThumbnailHelp, kThumbnailRoutes), SLOT_THUMBNAIL,
-     nullptr, nullptr, nullptr, nullptr},
+     nullptr, nullptr, nullptr, nullptr, nullptr},
     {PAGE_MULTIMEDIA, maMultimediaPageProc, 0x2010F, HELP_AND_ROUTES(kMultimediaHelp, kMultimediaRoutes),
-     SLOT_MULTIMEDIA, nullptr, nullptr, nullptr, nullptr},
+     SLOT_MULTIMEDIA, nullptr, nullptr, nullptr, nullptr, nullptr},
     {PAGE_SEARCH_CRITERIA_1, maCriteria1PageProc, 0x20112, HELP_AND_ROUTES(kCriteria1Help, kCriteria1Routes),
-     SLOT_CRITERIA, nullptr, nullptr, nullptr, nullptr},
+     SLOT_CRITERIA, maInitCriteria1Page, maControlsCriteria1Page, maCriteriaSectionChanged, maApplyCriteriaChanges,
+     nullptr},
     {PAGE_SEARCH_CRITERIA_2, maCriteria2PageProc, 0x20113, HELP_AND_ROUTES(kCriteria2Help, kCriteria2Routes),
-     SLOT_CRITERIA, nullptr, nullptr, nullptr, nullptr},
+     SLOT_CRITERIA, maInitCriteria2Page, maControlsCriteria2Page, maCriteriaSectionChanged, maApplyCriteriaChanges,
+     maDestroyCriteria2Page},
     {PAGE_DIGITAL, maDigitalPageProc, 0x2010C, HELP_AND_ROUTES(kDigitalHelp, kDigitalRoutes), SLOT_DIGITAL, nullptr,
-     nullptr, nullptr, nullptr},
+     nullptr, nullptr, nullptr, nullptr},
     {PAGE_DEVICE, maDevicePageProc, 0x2010B, HELP_AND_ROUTES(kDeviceHelp, kDeviceRoutes), SLOT_DEVICE, nullptr,
-     nullptr, nullptr, nullptr},
+     nullptr, nullptr, nullptr, nullptr},
 };
 
 bool maKindHasPage(u32 ulKind, u16 usPage) {
@@ -192,6 +195,19 @@ INT_PTR maRunPage(const NotebookPage& page, bool fFirst, HWND hwnd, UINT msg, WP
       }
       return FALSE;
     }
+    case WM_VSCROLL:
+      // The spin arrows of a page's date parts.
+      b->ulControlId = static_cast<u32>(GetDlgCtrlID(reinterpret_cast<HWND>(lParam)));
+      b->ulNotifyCode = LOWORD(wParam);
+      if (page.pfnControls) page.pfnControls(b);
+      return FALSE;
+    case WM_DRAWITEM:
+      b->ulResult = 0;
+      maDrawCriteriaListbox(b);
+      return static_cast<INT_PTR>(b->ulResult);
+    case WM_DESTROY:
+      if (page.pfnDestroy) page.pfnDestroy(b);
+      return FALSE;
     case WM_HELP: {
       const auto* info = reinterpret_cast<const HELPINFO*>(lParam);
       maShowHelp(hwnd, HELP_FILE, HELP_CONTEXTPOPUP, info ? helpIdOf(page, info->iCtrlId) : 0);

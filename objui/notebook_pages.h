@@ -30,6 +30,7 @@ struct NotebookPage {
   void (*pfnControls)(SettingsViewBlock*);
   u32 (*pfnChanged)(SettingsViewBlock*);   // 0 when its data does not exist
   u32 (*pfnApply)(SettingsViewBlock*);     // 1, or 0 after its own message
+  void (*pfnDestroy)(SettingsViewBlock*);  // what the page's own controls hold
 };
 
 enum NotebookPageIndex : u16 {
@@ -60,3 +61,12 @@ void maControlsGeneralPage(SettingsViewBlock* pBlock);
 u32 maGeneralSectionChanged(SettingsViewBlock* pBlock);
 u32 maApplyGeneralChanges(SettingsViewBlock* pBlock);
 void maFreeGeneralData(void* pData);
+
+// The search criteria pages' routines.
+void maInitCriteria1Page(SettingsViewBlock* pBlock);
+void maControlsCriteria1Page(SettingsViewBlock* pBlock);
+void maInitCriteria2Page(SettingsViewBlock* pBlock);
+void maControlsCriteria2Page(SettingsViewBlock* pBlock);
+void maDestroyCriteria2Page(SettingsViewBlock* pBlock);
+u32 maCriteriaSectionChanged(SettingsViewBlock* pBlock);
+u32 maApplyCriteriaChanges(SettingsViewBlock* pBlock);

@@ -4,7 +4,10 @@
 
 #include <stdio.h>
 
+#include "library_state.h"
+#include "object_record.h"
 #include "qrvn/omhost_resources.h"
+#include "qrvn/qrvnosw.h"
 #include "qrvn/trace.h"
 #include "qrvnbdw.h"
 
@@ -79,6 +82,19 @@ void maSetDateParts(HWND hwnd, u32 ulDay, u32 ulMonth, u32 ulYear) {
   setPart(hwnd, c.iDaySpin, 1, 31, static_cast<int>(ulDay));
   setPart(hwnd, c.iMonthSpin, 1, 12, static_cast<int>(ulMonth));
   setPart(hwnd, c.iYearSpin, DATE_YEAR_MIN, DATE_YEAR_MAX, static_cast<int>(ulYear));
+}
+
+u16 maSetDatePartsToToday(SettingsViewBlock* pBlock) {
+  char now[32] = {};  // 16 characters and more
+  const u16 rc = ooRtvSysDateTime(CurrentConversation, now);
+  if (rc != 0) return rc;
+  now[sizeof now - 1] = 0;
+  CtrDate today = {};
+  mgStrDateTime2CtrDateTime(now, 0, &today, nullptr);
+  maSetDateParts(pBlock->hwndCurrent, today.ucDay, today.ucMonth, today.usYear);
+  const DateControls& c = DateControlIds;
+  maConstrainDate(pBlock, c.iYearSpin, c.iMonthSpin, c.iDaySpin, 0);
+  return 0;
 }
 
 bool maDateIsValid(HWND hwnd) {

@@ -25,6 +25,9 @@ void maAssignDateControls(u16 usOrder);
 // Today's date in the three parts, their ranges set (day 1-31, month 1-12,
 // year 1900-2999).
 void maSetDateParts(HWND hwnd, u32 ulDay, u32 ulMonth, u32 ulYear);
+// The parts set to the server's date (maSetDateParts), the day kept to the
+// month; the code of the date's reading, which the caller shows.
+u16 maSetDatePartsToToday(SettingsViewBlock* pBlock);
 // Whether the parts make a date of the allowed years.
 bool maDateIsValid(HWND hwnd);
 // The three texts written from the positions.

@@ -25,7 +25,6 @@
 namespace {
 
 constexpr u32 kHelpContext = 131336;
-constexpr u32 kDateTimeRoom = 32;  // the server's date and time: 16 characters and more
 
 SearchContext* contextOf(SettingsViewBlock* b) { return static_cast<SearchContext*>(b->pData); }
 
@@ -83,18 +82,10 @@ bool initSearchDialog(SettingsViewBlock* b) {
   if (!showContainer(dlg, context->pRecord)) return false;
   CheckRadioButton(dlg, CTL_SEARCH_SCOPE_CONTAINER, CTL_SEARCH_SCOPE_ALL, CTL_SEARCH_SCOPE_ALL);
   maInitDate();
-  char now[kDateTimeRoom] = {};
-  const u16 rc = ooRtvSysDateTime(CurrentConversation, now);
-  if (rc != 0) {
+  if (const u16 rc = maSetDatePartsToToday(b)) {
     showCode(dlg, STR_CAPTION_SERVER_DATE, rc);
     return false;
   }
-  now[sizeof now - 1] = 0;
-  CtrDate today = {};
-  mgStrDateTime2CtrDateTime(now, 0, &today, nullptr);
-  maSetDateParts(dlg, today.ucDay, today.ucMonth, today.usYear);
-  const DateControls& d = DateControlIds;
-  maConstrainDate(b, d.iYearSpin, d.iMonthSpin, d.iDaySpin, 0);
   maFillEditorFields(dlg, SearchDialogEditor);
   maSetControlState(b, 1, 1);
   return maSetDialogTitle(dlg, nullptr) != 0;

@@ -216,4 +216,122 @@ TEST_F(NotebookTest, ATypelessNotebookLocksTheNameAndHelpIsThePages) {
   EXPECT_EQ(0u, calls[2].data) << "the check box is not in the map";
 }
 
+// The search container's notebook: pages 3 and 4 are the criteria pages.
+struct CriteriaPagesTest : NotebookTest {
+  static constexpr const char* kSearchId = "QRVNSRCH000000000001";
+  static constexpr int kApplyButton = 0x3021;
+  ObjectAttributeRecord search = mdwtest::record(kSearchId, "Clips", "UGR     ");
+
+  void SetUp() override {
+    NotebookTest::SetUp();
+    objsvc.add(search, mdwtest::kRootId);
+    request.pObject = &search;
+  }
+  void store(const std::vector<SearchCriterion>& criteria) {
+    SearchCriteriaRecord r = {};
+    r.ulVersion = SEARCH_CRITERIA_VERSION;
+    r.usScope = 1;
+    r.usCount = static_cast<u16>(criteria.size());
+    r.ulLength = searchCriteriaSize(r.usCount);
+    for (size_t i = 0; i < criteria.size(); ++i) r.aCriteria[i] = criteria[i];
+    objsvc.setCriteria(kSearchId, &r, r.ulLength);
+  }
+  static int count(HWND sheet, int id) {
+    return static_cast<int>(SendDlgItemMessageA(page(sheet), id, LB_GETCOUNT, 0, 0));
+  }
+};
+
+TEST_F(CriteriaPagesTest, NothingStoredShowsScopeTwoNoCriteriaAndTheHoldersName) {
+  qrvnui::Step& step = script.expect(Match::window("Clips Settings - Host"));
+  step.setPage(3).screenshot("notebook_criteria_scope").run("scope", [](HWND sheet) {
+    EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(page(sheet), CTL_CRIT1_SCOPE_ALL));
+    char name[64] = {};
+    GetDlgItemTextA(page(sheet), CTL_CRIT1_CONTAINER, name, sizeof name);
+    EXPECT_STREQ("Library", name);
+  });
+  step.setPage(4).screenshot("notebook_criteria").run("criteria", [](HWND sheet) {
+    EXPECT_EQ(0, count(sheet, CTL_CRIT2_CRITERIA));
+    EXPECT_EQ(14, count(sheet, CTL_CRIT2_FIELD));
+    char label[32] = {};
+    GetDlgItemTextA(page(sheet), CTL_CRIT2_AND, label, sizeof label);
+    EXPECT_STREQ("&Add", label);
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(page(sheet), CTL_CRIT2_VALUE)));
+  });
+  step.pressButton(PSBTN_CANCEL);
+  EXPECT_EQ(0u, run(12));
+  EXPECT_TRUE(script.finished());
+}
+
+TEST_F(CriteriaPagesTest, TheFieldAloneEnablesApplyButWritesNothing) {
+  store({{0, 9, "CLIP", SEARCH_VALUE_INDEX_NONE, 0}});
+  qrvnui::Step& step = script.expect(Match::window("Clips Settings - Host"));
+  step.setPage(4).run("field", [](HWND sheet) {
+    HWND p = page(sheet);
+    EXPECT_EQ(1, count(sheet, CTL_CRIT2_CRITERIA));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(sheet, kApplyButton)));
+    SendDlgItemMessageA(p, CTL_CRIT2_FIELD, LB_SETCURSEL, 3, 0);
+    SendMessageA(p, WM_COMMAND, MAKEWPARAM(CTL_CRIT2_FIELD, LBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(GetDlgItem(p, CTL_CRIT2_FIELD)));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(sheet, kApplyButton)));
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(p, CTL_DATE_SPIN_1))) << "a date field";
+  });
+  step.pressButton(PSBTN_OK);
+  EXPECT_EQ(1u, run(12));
+  EXPECT_TRUE(script.finished());
+  EXPECT_EQ(0u, objsvc.count("ooSetObjectAttribute"));
+}
+
+TEST_F(CriteriaPagesTest, RemovingEveryCriterionStoresAnEmptyRecordAndAddingOneStoresIt) {
+  store({{0, 9, "CLIP", SEARCH_VALUE_INDEX_NONE, 0}, {2, 0, "UMDV    ", 7, 1}});
+  qrvnui::Step& step = script.expect(Match::window("Clips Settings - Host"));
+  step.setPage(4).run("stored", [](HWND sheet) {
+    HWND list = GetDlgItem(page(sheet), CTL_CRIT2_CRITERIA);
+    ASSERT_EQ(2, SendMessageA(list, LB_GETCOUNT, 0, 0));
+    const auto* second = reinterpret_cast<const SearchCriterion*>(SendMessageA(list, LB_GETITEMDATA, 1, 0));
+    EXPECT_EQ(1, second->usValueIndex) << "the row whose code it holds";
+  });
+  for (int i = 0; i < 2; ++i) {
+    step.run("select", [](HWND sheet) {
+      HWND p = page(sheet);
+      SendDlgItemMessageA(p, CTL_CRIT2_CRITERIA, LB_SETCURSEL, 0, 0);
+      SendMessageA(p, WM_COMMAND, MAKEWPARAM(CTL_CRIT2_CRITERIA, LBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(GetDlgItem(p, CTL_CRIT2_CRITERIA)));
+      SendDlgItemMessageA(p, CTL_CRIT2_REMOVE, BM_CLICK, 0, 0);
+    });
+  }
+  step.pressButton(PSBTN_APPLYNOW);
+  step.run("add", [](HWND sheet) {
+    HWND p = page(sheet);
+    SetDlgItemTextA(p, CTL_CRIT2_VALUE, "CLIP");
+    SendDlgItemMessageA(p, CTL_CRIT2_AND, BM_CLICK, 0, 0);
+    EXPECT_EQ(1, count(sheet, CTL_CRIT2_CRITERIA));
+  });
+  step.pressButton(PSBTN_OK);
+  EXPECT_EQ(1u, run(12));
+  EXPECT_TRUE(script.finished());
+  const std::vector<std::string> sets = objsvc.calls("ooSetObjectAttribute");
+  ASSERT_EQ(2u, sets.size());
+  // The whole record as the service sends it: its first word says how long.
+  const std::string empty = sets[0].substr(sets[0].rfind(' ') + 1);
+  EXPECT_EQ(2u * 33, empty.size());
+  EXPECT_EQ("21000000", empty.substr(0, 8));
+  EXPECT_EQ(2u * (33 + 69), sets[1].substr(sets[1].rfind(' ') + 1).size());
+}
+
+TEST_F(CriteriaPagesTest, WithoutTheEditingAuthorityTheCriteriaAreOnlyShown) {
+  search.ulMask = 0x01;
+  store({{0, 9, "CLIP", SEARCH_VALUE_INDEX_NONE, 0}});
+  script.expect(Match::window("Clips Settings - Host"))
+      .setPage(4)
+      .run("locked", [](HWND sheet) {
+        HWND p = page(sheet);
+        EXPECT_EQ(1, count(sheet, CTL_CRIT2_CRITERIA));
+        for (int id : {CTL_CRIT2_AND, CTL_CRIT2_OR, CTL_CRIT2_REMOVE}) EXPECT_FALSE(IsWindowEnabled(GetDlgItem(p, id)));
+        EXPECT_FALSE(IsWindowVisible(GetDlgItem(p, CTL_CRIT2_VALUE_LIST)));
+      })
+      .pressButton(PSBTN_CANCEL);
+  EXPECT_EQ(0u, run(12));
+  EXPECT_TRUE(script.finished());
+}
+
 }  // namespace
