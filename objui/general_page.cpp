@@ -73,11 +73,11 @@ bool resetGeneralPage(SettingsViewBlock* b) {
   return true;
 }
 
-// Sets one attribute; its failure is shown.
+// Sets one attribute; false when a failure is to stop the apply (shown).
 bool setAttribute(SettingsViewBlock* b, u16 usAttribute, u16 usAction, const char* pszValue) {
   ObjectRecord* r = recordOf(b);
   const u16 rc = ooSetObjectAttribute(1, CurrentConversation, r->pszObjectId, usAttribute, usAction, pszValue, nullptr);
-  if (rc == 0) return true;
+  if (rc == 0 || !QRVN_ERRPT("MA", "SET_ERROR")) return true;
   maDisplayKDXMessage(HostModule, b->hwndCurrent, MSG_STYLE_ERROR, r->pszName, STR_CAPTION_SAVE_SETTINGS, rc);
   return false;
 }

@@ -89,8 +89,9 @@ void destroySettingsView(SettingsViewBlock* b) {
   if (!view) return;
   if (view->pPages) {
     maFreeGeneralData(view->pPages->apSlot[SLOT_GENERAL]);
+    maFreeThumbnailData(view->pPages->apSlot[SLOT_THUMBNAIL]);
     for (u16 slot = SLOT_RESERVED; slot < PAGE_SLOTS; ++slot)
-      if (slot != SLOT_GENERAL) free(view->pPages->apSlot[slot]);
+      if (slot != SLOT_GENERAL && slot != SLOT_THUMBNAIL) free(view->pPages->apSlot[slot]);
     free(view->pPages);
   }
   if (ObjectRecord* r = view->pRecord) {

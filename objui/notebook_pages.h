@@ -62,6 +62,14 @@ u32 maGeneralSectionChanged(SettingsViewBlock* pBlock);
 u32 maApplyGeneralChanges(SettingsViewBlock* pBlock);
 void maFreeGeneralData(void* pData);
 
+// The thumbnail page's routines.
+void maInitThumbnailPage(SettingsViewBlock* pBlock);
+void maControlsThumbnailPage(SettingsViewBlock* pBlock);
+void maDestroyThumbnailPage(SettingsViewBlock* pBlock);
+u32 maThumbnailSectionChanged(SettingsViewBlock* pBlock);
+u32 maApplyThumbnailChanges(SettingsViewBlock* pBlock);
+void maFreeThumbnailData(void* pData);
+
 // The search criteria pages' routines.
 void maInitCriteria1Page(SettingsViewBlock* pBlock);
 void maControlsCriteria1Page(SettingsViewBlock* pBlock);

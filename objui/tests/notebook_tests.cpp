@@ -13,6 +13,8 @@
 #include "notebook.h"
 #include "qrvn/objsvc_rc.h"
 #include "qrvn/omhost_resources.h"
+#include "qrvnaiw.h"
+#include "thumbnail.h"
 
 namespace {
 
@@ -214,6 +216,71 @@ TEST_F(NotebookTest, ATypelessNotebookLocksTheNameAndHelpIsThePages) {
   EXPECT_EQ(0x2010Du, calls[0].data);
   EXPECT_EQ(6151u, calls[1].data);
   EXPECT_EQ(0u, calls[2].data) << "the check box is not in the map";
+}
+
+TEST_F(NotebookTest, TheLengthOfAThumbnailBlock) {
+  auto length = MDW_FN(mdw, maThumbnailLength);
+  struct Case {
+    u16 bits;
+    u32 imageSize, expected;
+  } cases[] = {{4, 0, 40 + 64 + 128}, {8, 0, 40 + 1024 + 256}, {1, 0, 40 + 8 + 64}, {4, 500, 40 + 64 + 500},
+               {24, 0, 40 + 768}};
+  for (const Case& c : cases) {
+    BITMAPINFOHEADER h = {};
+    h.biSize = sizeof h;
+    h.biWidth = 16;
+    h.biHeight = 16;
+    h.biPlanes = 1;
+    h.biBitCount = c.bits;
+    h.biSizeImage = c.imageSize;
+    EXPECT_EQ(c.expected, length(&h)) << c.bits << " bits";
+  }
+}
+
+TEST_F(NotebookTest, AThumbnailMadeAndRemovedBeforeApplySendsNothing) {
+  for (bool remove : {true, false}) {
+    objsvc.reset();
+    qrvnui::Step& step = script.expect(Match::window(kTitle));
+    step.setPage(2).run("buttons", [](HWND sheet) {
+      HWND p = page(sheet);
+      EXPECT_TRUE(IsWindowEnabled(GetDlgItem(p, CTL_THUMB_FROM_OBJECT))) << "a video";
+      EXPECT_TRUE(IsWindowEnabled(GetDlgItem(p, CTL_THUMB_NEW)));
+      EXPECT_FALSE(IsWindowEnabled(GetDlgItem(p, CTL_THUMB_REMOVE))) << "nothing stored";
+      EXPECT_FALSE(IsWindowVisible(GetDlgItem(p, CTL_THUMB_PICTURE)));
+      SendDlgItemMessageA(p, CTL_THUMB_FROM_OBJECT, BM_CLICK, 0, 0);
+      EXPECT_TRUE(IsWindowVisible(GetDlgItem(p, CTL_THUMB_PICTURE)));
+      EXPECT_TRUE(IsWindowEnabled(GetDlgItem(p, CTL_THUMB_REMOVE)));
+      EXPECT_EQ(SS_BITMAP | SS_CENTERIMAGE,
+                GetWindowLongPtrA(GetDlgItem(p, CTL_THUMB_PICTURE), GWL_STYLE) & (SS_TYPEMASK | SS_CENTERIMAGE));
+    });
+    if (!remove) step.screenshot("notebook_thumbnail");
+    if (remove) step.run("remove", [](HWND sheet) { SendDlgItemMessageA(page(sheet), CTL_THUMB_REMOVE, BM_CLICK, 0, 0); });
+    step.pressButton(PSBTN_OK);
+    EXPECT_EQ(1u, run());
+    const std::vector<std::string> sent = objsvc.calls("ooSetObjectThumbnail");
+    if (remove) {
+      EXPECT_TRUE(sent.empty());
+    } else {
+      const u32 rowBytes = ((4 * AI_THUMB_WIDTH + 31) / 32) * 4;
+      EXPECT_EQ((std::vector<std::string>{"1 7 \"QRVNCLIP000000000001\" 0 " +
+                                          std::to_string(40 + 64 + rowBytes * AI_THUMB_HEIGHT) + " out"}),
+                sent);
+    }
+  }
+  EXPECT_TRUE(script.finished());
+}
+
+TEST_F(NotebookTest, WithoutTheEditingAuthorityNoThumbnailButtonIsOn) {
+  clip.ulMask = 0x78;
+  script.expect(Match::window(kTitle))
+      .setPage(2)
+      .run("off", [](HWND sheet) {
+        for (int id : {CTL_THUMB_FROM_OBJECT, CTL_THUMB_NEW, CTL_THUMB_REMOVE})
+          EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page(sheet), id))) << id;
+      })
+      .pressButton(PSBTN_CANCEL);
+  EXPECT_EQ(0u, run());
+  EXPECT_TRUE(script.finished());
 }
 
 // The search container's notebook: pages 3 and 4 are the criteria pages.
