@@ -65,10 +65,6 @@ bool retrieveCriteriaInfo(SettingsViewBlock* b) {
   return r->pCriteria != nullptr;
 }
 
-void sendChanged(SettingsViewBlock* b, HWND hwndPage) {
-  SendMessageA(b->hwndTop, PSM_CHANGED, reinterpret_cast<WPARAM>(hwndPage), 0);
-}
-
 }  // namespace
 
 void maInitCriteria1Page(SettingsViewBlock* b) {
@@ -94,7 +90,7 @@ void maInitCriteria1Page(SettingsViewBlock* b) {
 void maControlsCriteria1Page(SettingsViewBlock* b) {
   if (CriteriaPageData* d = dataOf(b)) {
     d->ulScopeChanged = 1;
-    sendChanged(b, b->hwndCurrent);
+    maTellSheetChanged(b, b->hwndCurrent);
   }
 }
 
@@ -135,7 +131,7 @@ void maControlsCriteria2Page(SettingsViewBlock* b) {
   } else if (!maEditorCommand(b, kPageEditor, id, static_cast<int>(b->ulNotifyCode))) {
     return;
   }
-  sendChanged(b, page);
+  maTellSheetChanged(b, page);
 }
 
 void maDestroyCriteria2Page(SettingsViewBlock* b) { maFreeCriteriaItems(GetDlgItem(b->hwndCurrent, CTL_CRIT2_CRITERIA)); }

@@ -91,6 +91,8 @@ SettingsViewData* maNotebookView(SettingsViewBlock* pBlock);
 void* maPageData(SettingsViewBlock* pBlock, PageSlot slot);
 // The notebook's title, as the sheet's start gave it, set again.
 void maRestoreNotebookTitle(SettingsViewBlock* pBlock);
+// The sheet told that the page has something to apply (Apply enabled).
+void maTellSheetChanged(SettingsViewBlock* pBlock, HWND hwndPage);
 // A page records a change: its changed word set, the sheet told.
 void maPageChanged(SettingsViewBlock* pBlock, PageDataHead* pHead);
 

@@ -7,6 +7,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <initializer_list>
+
 #include "library_state.h"
 #include "messages.h"
 #include "notebook.h"
@@ -90,8 +92,9 @@ void destroySettingsView(SettingsViewBlock* b) {
   if (view->pPages) {
     maFreeGeneralData(view->pPages->apSlot[SLOT_GENERAL]);
     maFreeThumbnailData(view->pPages->apSlot[SLOT_THUMBNAIL]);
-    for (u16 slot = SLOT_RESERVED; slot < PAGE_SLOTS; ++slot)
-      if (slot != SLOT_GENERAL && slot != SLOT_THUMBNAIL) free(view->pPages->apSlot[slot]);
+    maFreeKeywordsData(view->pPages->apSlot[SLOT_KEYWORDS]);
+    for (u16 slot : {SLOT_RESERVED, SLOT_AUTHORITY, SLOT_MULTIMEDIA, SLOT_DIGITAL, SLOT_CRITERIA, SLOT_DEVICE})
+      free(view->pPages->apSlot[slot]);
     free(view->pPages);
   }
   if (ObjectRecord* r = view->pRecord) {
@@ -154,9 +157,13 @@ void* maPageData(SettingsViewBlock* pBlock, PageSlot slot) {
 
 void maRestoreNotebookTitle(SettingsViewBlock* pBlock) { SetWindowTextA(pBlock->hwndTop, g_title); }
 
+void maTellSheetChanged(SettingsViewBlock* pBlock, HWND hwndPage) {
+  SendMessageA(pBlock->hwndTop, PSM_CHANGED, reinterpret_cast<WPARAM>(hwndPage), 0);
+}
+
 void maPageChanged(SettingsViewBlock* pBlock, PageDataHead* pHead) {
   pHead->ulChanged = 1;
-  SendMessageA(pBlock->hwndTop, PSM_CHANGED, reinterpret_cast<WPARAM>(pHead->hwndPage), 0);
+  maTellSheetChanged(pBlock, pHead->hwndPage);
 }
 
 u32 maCheckChanged(SettingsViewBlock* pBlock) {

@@ -113,7 +113,7 @@ const NotebookPage NotebookPages[NOTEBOOK_PAGE_COUNT] = {
     {PAGE_GENERAL, maGeneralPageProc, 0x2010D, HELP_AND_ROUTES(kGeneralHelp, kGeneralRoutes), SLOT_GENERAL,
      msInitGeneralPage, maControlsGeneralPage, maGeneralSectionChanged, maApplyGeneralChanges, nullptr},
     {PAGE_KEYWORDS, maKeywordsPageProc, 0x2010E, HELP_AND_ROUTES(kKeywordsHelp, kKeywordsRoutes), SLOT_KEYWORDS,
-     nullptr, nullptr, nullptr, nullptr, nullptr},
+     maInitKeywordsPage, maControlsKeywordsPage, maKeywordsSectionChanged, maApplyKeywordsChanges, nullptr},
     {PAGE_PUBLIC_AUTHORITY, maPublicAuthorityPageProc, 0x20111, HELP_AND_ROUTES(kPublicHelp, kPublicRoutes),
      SLOT_AUTHORITY, nullptr, nullptr, nullptr, nullptr, nullptr},
     {PAGE_USER_AUTHORITY, maUserAuthorityPageProc, 0x20116, HELP_AND_ROUTES(kUserHelp, kUserRoutes), SLOT_AUTHORITY,

@@ -62,6 +62,13 @@ u32 maGeneralSectionChanged(SettingsViewBlock* pBlock);
 u32 maApplyGeneralChanges(SettingsViewBlock* pBlock);
 void maFreeGeneralData(void* pData);
 
+// The keywords page's routines.
+void maInitKeywordsPage(SettingsViewBlock* pBlock);
+void maControlsKeywordsPage(SettingsViewBlock* pBlock);
+u32 maKeywordsSectionChanged(SettingsViewBlock* pBlock);
+u32 maApplyKeywordsChanges(SettingsViewBlock* pBlock);
+void maFreeKeywordsData(void* pData);
+
 // The thumbnail page's routines.
 void maInitThumbnailPage(SettingsViewBlock* pBlock);
 void maControlsThumbnailPage(SettingsViewBlock* pBlock);

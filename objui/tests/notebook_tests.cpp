@@ -283,6 +283,102 @@ TEST_F(NotebookTest, WithoutTheEditingAuthorityNoThumbnailButtonIsOn) {
   EXPECT_TRUE(script.finished());
 }
 
+// Keywords: selects the item of that text and removes it, or types a new
+// one and adds it.
+void removeKeyword(qrvnui::Step& step, const char* keyword) {
+  step.run("remove", [keyword](HWND sheet) {
+    HWND p = page(sheet);
+    HWND list = GetDlgItem(p, CTL_KEYWORDS_LIST);
+    SendMessageA(list, LB_SETSEL, FALSE, -1);
+    SendMessageA(list, LB_SETSEL, TRUE, SendMessageA(list, LB_FINDSTRINGEXACT, -1, reinterpret_cast<LPARAM>(keyword)));
+    SendMessageA(p, WM_COMMAND, MAKEWPARAM(CTL_KEYWORDS_LIST, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    SendDlgItemMessageA(p, CTL_KEYWORDS_REMOVE, BM_CLICK, 0, 0);
+  });
+}
+void addKeyword(qrvnui::Step& step, const char* keyword) {
+  step.run("add", [keyword](HWND sheet) {
+    HWND p = page(sheet);
+    SetDlgItemTextA(p, CTL_KEYWORDS_NEW, keyword);
+    SendDlgItemMessageA(p, CTL_KEYWORDS_ADD, BM_CLICK, 0, 0);
+  });
+}
+
+TEST_F(NotebookTest, KeywordChangesAreSentInTheOrderMadeAndAnUndoneAddNotAtAll) {
+  objsvc.addValue(kClipId, ATTR_KEYWORDS, "AUDIO");
+  objsvc.addValue(kClipId, ATTR_KEYWORDS, "WELCOME");
+  qrvnui::Step& step = script.expect(Match::window(kTitle));
+  step.setPage(1).screenshot("notebook_keywords").run("stored", [](HWND sheet) {
+    EXPECT_EQ(2, SendDlgItemMessageA(page(sheet), CTL_KEYWORDS_LIST, LB_GETCOUNT, 0, 0));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page(sheet), CTL_KEYWORDS_ADD)));
+  });
+  addKeyword(step, "K1");
+  removeKeyword(step, "K1");
+  removeKeyword(step, "AUDIO");
+  addKeyword(step, "AUDIO");
+  step.pressButton(PSBTN_OK);
+  EXPECT_EQ(1u, run());
+  EXPECT_TRUE(script.finished());
+  EXPECT_EQ((std::vector<std::string>{"1 7 \"QRVNCLIP000000000001\" 2 3 \"AUDIO\" -",
+                                      "1 7 \"QRVNCLIP000000000001\" 2 1 \"AUDIO\" -"}),
+            objsvc.calls("ooSetObjectAttribute"));
+}
+
+TEST_F(NotebookTest, OneHundredFiftyKeywordsGrowTheBufferAndAllShow) {
+  for (int i = 0; i < 150; ++i) objsvc.addValue(kClipId, ATTR_KEYWORDS, ("KEYWORD" + std::to_string(i)).c_str());
+  script.expect(Match::window(kTitle))
+      .setPage(1)
+      .run("all", [](HWND sheet) {
+        HWND list = GetDlgItem(page(sheet), CTL_KEYWORDS_LIST);
+        ASSERT_EQ(150, SendMessageA(list, LB_GETCOUNT, 0, 0));
+        char last[64] = {};
+        SendMessageA(list, LB_GETTEXT, 149, reinterpret_cast<LPARAM>(last));
+        EXPECT_STREQ("KEYWORD149", last);
+      })
+      .pressButton(PSBTN_CANCEL);
+  EXPECT_EQ(0u, run());
+  EXPECT_TRUE(script.finished());
+  std::vector<std::string> reads;
+  for (const std::string& c : objsvc.calls("ooRtvObjectAttribute"))
+    if (c.find("\" 2 ") != std::string::npos) reads.push_back(c);
+  EXPECT_EQ((std::vector<std::string>{"1 7 \"QRVNCLIP000000000001\" 2 5100 out out out",
+                                      "1 7 \"QRVNCLIP000000000001\" 2 " + std::to_string(150 * 51 + 510) +
+                                          " out out out"}),
+            reads);
+}
+
+TEST_F(NotebookTest, AFailedKeywordChangeKeepsItAndTheLaterOnesForTheNextApply) {
+  objsvc.script("ooSetObjectAttribute", 2, OS_RC_SERVER_FAILED);
+  qrvnui::Step& step = script.expect(Match::window(kTitle));
+  step.setPage(1);
+  for (const char* k : {"K1", "K2", "K3"}) addKeyword(step, k);
+  step.pressButton(PSBTN_APPLYNOW);
+  script.expect(Match::messageBox("K2 - Save Settings", "The server system could not do the request. (6)")).answer(IDOK);
+  script.expect(Match::window(kTitle)).pressButton(PSBTN_OK);
+  EXPECT_EQ(1u, run());
+  EXPECT_TRUE(script.finished());
+  const std::string k = "1 7 \"QRVNCLIP000000000001\" 2 1 \"";
+  EXPECT_EQ((std::vector<std::string>{k + "K1\" -", k + "K2\" -", k + "K2\" -", k + "K3\" -"}),
+            objsvc.calls("ooSetObjectAttribute"));
+}
+
+TEST_F(NotebookTest, WithoutTheEditingAuthorityNoKeywordButtonIsOn) {
+  clip.ulMask = 0x78;
+  objsvc.addValue(kClipId, ATTR_KEYWORDS, "AUDIO");
+  qrvnui::Step& step = script.expect(Match::window(kTitle));
+  step.setPage(1).run("off", [](HWND sheet) {
+    HWND p = page(sheet);
+    SetDlgItemTextA(p, CTL_KEYWORDS_NEW, "K1");
+    SendDlgItemMessageA(p, CTL_KEYWORDS_LIST, LB_SETSEL, TRUE, 0);
+    SendMessageA(p, WM_COMMAND, MAKEWPARAM(CTL_KEYWORDS_LIST, LBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(GetDlgItem(p, CTL_KEYWORDS_LIST)));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(p, CTL_KEYWORDS_ADD)));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(p, CTL_KEYWORDS_REMOVE)));
+  });
+  step.pressButton(PSBTN_CANCEL);
+  EXPECT_EQ(0u, run());
+  EXPECT_TRUE(script.finished());
+}
+
 // The search container's notebook: pages 3 and 4 are the criteria pages.
 struct CriteriaPagesTest : NotebookTest {
   static constexpr const char* kSearchId = "QRVNSRCH000000000001";

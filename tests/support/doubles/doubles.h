@@ -69,6 +69,9 @@ class ObjsvcDouble : public DoubleControl {
   void setFoundFiles(const std::vector<ResolvedFileEntry>& files) const {
     call<void (*)(const ResolvedFileEntry*, u32)>("odSetFoundFiles")(files.data(), static_cast<u32>(files.size()));
   }
+  void addValue(const char* id, u16 attribute, const char* value) const {
+    call<void (*)(const char*, u16, const char*)>("odAddValue")(id, attribute, value);
+  }
   // Counts of the lists told this much too high.
   void overstateCounts(u32 extra) const { call<void (*)(u32)>("odOverstateCounts")(extra); }
 };

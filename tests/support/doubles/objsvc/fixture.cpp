@@ -80,3 +80,7 @@ extern "C" void odAddKeyMember(const char* pszKeyId, const char* pszMemberId) {
 extern "C" void odSetFoundFiles(const ResolvedFileEntry* pEntries, uint32_t ulCount) {
   dbl::foundFiles().assign(pEntries, pEntries + ulCount);
 }
+
+extern "C" void odAddValue(const char* pszId, uint16_t usAttribute, const char* pszValue) {
+  if (dbl::FixtureObject* o = dbl::findObject(pszId)) o->values[usAttribute].push_back(pszValue);
+}

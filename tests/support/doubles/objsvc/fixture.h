@@ -17,6 +17,7 @@ struct FixtureObject {
   std::vector<uint8_t> criteria;          // attribute 1903 as stored
   std::vector<std::string> members;       // attribute 5 of a key
   std::map<uint16_t, std::string> texts;  // other attributes set
+  std::map<uint16_t, std::vector<std::string>> values;  // attributes 2 and 10, 51 bytes each
 };
 
 // Objects in the order they were added.
@@ -37,6 +38,7 @@ std::vector<const FixtureObject*> objectsBelow(const std::string& containerId, b
 //   odSetCriteria(id, bytes, length)      its stored attribute 1903
 //   odAddKeyMember(key id, member id)     a member of a key (attribute 5)
 //   odSetFoundFiles(entries, count)       what obResolveFilename finds
+//   odAddValue(id, attribute, value)      one more value of attribute 2 or 10
 //   odOverstateCounts(extra)              value counts that lists deliver are
 //                                         told that much too high (0: as they are)
 extern "C" {
@@ -46,6 +48,7 @@ void odSetCriteria(const char* pszId, const void* pBytes, uint32_t ulLength);
 void odAddKeyMember(const char* pszKeyId, const char* pszMemberId);
 void odOverstateCounts(uint32_t ulExtra);
 void odSetFoundFiles(const ResolvedFileEntry* pEntries, uint32_t ulCount);
+void odAddValue(const char* pszId, uint16_t usAttribute, const char* pszValue);
 }
 
 namespace dbl {

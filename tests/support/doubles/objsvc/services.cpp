@@ -108,6 +108,24 @@ extern "C" u16 ooRtvObjectAttribute(u16 usVariant, u32 ulConvId, const char* psz
       setOut(pulCount, dbl::toldCount(static_cast<u32>(o->members.size())));
       return 0;
     }
+    case ATTR_KEYWORDS:
+    case ATTR_SELECTION_TEXTS: {
+      // Values of 51 bytes: as many as fit, and the bytes all of them need.
+      auto it = o->values.find(usAttrId);
+      const std::vector<std::string> none;
+      const std::vector<std::string>& values = it == o->values.end() ? none : it->second;
+      const u32 needed = static_cast<u32>(values.size() * 51);
+      setOut(pulBytes, needed);
+      setOut(pulCount, static_cast<u32>(values.size()));
+      if (needed > ulBufLen) return OS_RC_MORE_DATA;
+      auto* out = static_cast<char*>(pBuffer);
+      for (const std::string& v : values) {
+        memset(out, 0, 51);
+        memcpy(out, v.c_str(), v.size() < 50 ? v.size() : 50);
+        out += 51;
+      }
+      return 0;
+    }
     default: {
       auto it = o->texts.find(usAttrId);
       const std::string value = it == o->texts.end() ? std::string() : it->second;
@@ -138,6 +156,14 @@ extern "C" u16 ooSetObjectAttribute(u16 usVariant, u32 ulConvId, const char* psz
     o->criteria.assign(p, p + criteriaLength);
   } else if (usAttrId == ATTR_KEY_MEMBERS && usAction == 1 && pszValue) {
     o->members.push_back(pszValue);
+  } else if ((usAttrId == ATTR_KEYWORDS || usAttrId == ATTR_SELECTION_TEXTS) && pszValue) {
+    std::vector<std::string>& values = o->values[usAttrId];
+    if (usAction == 1) values.push_back(pszValue);
+    for (auto v = values.begin(); usAction == 3 && v != values.end(); ++v)
+      if (*v == pszValue) {
+        values.erase(v);
+        break;
+      }
   } else {
     o->texts[usAttrId] = usAction == 3 || !pszValue ? "" : pszValue;
   }
