@@ -131,8 +131,8 @@ const NotebookPage NotebookPages[NOTEBOOK_PAGE_COUNT] = {
     {PAGE_SEARCH_CRITERIA_2, maCriteria2PageProc, 0x20113, HELP_AND_ROUTES(kCriteria2Help, kCriteria2Routes),
      SLOT_CRITERIA, maInitCriteria2Page, maControlsCriteria2Page, maCriteriaSectionChanged, maApplyCriteriaChanges,
      maDestroyCriteria2Page},
-    {PAGE_DIGITAL, maDigitalPageProc, 0x2010C, HELP_AND_ROUTES(kDigitalHelp, kDigitalRoutes), SLOT_DIGITAL, nullptr,
-     nullptr, nullptr, nullptr, nullptr},
+    {PAGE_DIGITAL, maDigitalPageProc, 0x2010C, HELP_AND_ROUTES(kDigitalHelp, kDigitalRoutes), SLOT_DIGITAL,
+     maInitDigitalPage, maControlsDigitalPage, maDigitalSectionChanged, maApplyDigitalChanges, nullptr},
     {PAGE_DEVICE, maDevicePageProc, 0x2010B, HELP_AND_ROUTES(kDeviceHelp, kDeviceRoutes), SLOT_DEVICE, nullptr,
      nullptr, nullptr, nullptr, nullptr},
 };

@@ -77,6 +77,12 @@ u32 maThumbnailSectionChanged(SettingsViewBlock* pBlock);
 u32 maApplyThumbnailChanges(SettingsViewBlock* pBlock);
 void maFreeThumbnailData(void* pData);
 
+// The digital page's routines.
+void maInitDigitalPage(SettingsViewBlock* pBlock);
+void maControlsDigitalPage(SettingsViewBlock* pBlock);
+u32 maDigitalSectionChanged(SettingsViewBlock* pBlock);
+u32 maApplyDigitalChanges(SettingsViewBlock* pBlock);
+
 // The search criteria pages' routines.
 void maInitCriteria1Page(SettingsViewBlock* pBlock);
 void maControlsCriteria1Page(SettingsViewBlock* pBlock);

@@ -6,11 +6,13 @@
 #include <commctrl.h>
 
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "doubles_fixture.h"
 #include "notebook.h"
+#include "open_file_dialog.h"
 #include "qrvn/objsvc_rc.h"
 #include "qrvn/omhost_resources.h"
 #include "qrvnaiw.h"
@@ -377,6 +379,47 @@ TEST_F(NotebookTest, WithoutTheEditingAuthorityNoKeywordButtonIsOn) {
   step.pressButton(PSBTN_CANCEL);
   EXPECT_EQ(0u, run());
   EXPECT_TRUE(script.finished());
+}
+
+BOOL WINAPI pickClipFile(OPENFILENAMEA* ofn) {
+  strcpy(ofn->lpstrFile, "C:\\MEDIA\\CLIP.AVI");
+  return ofn->Flags == (OFN_FILEMUSTEXIST | OFN_HIDEREADONLY) && !strcmp(ofn->lpstrDefExt, "*");
+}
+
+TEST_F(NotebookTest, PagesAreAppliedInTheirFixedOrderThenTheAuthorityIsRead) {
+  strcpy(clip.szText, "Recorded in studio A");
+  strcpy(clip.szRepositoryPath, "H:\\OBJECTS\\CLIP.AVI");
+  MDW_FN(mdw, mtSetOpenFileNameSeam)(pickClipFile);
+  qrvnui::Step& step = script.expect(Match::window(kTitle));
+  step.setPage(4).run("digital", [](HWND sheet) {
+    HWND p = page(sheet);
+    char repository[80] = {};
+    GetDlgItemTextA(p, CTL_DIGITAL_REPOSITORY, repository, sizeof repository);
+    EXPECT_STREQ("H:\\OBJECTS\\CLIP.AVI", repository);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(sheet, 0x3021))) << "showing the texts changes nothing";
+    SetDlgItemTextA(p, CTL_DIGITAL_TEXT, "");
+    SendDlgItemMessageA(p, CTL_DIGITAL_BROWSE, BM_CLICK, 0, 0);
+  });
+  step.screenshot("notebook_digital").setPage(0);
+  setText(step, CTL_GENERAL_TEXT, "Edited");
+  step.setPage(1);
+  addKeyword(step, "K1");
+  step.pressButton(PSBTN_OK);
+  EXPECT_EQ(1u, run());
+  MDW_FN(mdw, mtSetOpenFileNameSeam)(nullptr);
+  EXPECT_TRUE(script.finished());
+  std::vector<std::string> writes;
+  std::istringstream lines(objsvc.log());
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("ooSetObjectAttribute ", 0) == 0 || line.rfind("ooRtvUserAuthorityToObject ", 0) == 0)
+      writes.push_back(line);
+  const std::string id = " 1 7 \"QRVNCLIP000000000001\" ";
+  EXPECT_EQ((std::vector<std::string>{"ooSetObjectAttribute" + id + "7 0 \"C:\\MEDIA\\CLIP.AVI\" -",
+                                      "ooSetObjectAttribute" + id + "9 3 - -",
+                                      "ooSetObjectAttribute" + id + "11 0 \"Edited\" -",
+                                      "ooSetObjectAttribute" + id + "2 1 \"K1\" -",
+                                      "ooRtvUserAuthorityToObject" + id + "\"*CURRENT\" out out"}),
+            writes);
 }
 
 // The search container's notebook: pages 3 and 4 are the criteria pages.
