@@ -89,9 +89,7 @@ void browse(SettingsViewBlock* b, DigitalPageData* d) {
 void maInitDigitalPage(SettingsViewBlock* b) {
   QRVN_FUNCTION("MA", "maInitDigitalPage");
   WaitCursor wait;
-  if (!maNotebookView(b)) return;
-  if (!dataOf(b) && !retrieveDigitalInfo(b) && QRVN_ERRPT("MA", "RETRIEVE_ERROR")) return;
-  DigitalPageData* d = dataOf(b);
+  auto* d = static_cast<DigitalPageData*>(maPageDataToShow(b, SLOT_DIGITAL, retrieveDigitalInfo));
   if (!d) return;
   HWND page = b->hwndCurrent;
   SendDlgItemMessageA(page, CTL_DIGITAL_REPOSITORY, EM_SETREADONLY, TRUE, 0);
@@ -125,11 +123,7 @@ u32 maDigitalSectionChanged(SettingsViewBlock* b) {
 u32 maApplyDigitalChanges(SettingsViewBlock* b) {
   QRVN_FUNCTION("MA", "maApplyDigitalChanges");
   DigitalPageData* d = dataOf(b);
-  if (!d || !d->head.ulChanged) return fn.ret<u32>(1);
-  if (!d->head.hwndPage) {
-    d->head.ulChanged = 0;
-    return fn.ret<u32>(1);
-  }
+  if (!d || maNothingToApply(&d->head)) return fn.ret<u32>(1);
   const ObjectRecord* r = maNotebookView(b)->pRecord;
   for (const DigitalField& f : kFields) {
     char text[299] = {};

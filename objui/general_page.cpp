@@ -87,9 +87,7 @@ bool setAttribute(SettingsViewBlock* b, u16 usAttribute, u16 usAction, const cha
 void msInitGeneralPage(SettingsViewBlock* b) {
   QRVN_FUNCTION("MS", "msInitGeneralPage");
   WaitCursor wait;
-  if (!maNotebookView(b)) return;
-  if (!dataOf(b) && !retrieveGeneralInfo(b) && QRVN_ERRPT("MA", "RETRIEVE_ERROR")) return;
-  GeneralPageData* d = dataOf(b);
+  auto* d = static_cast<GeneralPageData*>(maPageDataToShow(b, SLOT_GENERAL, retrieveGeneralInfo));
   if (!d) return;
   d->head.hwndPage = b->hwndCurrent;
   if (recordOf(b)->usObjectTypeIndex != TYPE_UGC) ShowWindow(GetDlgItem(b->hwndCurrent, CTL_GENERAL_CHECK), SW_HIDE);
@@ -116,12 +114,8 @@ u32 maGeneralSectionChanged(SettingsViewBlock* b) {
 u32 maApplyGeneralChanges(SettingsViewBlock* b) {
   QRVN_FUNCTION("MA", "maApplyGeneralChanges");
   GeneralPageData* d = dataOf(b);
-  if (!d || !d->head.ulChanged) return fn.ret<u32>(1);
+  if (!d || maNothingToApply(&d->head)) return fn.ret<u32>(1);
   HWND page = d->head.hwndPage;
-  if (!page) {
-    d->head.ulChanged = 0;
-    return fn.ret<u32>(1);
-  }
   char name[51] = {}, text[51] = {};
   GetDlgItemTextA(page, CTL_GENERAL_NAME, name, sizeof name);
   if (strcmp(name, d->szName) != 0) {

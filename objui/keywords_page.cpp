@@ -184,9 +184,7 @@ void removeKeywords(SettingsViewBlock* b, KeywordsPageData* d) {
 void maInitKeywordsPage(SettingsViewBlock* b) {
   QRVN_FUNCTION("MA", "maInitKeywordsPage");
   WaitCursor wait;
-  if (!maNotebookView(b)) return;
-  if (!dataOf(b) && !retrieveKeywordsInfo(b) && QRVN_ERRPT("MA", "RETRIEVE_ERROR")) return;
-  KeywordsPageData* d = dataOf(b);
+  auto* d = static_cast<KeywordsPageData*>(maPageDataToShow(b, SLOT_KEYWORDS, retrieveKeywordsInfo));
   if (!d) return;
   d->head.hwndPage = b->hwndCurrent;
   maSetLBVScroll(control(d, CTL_KEYWORDS_LIST), 0, 50, 1);
@@ -213,11 +211,7 @@ u32 maKeywordsSectionChanged(SettingsViewBlock* b) {
 u32 maApplyKeywordsChanges(SettingsViewBlock* b) {
   QRVN_FUNCTION("MA", "maApplyKeywordsChanges");
   KeywordsPageData* d = dataOf(b);
-  if (!d || !d->head.ulChanged) return fn.ret<u32>(1);
-  if (!d->head.hwndPage) {
-    d->head.ulChanged = 0;
-    return fn.ret<u32>(1);
-  }
+  if (!d || maNothingToApply(&d->head)) return fn.ret<u32>(1);
   const ObjectRecord* r = recordOf(b);
   void* p = nullptr;
   while (bdFirstListEntry(d->hChanges, &p) == BD_OK && p) {

@@ -89,6 +89,13 @@ SettingsViewBlock* maNotebookBlock(HWND hwndPage);
 SettingsViewData* maNotebookView(SettingsViewBlock* pBlock);
 // A page kind's data slot, null when the page was never opened.
 void* maPageData(SettingsViewBlock* pBlock, PageSlot slot);
+// A page's data as its initialisation finds it: made by the page's
+// retrieve routine while the slot is empty (a failure that the error point
+// "RETRIEVE_ERROR" does not let pass leaves the page empty); null for none.
+void* maPageDataToShow(SettingsViewBlock* pBlock, PageSlot slot, bool (*pfnRetrieve)(SettingsViewBlock*));
+// Whether a page's apply has nothing to send: no data, no change, or a
+// page that was never shown (whose change is then dropped).
+bool maNothingToApply(PageDataHead* pHead);
 // The notebook's title, as the sheet's start gave it, set again.
 void maRestoreNotebookTitle(SettingsViewBlock* pBlock);
 // The sheet told that the page has something to apply (Apply enabled).

@@ -155,6 +155,19 @@ void* maPageData(SettingsViewBlock* pBlock, PageSlot slot) {
   return view && view->pPages ? view->pPages->apSlot[slot] : nullptr;
 }
 
+void* maPageDataToShow(SettingsViewBlock* pBlock, PageSlot slot, bool (*pfnRetrieve)(SettingsViewBlock*)) {
+  if (!maNotebookView(pBlock)) return nullptr;
+  if (!maPageData(pBlock, slot) && !pfnRetrieve(pBlock) && QRVN_ERRPT("MA", "RETRIEVE_ERROR")) return nullptr;
+  return maPageData(pBlock, slot);
+}
+
+bool maNothingToApply(PageDataHead* pHead) {
+  if (!pHead || !pHead->ulChanged) return true;
+  if (pHead->hwndPage) return false;
+  pHead->ulChanged = 0;
+  return true;
+}
+
 void maRestoreNotebookTitle(SettingsViewBlock* pBlock) { SetWindowTextA(pBlock->hwndTop, g_title); }
 
 void maTellSheetChanged(SettingsViewBlock* pBlock, HWND hwndPage) {

@@ -165,9 +165,7 @@ void maInitThumbnailPage(SettingsViewBlock* b) {
   const LONG_PTR style = GetWindowLongPtrA(pic, GWL_STYLE);
   SetWindowLongPtrA(pic, GWL_STYLE, (style & ~static_cast<LONG_PTR>(SS_TYPEMASK)) | SS_BITMAP | SS_CENTERIMAGE);
   WaitCursor wait;
-  if (!maNotebookView(b)) return;
-  if (!dataOf(b) && !retrieveThumbnailInfo(b) && QRVN_ERRPT("MA", "RETRIEVE_ERROR")) return;
-  ThumbnailPageData* d = dataOf(b);
+  auto* d = static_cast<ThumbnailPageData*>(maPageDataToShow(b, SLOT_THUMBNAIL, retrieveThumbnailInfo));
   if (!d) return;
   d->head.hwndPage = b->hwndCurrent;
   resetThumbnailPage(b);
@@ -204,7 +202,7 @@ u32 maThumbnailSectionChanged(SettingsViewBlock* b) {
 u32 maApplyThumbnailChanges(SettingsViewBlock* b) {
   QRVN_FUNCTION("MA", "maApplyThumbnailChanges");
   ThumbnailPageData* d = dataOf(b);
-  if (!d || !d->head.ulChanged || !d->head.hwndPage) return fn.ret<u32>(1);
+  if (!d || maNothingToApply(&d->head)) return fn.ret<u32>(1);
   if (d->pNew || d->pStored) {
     const ObjectRecord* r = recordOf(b);
     const u32 length = d->pNew ? maThumbnailLength(d->pNew) : 0;
