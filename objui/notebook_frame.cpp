@@ -93,7 +93,8 @@ void destroySettingsView(SettingsViewBlock* b) {
     maFreeGeneralData(view->pPages->apSlot[SLOT_GENERAL]);
     maFreeThumbnailData(view->pPages->apSlot[SLOT_THUMBNAIL]);
     maFreeKeywordsData(view->pPages->apSlot[SLOT_KEYWORDS]);
-    for (u16 slot : {SLOT_RESERVED, SLOT_AUTHORITY, SLOT_MULTIMEDIA, SLOT_DIGITAL, SLOT_CRITERIA, SLOT_DEVICE})
+    maFreeMultimediaData(view->pPages->apSlot[SLOT_MULTIMEDIA]);
+    for (u16 slot : {SLOT_RESERVED, SLOT_AUTHORITY, SLOT_DIGITAL, SLOT_CRITERIA, SLOT_DEVICE})
       free(view->pPages->apSlot[slot]);
     free(view->pPages);
   }

@@ -69,6 +69,13 @@ u32 maKeywordsSectionChanged(SettingsViewBlock* pBlock);
 u32 maApplyKeywordsChanges(SettingsViewBlock* pBlock);
 void maFreeKeywordsData(void* pData);
 
+// The multimedia page's routines.
+void maInitMultimediaPage(SettingsViewBlock* pBlock);
+void maControlsMultimediaPage(SettingsViewBlock* pBlock);
+u32 maMultimediaSectionChanged(SettingsViewBlock* pBlock);
+u32 maApplyMultimediaChanges(SettingsViewBlock* pBlock);
+void maFreeMultimediaData(void* pData);
+
 // The thumbnail page's routines.
 void maInitThumbnailPage(SettingsViewBlock* pBlock);
 void maControlsThumbnailPage(SettingsViewBlock* pBlock);

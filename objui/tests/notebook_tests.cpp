@@ -389,7 +389,15 @@ BOOL WINAPI pickClipFile(OPENFILENAMEA* ofn) {
 TEST_F(NotebookTest, PagesAreAppliedInTheirFixedOrderThenTheAuthorityIsRead) {
   strcpy(clip.szText, "Recorded in studio A");
   strcpy(clip.szRepositoryPath, "H:\\OBJECTS\\CLIP.AVI");
-  MDW_FN(mdw, mtSetOpenFileNameSeam)(pickClipFile);
+  // A stored thumbnail: a 40-byte header, 4 bits, 16 x 16.
+  std::vector<unsigned char> thumbnail(40 + 64 + 128);
+  BITMAPINFOHEADER h = {};
+  h.biSize = sizeof h;
+  h.biWidth = h.biHeight = 16;
+  h.biPlanes = 1;
+  h.biBitCount = 4;
+  memcpy(thumbnail.data(), &h, sizeof h);
+  objsvc.setThumbnail(thumbnail.data(), static_cast<u32>(thumbnail.size()));
   qrvnui::Step& step = script.expect(Match::window(kTitle));
   step.setPage(4).run("digital", [](HWND sheet) {
     HWND p = page(sheet);
@@ -398,28 +406,52 @@ TEST_F(NotebookTest, PagesAreAppliedInTheirFixedOrderThenTheAuthorityIsRead) {
     EXPECT_STREQ("H:\\OBJECTS\\CLIP.AVI", repository);
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(sheet, 0x3021))) << "showing the texts changes nothing";
     SetDlgItemTextA(p, CTL_DIGITAL_TEXT, "");
-    SendDlgItemMessageA(p, CTL_DIGITAL_BROWSE, BM_CLICK, 0, 0);
   });
   step.screenshot("notebook_digital").setPage(0);
   setText(step, CTL_GENERAL_TEXT, "Edited");
   step.setPage(1);
   addKeyword(step, "K1");
+  step.setPage(3).run("language", [](HWND sheet) {
+    HWND p = page(sheet);
+    SendDlgItemMessageA(p, CTL_MM_LANGUAGE, CB_SETCURSEL, 1, 0);
+    SendDlgItemMessageA(p, CTL_MM_ADD_LANGUAGE, BM_CLICK, 0, 0);
+    EXPECT_EQ(1, SendDlgItemMessageA(p, CTL_MM_LANGUAGES, LB_GETCOUNT, 0, 0));
+  });
+  step.screenshot("notebook_multimedia").setPage(2).run("stored thumbnail", [](HWND sheet) {
+    HWND p = page(sheet);
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(p, CTL_THUMB_PICTURE)));
+    SendDlgItemMessageA(p, CTL_THUMB_REMOVE, BM_CLICK, 0, 0);
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(p, CTL_THUMB_PICTURE)));
+  });
   step.pressButton(PSBTN_OK);
   EXPECT_EQ(1u, run());
-  MDW_FN(mdw, mtSetOpenFileNameSeam)(nullptr);
   EXPECT_TRUE(script.finished());
   std::vector<std::string> writes;
   std::istringstream lines(objsvc.log());
   for (std::string line; std::getline(lines, line);)
-    if (line.rfind("ooSetObjectAttribute ", 0) == 0 || line.rfind("ooRtvUserAuthorityToObject ", 0) == 0)
-      writes.push_back(line);
+    for (const char* call : {"ooSetObjectAttribute ", "ooSetObjectThumbnail ", "ooRtvUserAuthorityToObject "})
+      if (line.rfind(call, 0) == 0) writes.push_back(line);
   const std::string id = " 1 7 \"QRVNCLIP000000000001\" ";
-  EXPECT_EQ((std::vector<std::string>{"ooSetObjectAttribute" + id + "7 0 \"C:\\MEDIA\\CLIP.AVI\" -",
-                                      "ooSetObjectAttribute" + id + "9 3 - -",
+  EXPECT_EQ((std::vector<std::string>{"ooSetObjectAttribute" + id + "9 3 - -",
                                       "ooSetObjectAttribute" + id + "11 0 \"Edited\" -",
                                       "ooSetObjectAttribute" + id + "2 1 \"K1\" -",
+                                      "ooSetObjectAttribute" + id + "3 1 \"785\" -",
+                                      "ooSetObjectThumbnail" + id + "3 0 -",
                                       "ooRtvUserAuthorityToObject" + id + "\"*CURRENT\" out out"}),
             writes);
+}
+
+TEST_F(NotebookTest, TheDigitalPagesBrowseNamesThePcFile) {
+  MDW_FN(mdw, mtSetOpenFileNameSeam)(pickClipFile);
+  script.expect(Match::window(kTitle))
+      .setPage(4)
+      .run("browse", [](HWND sheet) { SendDlgItemMessageA(page(sheet), CTL_DIGITAL_BROWSE, BM_CLICK, 0, 0); })
+      .pressButton(PSBTN_OK);
+  EXPECT_EQ(1u, run());
+  MDW_FN(mdw, mtSetOpenFileNameSeam)(nullptr);
+  EXPECT_TRUE(script.finished());
+  EXPECT_EQ((std::vector<std::string>{"1 7 \"QRVNCLIP000000000001\" 7 0 \"C:\\MEDIA\\CLIP.AVI\" -"}),
+            objsvc.calls("ooSetObjectAttribute"));
 }
 
 // The search container's notebook: pages 3 and 4 are the criteria pages.

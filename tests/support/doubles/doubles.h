@@ -72,6 +72,9 @@ class ObjsvcDouble : public DoubleControl {
   void addValue(const char* id, u16 attribute, const char* value) const {
     call<void (*)(const char*, u16, const char*)>("odAddValue")(id, attribute, value);
   }
+  void setThumbnail(const void* bytes, u32 length) const {
+    call<void (*)(const void*, u32)>("odSetThumbnail")(bytes, length);
+  }
   // Counts of the lists told this much too high.
   void overstateCounts(u32 extra) const { call<void (*)(u32)>("odOverstateCounts")(extra); }
 };

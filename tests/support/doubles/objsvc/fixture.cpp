@@ -43,6 +43,11 @@ std::vector<ResolvedFileEntry>& foundFiles() {
   return files;
 }
 
+std::vector<uint8_t>& storedThumbnail() {
+  static std::vector<uint8_t> bytes;
+  return bytes;
+}
+
 }  // namespace dbl
 
 namespace {
@@ -54,6 +59,7 @@ uint32_t dbl::toldCount(uint32_t count) { return count + g_overstated; }
 extern "C" void odReset(void) {
   dbl::fixtureObjects().clear();
   dbl::foundFiles().clear();
+  dbl::storedThumbnail().clear();
   g_overstated = 0;
 }
 
@@ -83,4 +89,9 @@ extern "C" void odSetFoundFiles(const ResolvedFileEntry* pEntries, uint32_t ulCo
 
 extern "C" void odAddValue(const char* pszId, uint16_t usAttribute, const char* pszValue) {
   if (dbl::FixtureObject* o = dbl::findObject(pszId)) o->values[usAttribute].push_back(pszValue);
+}
+
+extern "C" void odSetThumbnail(const void* pBytes, uint32_t ulLength) {
+  const auto* p = static_cast<const uint8_t*>(pBytes);
+  dbl::storedThumbnail().assign(p, p + ulLength);
 }

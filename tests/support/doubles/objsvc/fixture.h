@@ -27,6 +27,8 @@ const FixtureObject* rootObject();
 // The places where obResolveFilename finds the data file, whatever it is
 // asked for.
 std::vector<ResolvedFileEntry>& foundFiles();
+// What ogRtvThumbnail delivers (empty: no thumbnail).
+std::vector<uint8_t>& storedThumbnail();
 // The children of a container, in order; with the flag, all below it.
 std::vector<const FixtureObject*> objectsBelow(const std::string& containerId, bool allLevels);
 
@@ -38,7 +40,8 @@ std::vector<const FixtureObject*> objectsBelow(const std::string& containerId, b
 //   odSetCriteria(id, bytes, length)      its stored attribute 1903
 //   odAddKeyMember(key id, member id)     a member of a key (attribute 5)
 //   odSetFoundFiles(entries, count)       what obResolveFilename finds
-//   odAddValue(id, attribute, value)      one more value of attribute 2 or 10
+//   odAddValue(id, attribute, value)      one more value of attribute 2, 3 or 10
+//   odSetThumbnail(bytes, length)         what ogRtvThumbnail delivers
 //   odOverstateCounts(extra)              value counts that lists deliver are
 //                                         told that much too high (0: as they are)
 extern "C" {
@@ -49,6 +52,7 @@ void odAddKeyMember(const char* pszKeyId, const char* pszMemberId);
 void odOverstateCounts(uint32_t ulExtra);
 void odSetFoundFiles(const ResolvedFileEntry* pEntries, uint32_t ulCount);
 void odAddValue(const char* pszId, uint16_t usAttribute, const char* pszValue);
+void odSetThumbnail(const void* pBytes, uint32_t ulLength);
 }
 
 namespace dbl {

@@ -109,20 +109,23 @@ extern "C" u16 ooRtvObjectAttribute(u16 usVariant, u32 ulConvId, const char* psz
       return 0;
     }
     case ATTR_KEYWORDS:
-    case ATTR_SELECTION_TEXTS: {
-      // Values of 51 bytes: as many as fit, and the bytes all of them need.
+    case ATTR_SELECTION_TEXTS:
+    case ATTR_LANGUAGES: {
+      // Values of 51 bytes (languages: 4): as many as fit, and the bytes
+      // all of them need.
+      const size_t width = usAttrId == ATTR_LANGUAGES ? 4 : 51;
       auto it = o->values.find(usAttrId);
       const std::vector<std::string> none;
       const std::vector<std::string>& values = it == o->values.end() ? none : it->second;
-      const u32 needed = static_cast<u32>(values.size() * 51);
+      const u32 needed = static_cast<u32>(values.size() * width);
       setOut(pulBytes, needed);
       setOut(pulCount, static_cast<u32>(values.size()));
       if (needed > ulBufLen) return OS_RC_MORE_DATA;
       auto* out = static_cast<char*>(pBuffer);
       for (const std::string& v : values) {
-        memset(out, 0, 51);
-        memcpy(out, v.c_str(), v.size() < 50 ? v.size() : 50);
-        out += 51;
+        memset(out, 0, width);
+        memcpy(out, v.c_str(), v.size() < width - 1 ? v.size() : width - 1);
+        out += width;
       }
       return 0;
     }
@@ -156,7 +159,8 @@ extern "C" u16 ooSetObjectAttribute(u16 usVariant, u32 ulConvId, const char* psz
     o->criteria.assign(p, p + criteriaLength);
   } else if (usAttrId == ATTR_KEY_MEMBERS && usAction == 1 && pszValue) {
     o->members.push_back(pszValue);
-  } else if ((usAttrId == ATTR_KEYWORDS || usAttrId == ATTR_SELECTION_TEXTS) && pszValue) {
+  } else if ((usAttrId == ATTR_KEYWORDS || usAttrId == ATTR_SELECTION_TEXTS || usAttrId == ATTR_LANGUAGES) &&
+             pszValue) {
     std::vector<std::string>& values = o->values[usAttrId];
     if (usAction == 1) values.push_back(pszValue);
     for (auto v = values.begin(); usAction == 3 && v != values.end(); ++v)
@@ -294,8 +298,11 @@ extern "C" u16 ogRtvThumbnail(u32 ulConvId, char* pszPCPath, u32 ulUnused, u32 u
                               void* pBuffer) {
   CallLine("ogRtvThumbnail").num(ulConvId).text(pszPCPath).num(ulUnused).num(ulBufLen).out(pulBytesNeeded)
       .out(pBuffer);
-  setOut(pulBytesNeeded, 0);
-  return scriptedOr("ogRtvThumbnail", 0);
+  // The thumbnail the test stored, whatever the path.
+  const std::vector<uint8_t>& stored = dbl::storedThumbnail();
+  setOut(pulBytesNeeded, static_cast<u32>(stored.size()));
+  if (pBuffer && stored.size() <= ulBufLen) memcpy(pBuffer, stored.data(), stored.size());
+  return scriptedOr("ogRtvThumbnail", stored.size() <= ulBufLen ? 0 : OS_RC_MORE_DATA);
 }
 
 extern "C" u16 obCopyObjectData(u32 ulConvId, u16 usSourceKind, char* pszSource, u16 usTargetKind, char* pszTarget,
