@@ -45,15 +45,9 @@ char* stored(DigitalPageData* d, const DigitalField& f) { return reinterpret_cas
 DigitalPageData* dataOf(SettingsViewBlock* b) { return static_cast<DigitalPageData*>(maPageData(b, SLOT_DIGITAL)); }
 
 bool retrieveDigitalInfo(SettingsViewBlock* b) {
+  auto* d = static_cast<DigitalPageData*>(maNewPageData(b, sizeof(DigitalPageData)));
+  if (!d) return false;
   SettingsViewData* view = maNotebookView(b);
-  if (!view || !view->pPages) return false;
-  auto* d = static_cast<DigitalPageData*>(calloc(1, sizeof(DigitalPageData)));
-  if (!d) {
-    if (QRVN_ERRPT("MA", "ALLOC_ERROR"))
-      maDisplayMessageID(HostModule, b->hwndCurrent, MSG_STYLE_ERROR, view->pRecord->pszName,
-                         STR_CAPTION_READ_SETTINGS, STR_MSG_NO_MEMORY, nullptr);
-    return false;
-  }
   const ObjectRecord* r = view->pRecord;
   strcpy(d->szRepositoryPath, r->szRepositoryPath);
   strcpy(d->szPathText, r->szPathText);

@@ -93,6 +93,9 @@ void* maPageData(SettingsViewBlock* pBlock, PageSlot slot);
 // retrieve routine while the slot is empty (a failure that the error point
 // "RETRIEVE_ERROR" does not let pass leaves the page empty); null for none.
 void* maPageDataToShow(SettingsViewBlock* pBlock, PageSlot slot, bool (*pfnRetrieve)(SettingsViewBlock*));
+// A page's zeroed data of the size; null without a view, or without memory
+// (shown unless the error point "ALLOC_ERROR" lets it pass).
+void* maNewPageData(SettingsViewBlock* pBlock, size_t size);
 // Whether a page's apply has nothing to send: no data, no change, or a
 // page that was never shown (whose change is then dropped).
 bool maNothingToApply(PageDataHead* pHead);

@@ -162,6 +162,16 @@ void* maPageDataToShow(SettingsViewBlock* pBlock, PageSlot slot, bool (*pfnRetri
   return maPageData(pBlock, slot);
 }
 
+void* maNewPageData(SettingsViewBlock* pBlock, size_t size) {
+  SettingsViewData* view = maNotebookView(pBlock);
+  if (!view || !view->pPages) return nullptr;
+  void* data = calloc(1, size);
+  if (!data && QRVN_ERRPT("MA", "ALLOC_ERROR"))
+    maDisplayMessageID(HostModule, pBlock->hwndCurrent, MSG_STYLE_ERROR, view->pRecord->pszName,
+                       STR_CAPTION_READ_SETTINGS, STR_MSG_NO_MEMORY, nullptr);
+  return data;
+}
+
 bool maNothingToApply(PageDataHead* pHead) {
   if (!pHead || !pHead->ulChanged) return true;
   if (pHead->hwndPage) return false;

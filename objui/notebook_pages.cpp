@@ -134,8 +134,8 @@ const NotebookPage NotebookPages[NOTEBOOK_PAGE_COUNT] = {
      maDestroyCriteria2Page},
     {PAGE_DIGITAL, maDigitalPageProc, 0x2010C, HELP_AND_ROUTES(kDigitalHelp, kDigitalRoutes), SLOT_DIGITAL,
      maInitDigitalPage, maControlsDigitalPage, maDigitalSectionChanged, maApplyDigitalChanges, nullptr},
-    {PAGE_DEVICE, maDevicePageProc, 0x2010B, HELP_AND_ROUTES(kDeviceHelp, kDeviceRoutes), SLOT_DEVICE, nullptr,
-     nullptr, nullptr, nullptr, nullptr},
+    {PAGE_DEVICE, maDevicePageProc, 0x2010B, HELP_AND_ROUTES(kDeviceHelp, kDeviceRoutes), SLOT_DEVICE,
+     maInitDevicePage, maControlsDevicePage, maDeviceSectionChanged, maApplyDeviceChanges, nullptr},
 };
 
 bool maKindHasPage(u32 ulKind, u16 usPage) {

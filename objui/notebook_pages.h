@@ -90,6 +90,16 @@ void maControlsDigitalPage(SettingsViewBlock* pBlock);
 u32 maDigitalSectionChanged(SettingsViewBlock* pBlock);
 u32 maApplyDigitalChanges(SettingsViewBlock* pBlock);
 
+// The device page's routines, and the checks of a time for a row of the
+// time formats: digits only, a time of at most so many fields.
+void maInitDevicePage(SettingsViewBlock* pBlock);
+void maControlsDevicePage(SettingsViewBlock* pBlock);
+u32 maDeviceSectionChanged(SettingsViewBlock* pBlock);
+u32 maApplyDeviceChanges(SettingsViewBlock* pBlock);
+extern "C" u32 maValidTimeFormat(const char* pszText, u32 ulRow);
+extern "C" u32 maValidLong(const char* pszText);
+extern "C" u32 maValidTime(const char* pszText, u32 ulMaxFields);
+
 // The search criteria pages' routines.
 void maInitCriteria1Page(SettingsViewBlock* pBlock);
 void maControlsCriteria1Page(SettingsViewBlock* pBlock);

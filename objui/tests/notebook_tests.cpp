@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "doubles_fixture.h"
-#include "notebook.h"
+#include "notebook_pages.h"
 #include "open_file_dialog.h"
 #include "qrvn/objsvc_rc.h"
 #include "qrvn/omhost_resources.h"
@@ -451,6 +451,86 @@ TEST_F(NotebookTest, TheDigitalPagesBrowseNamesThePcFile) {
   MDW_FN(mdw, mtSetOpenFileNameSeam)(nullptr);
   EXPECT_TRUE(script.finished());
   EXPECT_EQ((std::vector<std::string>{"1 7 \"QRVNCLIP000000000001\" 7 0 \"C:\\MEDIA\\CLIP.AVI\" -"}),
+            objsvc.calls("ooSetObjectAttribute"));
+}
+
+TEST_F(NotebookTest, TimesAreCheckedByTheirFormat) {
+  auto valid = MDW_FN(mdw, maValidTimeFormat);
+  struct Case {
+    u32 row;
+    const char* text;
+    u32 expected;
+  } cases[] = {{2, "1:30:15", 1}, {2, "12:", 1},  {2, "", 1},        {2, "01:30:15:00", 0}, {2, "1:3", 0},
+               {2, "123", 0},     {2, ":12", 0},  {2, "1::2", 0},    {3, "10:20:30:40", 1}, {1, "0042", 1},
+               {1, "00 42", 0},   {0, "any text", 1}, {4, "12a", 0}, {6, "1", 0}};
+  for (const Case& c : cases) EXPECT_EQ(c.expected, valid(c.text, c.row)) << c.row << " \"" << c.text << "\"";
+}
+
+// A device object: page 3 is the device page.
+struct DevicePageTest : NotebookTest {
+  ObjectAttributeRecord device = mdwtest::record("QRVNDEV0000000000001", "Deck", "UD      ");
+  void SetUp() override {
+    NotebookTest::SetUp();
+    objsvc.add(device, mdwtest::kRootId);
+    request.pObject = &device;
+  }
+  static bool timesOn(HWND sheet) {
+    HWND p = page(sheet);
+    const bool on = IsWindowEnabled(GetDlgItem(p, CTL_DEVICE_FORMAT)) != FALSE;
+    EXPECT_EQ(on, IsWindowEnabled(GetDlgItem(p, CTL_DEVICE_START)) != FALSE);
+    EXPECT_EQ(on, IsWindowEnabled(GetDlgItem(p, CTL_DEVICE_END)) != FALSE);
+    return on;
+  }
+  static void selectDevice(HWND sheet, int index) {
+    HWND p = page(sheet);
+    SendDlgItemMessageA(p, CTL_DEVICE_LIST, LB_SETCURSEL, index, 0);
+    SendMessageA(p, WM_COMMAND, MAKEWPARAM(CTL_DEVICE_LIST, LBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(GetDlgItem(p, CTL_DEVICE_LIST)));
+  }
+};
+
+TEST_F(DevicePageTest, EveryDeviceIsListedAndOnlyTimedOnesTakeAFormat) {
+  for (int i = 0; i < 120; ++i) objsvc.addDevice(("DECK" + std::to_string(i)).c_str(), 0x201, i == 1 ? 'N' : 'Y');
+  objsvc.addDevice("CAMERA", 0x203, 'Y');
+  qrvnui::Step& step = script.expect(Match::window("Deck Settings - Host"));
+  step.setPage(3).screenshot("notebook_device").run("devices", [](HWND sheet) {
+    EXPECT_EQ(121, SendDlgItemMessageA(page(sheet), CTL_DEVICE_LIST, LB_GETCOUNT, 0, 0));
+    EXPECT_FALSE(timesOn(sheet)) << "no device chosen";
+    selectDevice(sheet, 0);
+    EXPECT_TRUE(timesOn(sheet));
+    selectDevice(sheet, 1);
+    EXPECT_FALSE(timesOn(sheet)) << "flag N";
+    selectDevice(sheet, 120);
+    EXPECT_FALSE(timesOn(sheet)) << "type 0x203";
+  });
+  step.pressButton(PSBTN_CANCEL);
+  script.expect(Match::messageBox("Deck - Cancel", "Save the changes?")).answer(IDNO);
+  EXPECT_EQ(0u, run(11));
+  EXPECT_TRUE(script.finished());
+  const std::vector<std::string> all = objsvc.calls("ooQryDevices");
+  ASSERT_LE(2u, all.size());
+  EXPECT_EQ("1 7 - 1 12000 out out out", all[0]);
+  EXPECT_EQ("1 7 - 1 " + std::to_string(121 * 120 + 1200) + " out out out", all[1]);
+}
+
+TEST_F(DevicePageTest, AnInvalidStartTimeIsShownAndTheFormatIsNotWritten) {
+  objsvc.addDevice("DECK", 0x201, 'Y');
+  qrvnui::Step& step = script.expect(Match::window("Deck Settings - Host"));
+  step.setPage(3).run("a time", [](HWND sheet) {
+    HWND p = page(sheet);
+    selectDevice(sheet, 0);
+    SendDlgItemMessageA(p, CTL_DEVICE_FORMAT, CB_SETCURSEL, 2, 0);
+    SetDlgItemTextA(p, CTL_DEVICE_START, "1:3");
+  });
+  step.pressButton(PSBTN_APPLYNOW);
+  script.expect(Match::messageBox("Deck - Save Settings", "The time does not suit the time format.")).answer(IDOK);
+  qrvnui::Step& again = script.expect(Match::window("Deck Settings - Host"));
+  again.run("fixed", [](HWND sheet) { SetDlgItemTextA(page(sheet), CTL_DEVICE_START, " 1:30 "); });
+  again.pressButton(PSBTN_OK);
+  EXPECT_EQ(1u, run(11));
+  EXPECT_TRUE(script.finished());
+  EXPECT_EQ((std::vector<std::string>{"1 7 \"QRVNDEV0000000000001\" 19 0 \"DECK\" -",
+                                      "1 7 \"QRVNDEV0000000000001\" 20 0 \"21:30                    \" -"}),
             objsvc.calls("ooSetObjectAttribute"));
 }
 

@@ -75,6 +75,9 @@ class ObjsvcDouble : public DoubleControl {
   void setThumbnail(const void* bytes, u32 length) const {
     call<void (*)(const void*, u32)>("odSetThumbnail")(bytes, length);
   }
+  void addDevice(const char* name, u32 type, char flag) const {
+    call<void (*)(const char*, u32, char)>("odAddDevice")(name, type, flag);
+  }
   // Counts of the lists told this much too high.
   void overstateCounts(u32 extra) const { call<void (*)(u32)>("odOverstateCounts")(extra); }
 };

@@ -43,6 +43,11 @@ std::vector<ResolvedFileEntry>& foundFiles() {
   return files;
 }
 
+std::vector<FixtureDevice>& fixtureDevices() {
+  static std::vector<FixtureDevice> devices;
+  return devices;
+}
+
 std::vector<uint8_t>& storedThumbnail() {
   static std::vector<uint8_t> bytes;
   return bytes;
@@ -60,6 +65,7 @@ extern "C" void odReset(void) {
   dbl::fixtureObjects().clear();
   dbl::foundFiles().clear();
   dbl::storedThumbnail().clear();
+  dbl::fixtureDevices().clear();
   g_overstated = 0;
 }
 
@@ -94,4 +100,8 @@ extern "C" void odAddValue(const char* pszId, uint16_t usAttribute, const char* 
 extern "C" void odSetThumbnail(const void* pBytes, uint32_t ulLength) {
   const auto* p = static_cast<const uint8_t*>(pBytes);
   dbl::storedThumbnail().assign(p, p + ulLength);
+}
+
+extern "C" void odAddDevice(const char* pszName, uint32_t ulType, char chFlag) {
+  dbl::fixtureDevices().push_back({pszName, ulType, chFlag});
 }

@@ -27,6 +27,13 @@ const FixtureObject* rootObject();
 // The places where obResolveFilename finds the data file, whatever it is
 // asked for.
 std::vector<ResolvedFileEntry>& foundFiles();
+// The server's devices that ooQryDevices lists.
+struct FixtureDevice {
+  std::string name;
+  uint32_t type;
+  char flag;
+};
+std::vector<FixtureDevice>& fixtureDevices();
 // What ogRtvThumbnail delivers (empty: no thumbnail).
 std::vector<uint8_t>& storedThumbnail();
 // The children of a container, in order; with the flag, all below it.
@@ -42,6 +49,7 @@ std::vector<const FixtureObject*> objectsBelow(const std::string& containerId, b
 //   odSetFoundFiles(entries, count)       what obResolveFilename finds
 //   odAddValue(id, attribute, value)      one more value of attribute 2, 3 or 10
 //   odSetThumbnail(bytes, length)         what ogRtvThumbnail delivers
+//   odAddDevice(name, type, flag)         a device that ooQryDevices lists
 //   odOverstateCounts(extra)              value counts that lists deliver are
 //                                         told that much too high (0: as they are)
 extern "C" {
@@ -53,6 +61,7 @@ void odOverstateCounts(uint32_t ulExtra);
 void odSetFoundFiles(const ResolvedFileEntry* pEntries, uint32_t ulCount);
 void odAddValue(const char* pszId, uint16_t usAttribute, const char* pszValue);
 void odSetThumbnail(const void* pBytes, uint32_t ulLength);
+void odAddDevice(const char* pszName, uint32_t ulType, char chFlag);
 }
 
 namespace dbl {

@@ -282,9 +282,24 @@ extern "C" u16 ooQryDevices(u16 usVariant, u32 ulConvId, const char* pszDevice, 
                             u32* pulBytesAvail, u32* pulCount, void* pBuffer) {
   CallLine("ooQryDevices").num(usVariant).num(ulConvId).text(pszDevice).num(usFormat).num(ulBufLen)
       .out(pulBytesAvail).out(pulCount).out(pBuffer);
-  setOut(pulBytesAvail, 0);
-  setOut(pulCount, 0);
-  return scriptedOr("ooQryDevices", 0);
+  u16 rc = 0;
+  if (answered("ooQryDevices", &rc)) return rc;
+  // The fixture's devices (of the name asked), as many rows as fit.
+  std::vector<DeviceRow> rows;
+  for (const dbl::FixtureDevice& d : dbl::fixtureDevices()) {
+    if (pszDevice && d.name != pszDevice) continue;
+    DeviceRow row = {};
+    memcpy(row.achDevice, d.name.c_str(), d.name.size() < sizeof row.achDevice ? d.name.size() : sizeof row.achDevice);
+    row.ulDeviceType = d.type;
+    row.chFlag = d.flag;
+    rows.push_back(row);
+  }
+  const u32 fitting = static_cast<u32>(rows.size() < ulBufLen / sizeof(DeviceRow) ? rows.size()
+                                                                                   : ulBufLen / sizeof(DeviceRow));
+  if (pBuffer) memcpy(pBuffer, rows.data(), fitting * sizeof(DeviceRow));
+  setOut(pulBytesAvail, static_cast<u32>(rows.size() * sizeof(DeviceRow)));
+  setOut(pulCount, fitting);
+  return fitting < rows.size() ? OS_RC_MORE_DATA : 0;
 }
 
 extern "C" u16 ooSetObjectThumbnail(u16 usVariant, u32 ulConvId, const char* pszObjectId, u16 usAction,
