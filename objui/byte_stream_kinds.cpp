@@ -4,6 +4,8 @@
 
 #include <stdlib.h>
 
+#include "dialog_frame.h"
+#include "library_state.h"
 #include "qrvn/object_data.h"
 #include "qrvn/omhost_resources.h"
 #include "qrvn/trace.h"
@@ -43,4 +45,15 @@ extern "C" i32 maFindBSIndex(u16 usEntryKind) {
   for (u16 row = 0; row < BYTE_STREAM_KIND_ROWS; ++row)
     if (ByteStreamKindTable[row].usEntryKind == usEntryKind) return fn.ret<i32>(row);
   return fn.ret<i32>(-1);
+}
+
+u32 maRunStreamDialog(const char* pszTemplate, DLGPROC pfnProc, void* pRequest, HINSTANCE hModule, u32 ulConvId,
+                      HWND hwndOwner, const char* pszTitleSuffix) {
+  QRVN_FUNCTION("MA", "maRunStreamDialog");
+  ExportFrame frame(hModule, ulConvId, pszTitleSuffix);
+  maLoadByteStreamLabels(hModule);
+  if (DialogBoxParamA(hModule, pszTemplate, hwndOwner, pfnProc, reinterpret_cast<LPARAM>(pRequest)) == -1)
+    fn.value(1, "dialog not shown", GetLastError());
+  maFreeByteStreamLabels();
+  return fn.ret(DialogResult);
 }

@@ -43,6 +43,12 @@ void maFreeByteStreamLabels();
 // The row's label, or "" when it could not be loaded.
 const char* maByteStreamLabel(u16 usRow);
 
+// A dialog export whose dialog names the byte-stream kinds: the export
+// frame, the labels loaded while the dialog of the host's module runs with
+// the request as its creation parameter; DialogResult.
+u32 maRunStreamDialog(const char* pszTemplate, DLGPROC pfnProc, void* pRequest, HINSTANCE hModule, u32 ulConvId,
+                      HWND hwndOwner, const char* pszTitleSuffix);
+
 #ifdef __cplusplus
 extern "C" {
 #endif

@@ -1,35 +1,54 @@
-// What every dialog export does around its modal dialog: the library-wide
-// state of the call, the table texts loaded for the dialog's life, the
-// dialog itself, and the result.
+// What every object dialog of the library does the same way: its block in
+// the window's user data, the context-help style, clicks, and help on the
+// dialog and on its controls.
 #pragma once
 #include <windows.h>
 
-#include "qrvn/layout.h"
+#include <initializer_list>
 
-enum DialogTexts : u32 {
-  DIALOG_TEXTS_TABLES = 0,           // the type and column texts
-  DIALOG_TEXTS_WITH_STREAM_KINDS = 1,  // and the labels of the byte-stream kinds
+#include "qrvn/layout.h"
+#include "settings_view_block.h"
+
+// A zeroed block for the dialog, kept in its user data; null without memory.
+SettingsViewBlock* maNewDialogBlock(HWND hwndDialog, void* pContext, void* pData);
+// The dialog's block with the current message's parameters stored, or null.
+SettingsViewBlock* maDialogBlock(HWND hwndDialog, WPARAM wParam, LPARAM lParam);
+// Takes the block out of the dialog's user data and frees it.
+void maFreeDialogBlock(HWND hwndDialog);
+// Adds WS_EX_CONTEXTHELP to the dialog's extended style.
+void maAddContextHelp(HWND hwndDialog);
+// A button's command that acts: clicked or double-clicked.
+bool maIsClick(WPARAM wParam);
+// The Help button: the dialog's help context.
+void maDialogHelp(HWND hwndDialog, u32 ulContextId);
+// WM_HELP: the context popup of the control's own id when it is listed,
+// else of context 0.
+void maControlHelp(HWND hwndDialog, LPARAM lParam, const int* piListed, size_t count);
+inline void maControlHelp(HWND hwndDialog, LPARAM lParam, std::initializer_list<int> listed) {
+  maControlHelp(hwndDialog, lParam, listed.begin(), listed.size());
+}
+// The text of a control, at most iMax characters, into a buffer of iMax + 1.
+void maControlText(HWND hwndDialog, int iControlId, char* pszText, int iMax);
+
+// The frame of every export that shows a dialog: the library-wide state
+// set from its arguments (no conversation list: an export that has one
+// sets it), the result cleared and the table texts loaded while it runs.
+class ExportFrame {
+ public:
+  ExportFrame(HINSTANCE hModule, u32 ulConvId, const char* pszTitleSuffix);
+  ~ExportFrame();
+  ExportFrame(const ExportFrame&) = delete;
+  ExportFrame& operator=(const ExportFrame&) = delete;
 };
 
-// Stores the module, the conversation and the suffix, clears DialogResult,
-// loads the texts, runs the dialog of the host's module with the request as
-// its creation parameter, frees the texts and returns DialogResult.
-u32 maRunDialogExport(const char* pszTemplate, DLGPROC pfnProc, void* pRequest, HINSTANCE hModule, u32 ulConvId,
-                      HWND hwndOwner, const char* pszTitleSuffix, DialogTexts texts);
+// The wait cursor while an operation runs, the earlier one afterwards.
+class WaitCursor {
+ public:
+  WaitCursor() : previous_(SetCursor(LoadCursorA(nullptr, IDC_WAIT))) {}
+  ~WaitCursor() { SetCursor(previous_); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
 
-// The dialog's SettingsViewBlock in its user data, and the current message
-// stored in it.
-struct SettingsViewBlock;
-SettingsViewBlock* maDialogBlock(HWND hwndDialog);
-void maStoreMessage(SettingsViewBlock* pBlock, HWND hwnd, WPARAM wParam, LPARAM lParam);
-// WM_INITDIALOG: a new block in the dialog's user data, holding the dialog
-// and its creation parameter, and the caption's help button; null without
-// memory.
-SettingsViewBlock* maAttachDialogBlock(HWND hwndDialog, WPARAM wParam, LPARAM lParam);
-// WM_DESTROY: the block, taken out of the dialog's user data (null when
-// there is none); the caller frees it and its data.
-SettingsViewBlock* maDetachDialogBlock(HWND hwndDialog);
-// WM_HELP: the popup of the control asked about when it has one, else 0.
-void maShowControlHelp(HWND hwndDialog, LPARAM lParam, bool (*pfnHasPopup)(int iControlId));
-// A button's click, or its double click.
-inline bool maIsClick(u32 ulNotifyCode) { return ulNotifyCode == BN_CLICKED || ulNotifyCode == BN_DOUBLECLICKED; }
+ private:
+  HCURSOR previous_;
+};

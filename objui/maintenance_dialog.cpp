@@ -30,10 +30,6 @@ void reportNoMemory(HWND hwnd, u32 ulCaption) {
   maDisplayMessageID(HostModule, hwnd, MSG_STYLE_ERROR, nullptr, ulCaption, STR_MSG_NO_MEMORY, nullptr);
 }
 
-bool hasPopup(int id) {
-  return (id >= CTL_MAINT_SOURCE_LABEL && id <= CTL_MAINT_TARGET_LABEL) ||
-         (id >= CTL_MAINT_PATH_LABEL && id <= CTL_MAINT_HELP) || id == CTL_MAINT_PRESENT;
-}
 
 // Appends the text with the row as item data; false when the list refuses it.
 bool append(HWND list, const char* text, u16 row) {
@@ -147,21 +143,22 @@ bool initMaintenanceDialog(SettingsViewBlock* b) {
 }
 
 void releaseDialog(HWND hwnd) {
-  SettingsViewBlock* b = maDetachDialogBlock(hwnd);
+  SettingsViewBlock* b = maDialogBlock(hwnd, 0, 0);
   if (!b) return;
   if (MaintenanceData* d = dataOf(b)) {
     free(d->pBuffer);
     maFreeRecordTree(d->pRecord, 0);
     free(d);
   }
-  free(b);
+  maFreeDialogBlock(hwnd);
 }
 
 }  // namespace
 
 extern "C" INT_PTR CALLBACK maMaintenanceDialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_INITDIALOG) {
-    SettingsViewBlock* b = maAttachDialogBlock(hwnd, wParam, lParam);
+    SettingsViewBlock* b = maNewDialogBlock(hwnd, reinterpret_cast<void*>(lParam), nullptr);
+    if (b) maAddContextHelp(hwnd);
     if (!b) reportNoMemory(hwnd, STR_CAPTION_TITLE);
     if (!b || !initMaintenanceDialog(b)) EndDialog(hwnd, 0);
     return TRUE;
@@ -170,11 +167,14 @@ extern "C" INT_PTR CALLBACK maMaintenanceDialogProc(HWND hwnd, UINT msg, WPARAM 
     releaseDialog(hwnd);
     return FALSE;
   }
-  SettingsViewBlock* b = maDialogBlock(hwnd);
+  SettingsViewBlock* b = maDialogBlock(hwnd, wParam, lParam);
   if (!b || !b->pData) return FALSE;
-  maStoreMessage(b, hwnd, wParam, lParam);
   if (msg == WM_HELP) {
-    maShowControlHelp(hwnd, lParam, hasPopup);
+    // The target list has no popup of its own.
+    maControlHelp(hwnd, lParam,
+                  {CTL_MAINT_SOURCE_LABEL, CTL_MAINT_SOURCES, CTL_MAINT_TARGET_LABEL, CTL_MAINT_PATH_LABEL, CTL_MAINT_PATH,
+                   CTL_MAINT_BROWSE, CTL_MAINT_COPY, CTL_MAINT_MOVE, CTL_MAINT_DELETE, CTL_MAINT_CLOSE, CTL_MAINT_HELP,
+                   CTL_MAINT_PRESENT});
     return TRUE;
   }
   if (msg != WM_COMMAND) return FALSE;
@@ -190,12 +190,12 @@ extern "C" INT_PTR CALLBACK maMaintenanceDialogProc(HWND hwnd, UINT msg, WPARAM 
       break;
     case CTL_MAINT_BROWSE:
     case CTL_MAINT_PRESENT:
-      if (maIsClick(HIWORD(wParam))) maButtonsMaintenanceDialog(b);
+      if (maIsClick(wParam)) maButtonsMaintenanceDialog(b);
       break;
     case CTL_MAINT_COPY:
     case CTL_MAINT_MOVE:
     case CTL_MAINT_DELETE:
-      if (maIsClick(HIWORD(wParam))) {
+      if (maIsClick(wParam)) {
         maButtonsMaintenanceDialog(b);
         DialogResult = 1;
       }
@@ -205,7 +205,7 @@ extern "C" INT_PTR CALLBACK maMaintenanceDialogProc(HWND hwnd, UINT msg, WPARAM 
       maButtonsMaintenanceDialog(b);
       break;
     case CTL_MAINT_HELP:
-      if (maIsClick(HIWORD(wParam))) maShowHelp(hwnd, HELP_FILE, HELP_CONTEXT, kHelpContext);
+      if (maIsClick(wParam)) maDialogHelp(hwnd, kHelpContext);
       break;
     default:
       return FALSE;
@@ -216,6 +216,6 @@ extern "C" INT_PTR CALLBACK maMaintenanceDialogProc(HWND hwnd, UINT msg, WPARAM 
 extern "C" u32 maCreateCxxxSDMaintenance(ActionDialogRequest* pRequest, HINSTANCE hModule, u32 ulConvId,
                                          HWND hwndOwner, const char* pszTitleSuffix) {
   QRVN_FUNCTION("MA", "maCreateCxxxSDMaintenance");
-  return fn.ret(maRunDialogExport(DLG_MAINTENANCE, maMaintenanceDialogProc, pRequest, hModule, ulConvId, hwndOwner,
-                                  pszTitleSuffix, DIALOG_TEXTS_WITH_STREAM_KINDS));
+  return fn.ret(maRunStreamDialog(DLG_MAINTENANCE, maMaintenanceDialogProc, pRequest, hModule, ulConvId, hwndOwner,
+                                  pszTitleSuffix));
 }

@@ -16,7 +16,6 @@
 #include "qrvn/omhost_resources.h"
 #include "qrvn/qrvnosw.h"
 #include "qrvn/trace.h"
-#include "qrvn/wait_cursor.h"
 #include "search_dates.h"
 #include "type_tables.h"
 #include "window_title.h"
@@ -28,9 +27,17 @@ constexpr u32 kHelpContext = 131336;
 
 SearchContext* contextOf(SettingsViewBlock* b) { return static_cast<SearchContext*>(b->pData); }
 
-bool hasPopup(int id) {
-  return (id >= CTL_SEARCH_SEARCH && id <= CTL_SEARCH_VALUE) || id == CTL_SEARCH_VALUE_LIST ||
-         (id >= CTL_DATE_PART_1 && id <= CTL_DATE_PART_3) || (id >= CTL_DATE_SPIN_1 && id <= CTL_DATE_SPIN_3);
+// The controls with popups of their own: 2243 to 2262, the value list and
+// the date parts.
+const int* popupIds(size_t* pCount) {
+  static int ids[20 + 1 + 6];
+  size_t n = 0;
+  for (int id = CTL_SEARCH_SEARCH; id <= CTL_SEARCH_VALUE; ++id) ids[n++] = id;
+  ids[n++] = CTL_SEARCH_VALUE_LIST;
+  for (int id : {CTL_DATE_PART_1, CTL_DATE_PART_2, CTL_DATE_PART_3, CTL_DATE_SPIN_1, CTL_DATE_SPIN_2, CTL_DATE_SPIN_3})
+    ids[n++] = id;
+  *pCount = n;
+  return ids;
 }
 
 void showCode(HWND hwnd, u32 ulCaption, u16 rc) {
@@ -125,12 +132,12 @@ void controlsSearchDialog(SettingsViewBlock* b) {
   switch (id) {
     case IDOK:
     case CTL_SEARCH_SEARCH:
-      if (maIsClick(code)) search(b);
+      if (maIsClick(b->wParam)) search(b);
       return;
     case CTL_SEARCH_SCOPE_CONTAINER:
     case CTL_SEARCH_SCOPE_BELOW:
     case CTL_SEARCH_SCOPE_ALL:
-      if (maIsClick(code)) maSetControlState(b, 0, 0);
+      if (maIsClick(b->wParam)) maSetControlState(b, 0, 0);
       return;
     default:
       if (!maEditorCommand(b, SearchDialogEditor, id, static_cast<int>(code))) fn.value(1, "Invalid Command", b->ulControlId);
@@ -138,14 +145,14 @@ void controlsSearchDialog(SettingsViewBlock* b) {
 }
 
 void destroySearchDialog(HWND hwnd) {
-  SettingsViewBlock* b = maDetachDialogBlock(hwnd);
+  SettingsViewBlock* b = maDialogBlock(hwnd, 0, 0);
   if (!b) return;
   maFreeCriteriaItems(GetDlgItem(hwnd, CTL_SEARCH_CRITERIA));
   if (SearchContext* context = contextOf(b)) {
     maFreeRecordTree(context->pRecord, 0);
     free(context);
   }
-  free(b);
+  maFreeDialogBlock(hwnd);
 }
 
 }  // namespace
@@ -178,7 +185,8 @@ extern "C" u32 maGetSearchStruct(HWND hwndDialog, int iListId, int iFirstRadioId
 
 extern "C" INT_PTR CALLBACK maSearchDialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_INITDIALOG) {
-    SettingsViewBlock* b = maAttachDialogBlock(hwnd, wParam, lParam);
+    SettingsViewBlock* b = maNewDialogBlock(hwnd, reinterpret_cast<void*>(lParam), nullptr);
+    if (b) maAddContextHelp(hwnd);
     if (!b || !initSearchDialog(b)) EndDialog(hwnd, 0);
     return TRUE;
   }
@@ -186,9 +194,8 @@ extern "C" INT_PTR CALLBACK maSearchDialogProc(HWND hwnd, UINT msg, WPARAM wPara
     destroySearchDialog(hwnd);
     return FALSE;
   }
-  SettingsViewBlock* b = maDialogBlock(hwnd);
+  SettingsViewBlock* b = maDialogBlock(hwnd, wParam, lParam);
   if (!b || !b->pData) return FALSE;
-  maStoreMessage(b, hwnd, wParam, lParam);
   switch (msg) {
     case WM_COMMAND:
       b->ulControlId = LOWORD(wParam);
@@ -197,7 +204,7 @@ extern "C" INT_PTR CALLBACK maSearchDialogProc(HWND hwnd, UINT msg, WPARAM wPara
         EndDialog(hwnd, 0);
         DialogResult = 0;
       } else if (LOWORD(wParam) == CTL_SEARCH_HELP) {
-        if (maIsClick(HIWORD(wParam))) maShowHelp(hwnd, HELP_FILE, HELP_CONTEXT, kHelpContext);
+        if (maIsClick(wParam)) maDialogHelp(hwnd, kHelpContext);
       } else {
         controlsSearchDialog(b);
       }
@@ -211,8 +218,12 @@ extern "C" INT_PTR CALLBACK maSearchDialogProc(HWND hwnd, UINT msg, WPARAM wPara
       maDrawCriteriaListbox(b);
       return TRUE;
     case WM_HELP:
-      maShowControlHelp(hwnd, lParam, hasPopup);
+    {
+      size_t count = 0;
+      const int* ids = popupIds(&count);
+      maControlHelp(hwnd, lParam, ids, count);
       return TRUE;
+    }
     default:
       return FALSE;
   }
@@ -221,6 +232,6 @@ extern "C" INT_PTR CALLBACK maSearchDialogProc(HWND hwnd, UINT msg, WPARAM wPara
 extern "C" u32 maCreateCxxxSDSearch(ActionDialogRequest* pRequest, HINSTANCE hModule, u32 ulConvId, HWND hwndOwner,
                                     const char* pszTitleSuffix) {
   QRVN_FUNCTION("MA", "maCreateCxxxSDSearch");
-  return fn.ret(maRunDialogExport(DLG_SEARCH, maSearchDialogProc, pRequest, hModule, ulConvId, hwndOwner,
-                                  pszTitleSuffix, DIALOG_TEXTS_WITH_STREAM_KINDS));
+  return fn.ret(maRunStreamDialog(DLG_SEARCH, maSearchDialogProc, pRequest, hModule, ulConvId, hwndOwner,
+                                  pszTitleSuffix));
 }

@@ -1,6 +1,7 @@
 // The host's road against the simulated server: the start with the default
-// system, the lists of a container, a search container and a key, and the
-// end. The server holds the objects of object_management_objects.txt.
+// system, the lists of a container, a search container and a key, a copy
+// onto a name that is taken, a drop onto a key, a deletion that others
+// depend on, and the end. The server holds the objects of object_management_objects.txt.
 #include <gtest/gtest.h>
 #include <winsock2.h>
 #include <windows.h>
@@ -32,6 +33,13 @@ constexpr char kArchiveId[] = "QRVNARCH000000000000";
 constexpr char kKeyId[] = "QRVNKEY0000000000130";
 constexpr char kSearchId[] = "QRVNSRCH000000000001";
 constexpr char kEmptySearchId[] = "QRVNSRCH000000000002";
+constexpr char kStudioId[] = "QRVNSTUD000000000001";
+constexpr char kTakesId[] = "QRVNTAKE000000000001";
+constexpr char kStudioClipId[] = "QRVNSTCL000000000001";
+constexpr char kTakesClipId[] = "QRVNTKCL000000000001";
+constexpr char kHeldId[] = "QRVNHELD000000000001";
+constexpr char kStudioKeyId[] = "QRVNSTKY000000000001";
+
 constexpr char kClipsId[] = "QRVNCLPF000000000001";
 constexpr char kClipVideoId[] = "QRVNCLPV000000000001";
 
@@ -119,7 +127,7 @@ TEST_F(HostTest, TheRootHoldsTheFixturesObjectsOfEveryKind) {
   ObjectAttributeRecord* records = nullptr;
   ASSERT_EQ(1u, exported<decltype(&maGetContainerObjects)>(MDW_GET_CONTAINER_OBJECTS)(conv(), kRootId, &count,
                                                                                        &records));
-  ASSERT_EQ(7u, count);
+  ASSERT_EQ(8u, count);
   auto setAttributes = MDW_FN(*HostSession::mdw, maSetObjectAttributes);
   bool shadow = false, device = false;
   for (u32 i = 0; i < count; ++i) {
@@ -183,6 +191,88 @@ TEST_F(HostTest, AKeyOf130MembersGivesEveryMember) {
   EXPECT_STREQ("Archived clip 130", records[129].szName);
   free(records);
 }
+
+// The server's records of a container's objects, by id.
+struct Listing {
+  std::vector<ObjectAttributeRecord> records;
+  const ObjectAttributeRecord* find(const char* id) const {
+    for (const ObjectAttributeRecord& r : records)
+      if (!strcmp(r.szObjectId, id)) return &r;
+    return nullptr;
+  }
+};
+
+Listing listed(u32 conv, const char* containerId, bool key = false) {
+  u32 count = 0;
+  ObjectAttributeRecord* records = nullptr;
+  const u32 ok = key ? HostSession::mdw->ordinal<decltype(&maGetKeyObjects)>(MDW_GET_KEY_OBJECTS)(conv, containerId,
+                                                                                                  &count, &records)
+                     : HostSession::mdw->ordinal<decltype(&maGetContainerObjects)>(MDW_GET_CONTAINER_OBJECTS)(
+                           conv, containerId, &count, &records);
+  EXPECT_EQ(1u, ok) << containerId;
+  Listing out;
+  if (records) out.records.assign(records, records + count);
+  free(records);
+  return out;
+}
+
+// The record of one of the server's objects, as the host lists it.
+ObjectAttributeRecord recordIn(u32 conv, const char* containerId, const char* id, bool key = false) {
+  const Listing listing = listed(conv, containerId, key);
+  const ObjectAttributeRecord* r = listing.find(id);
+  EXPECT_NE(nullptr, r) << id << " in " << containerId;
+  return r ? *r : ObjectAttributeRecord{};
+}
+
+u32 dropCopy(u32 conv, const ObjectAttributeRecord& source, const ObjectAttributeRecord& target,
+             ObjectAttributeRecord object) {
+  ObjectAttributeRecord containers[2] = {source, target};
+  DropDescriptor d = {containers, 0, &object, 1};
+  const u32 convs[2] = {conv, conv};
+  return HostSession::mdw->ordinal<MaDroppedObjectsFn>(MDW_COPY_DROPPED)(&d, HostSession::host, convs,
+                                                                         HostSession::owner->hwnd(), "Host");
+}
+
+TEST_F(HostTest, ACopyOntoATakenNameIsOfferedForReplacementExceptIntoItsOwnContainer) {
+  const ObjectAttributeRecord studio = recordIn(conv(), kRootId, kStudioId);
+  const ObjectAttributeRecord takes = recordIn(conv(), kStudioId, kTakesId);
+  const ObjectAttributeRecord clip = recordIn(conv(), kStudioId, kStudioClipId);
+  // Into its own container the name is held by the object itself.
+  script.expect(Match::window("Duplicate Name Clip - Host"))
+      .run("no replacement", [](HWND w) { EXPECT_FALSE(IsWindowEnabled(GetDlgItem(w, 2208))); })
+      .click(2225);
+  EXPECT_EQ(0u, dropCopy(conv(), studio, studio, clip));
+  script.expect(Match::window("Duplicate Name Clip - Host")).click(2208).click(2224);
+  EXPECT_EQ(1u, dropCopy(conv(), studio, takes, clip));
+  EXPECT_TRUE(script.finished());
+  const Listing after = listed(conv(), kTakesId);
+  ASSERT_EQ(1u, after.records.size());
+  EXPECT_STREQ("Clip", after.records[0].szName);
+  EXPECT_STRNE(kTakesClipId, after.records[0].szObjectId) << "the clip that held the name was replaced";
+  EXPECT_NE(nullptr, listed(conv(), kStudioId).find(kStudioClipId)) << "a copy leaves the source";
+}
+
+TEST_F(HostTest, ADropOntoTheKeyAddsTheDroppedObjectToItsMembers) {
+  EXPECT_EQ(1u, dropCopy(conv(), recordIn(conv(), kRootId, kStudioId), recordIn(conv(), kStudioId, kStudioKeyId),
+                         recordIn(conv(), kStudioId, kStudioClipId)));
+  const Listing members = listed(conv(), kStudioKeyId, true);
+  EXPECT_NE(nullptr, members.find(kHeldId));
+  EXPECT_NE(nullptr, members.find(kStudioClipId));
+}
+
+TEST_F(HostTest, ADeletionThatAShadowAKeyAndASequenceDependOnIsDoneOnYes) {
+  ObjectAttributeRecord studio = recordIn(conv(), kRootId, kStudioId);
+  ObjectAttributeRecord held = recordIn(conv(), kStudioId, kHeldId);
+  ActionDialogRequest request = {&studio, 0, &held, 1};
+  script.expect(Match::window("Delete Held clip - Host")).click(2210);
+  script.expect(Match::messageBox("Held clip - Delete",
+                                  "Other objects refer to this object:\n\nShadow\nKey\nSequence\n\nDelete it anyway?"))
+      .answer(IDYES);
+  EXPECT_EQ(1u, exported<MaActionDialogFn>(MDW_DELETE)(&request, HostSession::host, conv(), HostSession::owner->hwnd(),
+                                                       "Host"));
+  EXPECT_TRUE(script.finished());
+  EXPECT_EQ(nullptr, listed(conv(), kStudioId).find(kHeldId));
+  EXPECT_EQ(nullptr, listed(conv(), kStudioKeyId, true).find(kHeldId));
 
 // The records of the clips folder's objects, and the folder's own.
 std::vector<ObjectAttributeRecord> clipsFolder(u32 conv, ObjectAttributeRecord* folder) {

@@ -77,6 +77,16 @@ class ObjsvcDouble : public DoubleControl {
   }
   void addDevice(const char* name, u32 type, char flag) const {
     call<void (*)(const char*, u32, char)>("odAddDevice")(name, type, flag);
+  // Deletions of the object without force are refused with these bits.
+  void setDependants(const char* id, u32 bits) const {
+    call<void (*)(const char*, u32)>("odSetDependants")(id, bits);
+  }
+  void addSequenceMember(const char* sequenceId, const char* memberId) const {
+    call<void (*)(const char*, const char*)>("odAddSequenceMember")(sequenceId, memberId);
+  }
+  // Every read of the object's attribute answers rc (0: answered again).
+  void refuseAttribute(const char* id, u16 attribute, u16 rc) const {
+    call<void (*)(const char*, u16, u16)>("odRefuseAttribute")(id, attribute, rc);
   }
   // Counts of the lists told this much too high.
   void overstateCounts(u32 extra) const { call<void (*)(u32)>("odOverstateCounts")(extra); }

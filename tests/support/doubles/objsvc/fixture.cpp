@@ -1,6 +1,7 @@
 // The double's objects.
 #include "fixture.h"
 
+#include <stdio.h>
 #include <string.h>
 
 namespace dbl {
@@ -53,11 +54,39 @@ std::vector<uint8_t>& storedThumbnail() {
   return bytes;
 }
 
+FixtureObject* findByName(const std::string& containerId, const char* pszName) {
+  if (!pszName || !pszName[0]) return nullptr;
+  for (FixtureObject& o : fixtureObjects())
+    if (o.parentId == containerId && strncmp(o.record.szName, pszName, sizeof o.record.szName) == 0) return &o;
+  return nullptr;
+}
+
+void removeObject(const char* pszId) {
+  std::vector<FixtureObject>& objects = fixtureObjects();
+  for (auto it = objects.begin(); it != objects.end(); ++it)
+    if (strncmp(it->record.szObjectId, pszId, sizeof it->record.szObjectId) == 0) {
+      objects.erase(it);
+      return;
+    }
+}
+
 }  // namespace dbl
 
 namespace {
 uint32_t g_overstated = 0;
+uint32_t g_made = 0;
 }  // namespace
+
+std::string dbl::newObjectId(const char* pszPrefix) {
+  char id[32];
+  snprintf(id, sizeof id, "%s%0*lu", pszPrefix, static_cast<int>(20 - strlen(pszPrefix)),
+           static_cast<unsigned long>(++g_made));
+  return id;
+}
+
+extern "C" void odSetDependants(const char* pszId, uint32_t ulBits) {
+  if (dbl::FixtureObject* o = dbl::findObject(pszId)) o->dependants = ulBits;
+}
 
 uint32_t dbl::toldCount(uint32_t count) { return count + g_overstated; }
 
@@ -67,6 +96,7 @@ extern "C" void odReset(void) {
   dbl::storedThumbnail().clear();
   dbl::fixtureDevices().clear();
   g_overstated = 0;
+  g_made = 0;
 }
 
 extern "C" void odOverstateCounts(uint32_t ulExtra) { g_overstated = ulExtra; }
@@ -104,4 +134,17 @@ extern "C" void odSetThumbnail(const void* pBytes, uint32_t ulLength) {
 
 extern "C" void odAddDevice(const char* pszName, uint32_t ulType, char chFlag) {
   dbl::fixtureDevices().push_back({pszName, ulType, chFlag});
+}
+
+extern "C" void odAddSequenceMember(const char* pszSequenceId, const char* pszMemberId) {
+  if (dbl::FixtureObject* o = dbl::findObject(pszSequenceId)) o->sequence.push_back(pszMemberId);
+}
+
+extern "C" void odRefuseAttribute(const char* pszId, uint16_t usAttrId, uint16_t usRc) {
+  dbl::FixtureObject* o = dbl::findObject(pszId);
+  if (!o) return;
+  if (usRc)
+    o->refusals[usAttrId] = usRc;
+  else
+    o->refusals.erase(usAttrId);
 }

@@ -16,8 +16,11 @@ struct FixtureObject {
   std::string parentId;                   // empty: the root
   std::vector<uint8_t> criteria;          // attribute 1903 as stored
   std::vector<std::string> members;       // attribute 5 of a key
+  std::vector<std::string> sequence;      // attribute 1901 of a sequence
+  std::map<uint16_t, uint16_t> refusals;  // attributes answered with a code
   std::map<uint16_t, std::string> texts;  // other attributes set
   std::map<uint16_t, std::vector<std::string>> values;  // attributes 2 and 10, 51 bytes each
+  uint32_t dependants = 0;                // what refuses a deletion without force
 };
 
 // Objects in the order they were added.
@@ -38,6 +41,11 @@ std::vector<FixtureDevice>& fixtureDevices();
 std::vector<uint8_t>& storedThumbnail();
 // The children of a container, in order; with the flag, all below it.
 std::vector<const FixtureObject*> objectsBelow(const std::string& containerId, bool allLevels);
+// The object of that name in the container, or null.
+FixtureObject* findByName(const std::string& containerId, const char* pszName);
+void removeObject(const char* pszId);
+// A new object id: the prefix, then a number counted since odReset.
+std::string newObjectId(const char* pszPrefix);
 
 }  // namespace dbl
 
@@ -52,6 +60,11 @@ std::vector<const FixtureObject*> objectsBelow(const std::string& containerId, b
 //   odAddDevice(name, type, flag)         a device that ooQryDevices lists
 //   odOverstateCounts(extra)              value counts that lists deliver are
 //                                         told that much too high (0: as they are)
+//   odAddSequenceMember(id, member id)    a member of a sequence (attribute 1901)
+//   odRefuseAttribute(id, attribute, rc)  every read of the object's attribute
+//                                         answers rc (0: answered again)
+//   odSetDependants(id, bits)             a deletion without force is refused
+//                                         with 0x8642 and these dependency bits
 extern "C" {
 void odReset(void);
 void odAddObject(const ObjectAttributeRecord* pRecord, const char* pszParentId);
@@ -62,6 +75,9 @@ void odSetFoundFiles(const ResolvedFileEntry* pEntries, uint32_t ulCount);
 void odAddValue(const char* pszId, uint16_t usAttribute, const char* pszValue);
 void odSetThumbnail(const void* pBytes, uint32_t ulLength);
 void odAddDevice(const char* pszName, uint32_t ulType, char chFlag);
+void odAddSequenceMember(const char* pszSequenceId, const char* pszMemberId);
+void odRefuseAttribute(const char* pszId, uint16_t usAttrId, uint16_t usRc);
+void odSetDependants(const char* pszId, uint32_t ulBits);
 }
 
 namespace dbl {

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 
 #include "call_log.h"
@@ -57,6 +58,24 @@ u16 deliverRecords(const std::vector<const dbl::FixtureObject*>& objects, u32 ul
   return 0;
 }
 
+// A sequence's member ids of 20 characters, each with a zero byte, as the
+// server answers them. When they do not all fit:
+// those that fit and OS_RC_MORE_DATA, or OS_RC_BUFFER_TOO_SMALL when none
+// does, with the whole size.
+u16 deliverSequence(const std::vector<std::string>& ids, u32 ulBufLen, u32* pulBytes, u32* pulCount, void* pBuffer) {
+  const u32 needed = static_cast<u32>(ids.size() * 21);
+  setOut(pulBytes, needed);
+  const u32 fitting = needed > ulBufLen ? ulBufLen / 21 : static_cast<u32>(ids.size());
+  auto* out = static_cast<char*>(pBuffer);
+  for (u32 i = 0; i < fitting; ++i, out += 21) {
+    memset(out, 0, 21);
+    memcpy(out, ids[i].c_str(), ids[i].size() < 20 ? ids[i].size() : 20);
+  }
+  setOut(pulCount, dbl::toldCount(fitting));
+  if (needed <= ulBufLen) return 0;
+  return fitting ? OS_RC_MORE_DATA : OS_RC_BUFFER_TOO_SMALL;
+}
+
 std::string idText(const char* pszId) { return pszId ? std::string(pszId, strnlen(pszId, 20)) : std::string(); }
 
 }  // namespace
@@ -74,6 +93,8 @@ extern "C" u16 ooRtvObjectAttribute(u16 usVariant, u32 ulConvId, const char* psz
   }
   const dbl::FixtureObject* o = dbl::findObject(pszObjectId);
   if (!o) return OS_RC_OBJECT_ID_MISSING;
+  auto refused = o->refusals.find(usAttrId);
+  if (refused != o->refusals.end()) return refused->second;
   switch (usAttrId) {
     case ATTR_ATTRIBUTE_RECORD: return deliver(&o->record, sizeof o->record, ulBufLen, pulBytes, pBuffer);
     case ATTR_GENERAL_RECORD: return deliver(&o->record, GENERAL_RECORD_SIZE, ulBufLen, pulBytes, pBuffer);
@@ -108,6 +129,7 @@ extern "C" u16 ooRtvObjectAttribute(u16 usVariant, u32 ulConvId, const char* psz
       setOut(pulCount, dbl::toldCount(static_cast<u32>(o->members.size())));
       return 0;
     }
+    case ATTR_SEQUENCE_MEMBERS: return deliverSequence(o->sequence, ulBufLen, pulBytes, pulCount, pBuffer);
     case ATTR_KEYWORDS:
     case ATTR_SELECTION_TEXTS:
     case ATTR_LANGUAGES: {
@@ -159,6 +181,18 @@ extern "C" u16 ooSetObjectAttribute(u16 usVariant, u32 ulConvId, const char* psz
     o->criteria.assign(p, p + criteriaLength);
   } else if (usAttrId == ATTR_KEY_MEMBERS && usAction == 1 && pszValue) {
     o->members.push_back(pszValue);
+  } else if (usAttrId == ATTR_KEY_MEMBERS && usAction == 3 && pszValue) {
+    auto it = std::find(o->members.begin(), o->members.end(), std::string(pszValue));
+    if (it != o->members.end()) o->members.erase(it);
+  } else if (usAttrId == ATTR_SEQUENCE_MEMBERS && pszValue && (usAction == 1 || usAction == 3)) {
+    std::vector<std::string>& ids = o->sequence;
+    if (usAction == 1) {
+      ids.push_back(pszValue);
+    } else {
+      auto it = std::find(ids.begin(), ids.end(), std::string(pszValue));
+      if (it == ids.end()) return OS_RC_OBJECT_ID_MISSING;
+      ids.erase(it);
+    }
   } else if ((usAttrId == ATTR_KEYWORDS || usAttrId == ATTR_SELECTION_TEXTS || usAttrId == ATTR_LANGUAGES) &&
              pszValue) {
     std::vector<std::string>& values = o->values[usAttrId];
@@ -200,15 +234,24 @@ extern "C" u16 ooQryObjects(u16 usVariant, u32 ulConvId, u16 usInFormat, u32 ulQ
                         pBuffer);
 }
 
+// A name that the container holds already: OS_RC_NAME_EXISTS with the id of
+// the object that holds it.
+static bool nameTaken(const char* pszContainerId, const char* pszName, char* pszExistingId, u16* pRc) {
+  const dbl::FixtureObject* holder = dbl::findByName(idText(pszContainerId), pszName);
+  if (!holder) return false;
+  if (pszExistingId) memcpy(pszExistingId, holder->record.szObjectId, sizeof holder->record.szObjectId);
+  *pRc = OS_RC_NAME_EXISTS;
+  return true;
+}
+
 extern "C" u16 ooCreateObject(u16 usVariant, u32 ulConvId, const char* pszType, const char* pszName,
                               const char* pszParentId, char* pszNewId, char* pszExistingId) {
   CallLine("ooCreateObject").num(usVariant).num(ulConvId).text(pszType).text(pszName).text(pszParentId)
       .out(pszNewId).out(pszExistingId);
-  static u32 created = 0;
-  ObjectAttributeRecord r = {};
-  snprintf(r.szObjectId, sizeof r.szObjectId, "DBLNEW%014lu", static_cast<unsigned long>(++created));
   u16 rc = 0;
-  if (answered("ooCreateObject", &rc)) return rc;
+  if (answered("ooCreateObject", &rc) || nameTaken(pszParentId, pszName, pszExistingId, &rc)) return rc;
+  ObjectAttributeRecord r = {};
+  strcpy(r.szObjectId, dbl::newObjectId("DBLNEW").c_str());
   if (pszName) strncpy(r.szName, pszName, sizeof r.szName - 1);
   if (pszType) strncpy(r.szType, pszType, sizeof r.szType - 1);
   odAddObject(&r, pszParentId);
@@ -216,25 +259,59 @@ extern "C" u16 ooCreateObject(u16 usVariant, u32 ulConvId, const char* pszType, 
   return 0;
 }
 
+// Without force, an object that others depend on is refused with their bits;
+// a deleted object leaves the fixture.
 extern "C" u16 ooDeleteObject(u16 usVariant, u32 ulConvId, const char* pszObjectId, u16 usForce, u32* pulDependants) {
   CallLine("ooDeleteObject").num(usVariant).num(ulConvId).text(pszObjectId).num(usForce).out(pulDependants);
   setOut(pulDependants, 0);
-  return scriptedOr("ooDeleteObject", 0);
+  u16 rc = 0;
+  if (answered("ooDeleteObject", &rc)) return rc;
+  const dbl::FixtureObject* o = dbl::findObject(pszObjectId);
+  if (o && o->dependants && !usForce) {
+    setOut(pulDependants, o->dependants);
+    return OS_RC_HAS_DEPENDANTS;
+  }
+  if (o) dbl::removeObject(pszObjectId);
+  return 0;
 }
 
+// Copies take the new name or the source's; a name the target holds is refused.
 extern "C" u16 ooCopyObject(u16 usVariant, u32 ulConvId, const char* pszObjectId, const char* pszTargetId,
                             const char* pszNewName, u16 usCopyData, char* pszNewId, char* pszExistingId) {
   CallLine("ooCopyObject").num(usVariant).num(ulConvId).text(pszObjectId).text(pszTargetId).text(pszNewName)
       .num(usCopyData).out(pszNewId).out(pszExistingId);
-  if (pszNewId) strcpy(pszNewId, "DBLCOPY0000000000001");
-  return scriptedOr("ooCopyObject", 0);
+  u16 rc = 0;
+  if (answered("ooCopyObject", &rc)) return rc;
+  const dbl::FixtureObject* source = dbl::findObject(pszObjectId);
+  if (!source) return OS_RC_OBJECT_ID_MISSING;
+  ObjectAttributeRecord copy = source->record;
+  if (pszNewName) {
+    memset(copy.szName, 0, sizeof copy.szName);
+    strncpy(copy.szName, pszNewName, sizeof copy.szName - 1);
+  }
+  if (nameTaken(pszTargetId, copy.szName, pszExistingId, &rc)) return rc;
+  strcpy(copy.szObjectId, dbl::newObjectId("DBLCOPY").c_str());
+  odAddObject(&copy, pszTargetId);
+  if (pszNewId) memcpy(pszNewId, copy.szObjectId, sizeof copy.szObjectId);
+  return 0;
 }
 
 extern "C" u16 ooMoveObject(u16 usVariant, u32 ulConvId, const char* pszObjectId, const char* pszTargetId,
                             const char* pszNewName, char* pszExistingId) {
   CallLine("ooMoveObject").num(usVariant).num(ulConvId).text(pszObjectId).text(pszTargetId).text(pszNewName)
       .out(pszExistingId);
-  return scriptedOr("ooMoveObject", 0);
+  u16 rc = 0;
+  if (answered("ooMoveObject", &rc)) return rc;
+  dbl::FixtureObject* o = dbl::findObject(pszObjectId);
+  if (!o) return OS_RC_OBJECT_ID_MISSING;
+  const char* name = pszNewName ? pszNewName : o->record.szName;
+  if (nameTaken(pszTargetId, name, pszExistingId, &rc)) return rc;
+  if (pszNewName) {
+    memset(o->record.szName, 0, sizeof o->record.szName);
+    strncpy(o->record.szName, pszNewName, sizeof o->record.szName - 1);
+  }
+  o->parentId = idText(pszTargetId);
+  return 0;
 }
 
 extern "C" u16 ooRtvSysDateTime(u32 ulConvId, char* pszDateTime) {

@@ -1,0 +1,237 @@
+// Create, copy and move with the duplicate-name loop, and the copy of an
+// object's texts and data onto a new object of another system.
+#define QRVN_MODULE "object_operations"
+#include "object_operations.h"
+
+#include <string.h>
+
+#include "conversation_list.h"
+#include "library_state.h"
+#include "messages.h"
+#include "qrvn/object_data.h"
+#include "qrvn/object_files.h"
+#include "qrvn/omhost_resources.h"
+#include "qrvn/qrvnosw.h"
+#include "qrvn/trace.h"
+#include "type_tables.h"
+
+namespace {
+
+constexpr u32 kNameMax = 50;
+
+// Copies a text of at most max characters into a buffer of max + 1.
+void copyText(char* target, const char* source, size_t max) {
+  const size_t n = source ? strnlen(source, max) : 0;
+  if (n) memcpy(target, source, n);
+  target[n] = 0;
+}
+
+// What the duplicate-name dialog proposes when no name was: the name of the
+// object being copied, read from its system.
+void nameOfSource(const char* sourceId, char* name) {
+  name[0] = 0;
+  if (!sourceId) return;
+  char buffer[51] = {};
+  u32 bytes = 0;
+  if (ooRtvObjectAttribute(1, maConversationAt(Conversations.usSource), sourceId, ATTR_NAME, sizeof buffer, &bytes,
+                           nullptr, buffer) == 0)
+    copyText(name, buffer, kNameMax);
+}
+
+// Runs the operation with the current name until it succeeds, fails or
+// the user gives up: a name that is taken asks the user for another name
+// or whether the object that holds it is to be replaced.
+template <class Operation>
+u32 duplicateNameLoop(HWND owner, const char* sourceId, const char* proposed, u32 caption, u32* shown, Operation op) {
+  char name[kNameMax + 1];
+  copyText(name, proposed, kNameMax);
+  bool hasName = proposed != nullptr;
+  for (;;) {
+    char existing[21] = {};
+    const u16 rc = op(hasName ? name : nullptr, existing);
+    if (rc == 0) return 1;
+    if (rc != OS_RC_NAME_EXISTS) {
+      maDisplayKDXMessage(HostModule, owner, MSG_STYLE_ERROR, proposed, caption, rc);
+      if (shown) *shown = 1;
+      return 0;
+    }
+    DuplicateNameRecord record = {};
+    record.ulReplaceAllowed = sourceId && strncmp(existing, sourceId, 20) == 0 ? 0 : 1;
+    if (hasName)
+      strcpy(record.szName, name);
+    else
+      nameOfSource(sourceId, record.szName);
+    if (!maCreateCxxxSDDuplicateName(&record, HostModule, CurrentConversation, owner)) return 0;
+    if (record.usAction == 0) {
+      copyText(name, record.szName, kNameMax);
+      hasName = true;
+      continue;
+    }
+    if (!maDeleteObject(0, owner, hasName ? name : record.szName, existing)) {
+      if (shown) *shown = 1;
+      return 0;
+    }
+  }
+}
+
+// Creates the source's kind of object in the target container of the
+// current conversation and copies its texts and data onto it.
+u32 createCopyOnTarget(const ObjectRecord* source, HWND owner, const char* sourceId, const char* name,
+                       const char* targetId, u32 caption, char* newId, u32* shown) {
+  const char* type = maTypeCode(source);
+  const u32 conv = CurrentConversation;
+  if (!duplicateNameLoop(owner, sourceId, name, caption, shown, [&](const char* n, char* existing) {
+        return ooCreateObject(1, conv, type, n, targetId, newId, existing);
+      }))
+    return 0;
+  // The copy is made once the object exists; a failure here was shown.
+  maSetPropInNewObject(owner, newId, source, 0, conv);
+  return 1;
+}
+
+// Runs an operation on the target's conversation and restores the
+// library's conversation afterwards.
+class OnTargetSystem {
+ public:
+  OnTargetSystem() : saved_(CurrentConversation) { CurrentConversation = maConversationAt(Conversations.usTarget); }
+  ~OnTargetSystem() { CurrentConversation = saved_; }
+  OnTargetSystem(const OnTargetSystem&) = delete;
+  OnTargetSystem& operator=(const OnTargetSystem&) = delete;
+
+ private:
+  u32 saved_;
+};
+
+}  // namespace
+
+const char* maTypeCode(const ObjectRecord* pRecord) {
+  const u16 row = pRecord && pRecord->usObjectTypeIndex < OBJECT_TYPE_ROWS ? pRecord->usObjectTypeIndex
+                                                                           : u16(TYPE_NOT_IN_TABLE);
+  return ObjectTypeTable[row].achCode;
+}
+
+extern "C" u32 maCreateObject(u32 ulSwitch, HWND hwndOwner, const char* pszTypeCode, const char* pszName,
+                              const char* pszParentId, u32 ulCaptionId, char* pszNewId, u32* pulMessageShown) {
+  QRVN_FUNCTION("MA", "maCreateObject");
+  const u32 saved = CurrentConversation;
+  if (ulSwitch) CurrentConversation = maConversationAt(Conversations.usTarget);
+  const u32 conv = CurrentConversation;
+  char newId[21] = {};
+  const u32 done = duplicateNameLoop(hwndOwner, nullptr, pszName, ulCaptionId, pulMessageShown,
+                                     [&](const char* n, char* existing) {
+                                       return ooCreateObject(1, conv, pszTypeCode, n, pszParentId, newId, existing);
+                                     });
+  CurrentConversation = saved;
+  if (pszNewId) memcpy(pszNewId, newId, sizeof newId);
+  return fn.ret(done);
+}
+
+extern "C" u32 maSetPropInNewObject(HWND hwndOwner, const char* pszNewId, const ObjectRecord* pSource, u32,
+                                    u32 ulTargetConvId) {
+  QRVN_FUNCTION("MA", "maSetPropInNewObject");
+  const struct {
+    u16 attribute;
+    const char* value;
+  } texts[] = {{ATTR_DESCRIPTION, pSource->pszDescription},
+               {ATTR_PATH_TEXT, pSource->pszPathText},
+               {ATTR_PC_FILE_PATH, pSource->pszPCFilePath},
+               {ATTR_TEXT, pSource->pszText}};
+  u16 rc = 0;
+  for (const auto& t : texts) {
+    if (!t.value || !t.value[0]) continue;
+    rc = ooSetObjectAttribute(1, ulTargetConvId, pszNewId, t.attribute, 0, t.value, nullptr);
+    if (rc) break;
+  }
+  if (!rc && pSource->pszRepositoryPath && pSource->pszRepositoryPath[0]) {
+    // The data file is copied as it stands: the new object's attributes,
+    // just set, are not to be replaced by the other system's paths.
+    char source[sizeof pSource->szRepositoryPath];
+    char target[21];
+    copyText(source, pSource->pszRepositoryPath, sizeof source - 1);
+    copyText(target, pszNewId, 20);
+    rc = obCopyObjectData(ulTargetConvId, DATA_LOC_PC_PATH, source, DATA_LOC_REPOSITORY, target,
+                          DATA_FORCE_KEEP_PC_PATH | 1);
+  }
+  if (rc) {
+    maDisplayKDXMessage(HostModule, hwndOwner, MSG_STYLE_ERROR, nullptr, STR_CAPTION_SAVE_SETTINGS, rc);
+    return fn.ret<u32>(0);
+  }
+  return fn.ret<u32>(1);
+}
+
+extern "C" u32 maCopyObject(const ObjectRecord* pSource, HWND hwndOwner, const char* pszSourceId, const char* pszName,
+                            const char* pszTargetId, u32 ulCaptionId, char* pszNewId, u32* pulMessageShown) {
+  QRVN_FUNCTION("MA", "maCopyObject");
+  char newId[21] = {};
+  u32 done = 0;
+  {
+    OnTargetSystem target;
+    const u32 conv = CurrentConversation;
+    if (maSameSystem())
+      done = duplicateNameLoop(hwndOwner, pszSourceId, pszName, ulCaptionId, pulMessageShown,
+                               [&](const char* n, char* existing) {
+                                 return ooCopyObject(1, conv, pszSourceId, pszTargetId, n, 1, newId, existing);
+                               });
+    else
+      done = createCopyOnTarget(pSource, hwndOwner, pszSourceId, pszName, pszTargetId, ulCaptionId, newId,
+                                pulMessageShown);
+  }
+  if (pszNewId) memcpy(pszNewId, newId, sizeof newId);
+  return fn.ret(done);
+}
+
+extern "C" u32 maMoveObject(const ObjectRecord* pSource, HWND hwndOwner, const char* pszSourceId, const char* pszName,
+                            const char* pszTargetId, u32 ulCaptionId, u32* pulMessageShown) {
+  QRVN_FUNCTION("MA", "maMoveObject");
+  OnTargetSystem target;
+  const u32 conv = CurrentConversation;
+  if (maSameSystem())
+    return fn.ret(duplicateNameLoop(hwndOwner, pszSourceId, pszName, ulCaptionId, pulMessageShown,
+                                    [&](const char* n, char* existing) {
+                                      return ooMoveObject(1, conv, pszSourceId, pszTargetId, n, existing);
+                                    }));
+  char newId[21] = {};
+  if (!createCopyOnTarget(pSource, hwndOwner, pszSourceId, pszName, pszTargetId, ulCaptionId, newId,
+                          pulMessageShown))
+    return fn.ret<u32>(0);
+  // The object exists on the target: it counts as moved whatever the
+  // deletion of the source answers.
+  CurrentConversation = maConversationAt(Conversations.usOrigin);
+  maDeleteObject(0, hwndOwner, pSource->pszName, pszSourceId);
+  return fn.ret<u32>(1);
+}
+
+ShadowOutcome maMakeShadow(u32 ulSwitch, HWND hwndOwner, const ObjectRecord* pObject, const char* pszContainerId,
+                           u32 ulCaptionId) {
+  QRVN_FUNCTION("MA", "maMakeShadow");
+  char newId[21] = {};
+  u32 shown = 0;
+  if (!maCreateObject(ulSwitch, hwndOwner, SHADOW_TYPE_CODE, nullptr, pszContainerId, ulCaptionId, newId, &shown))
+    return fn.ret(SHADOW_NOT_MADE);
+  const u32 conv = ulSwitch ? maConversationAt(Conversations.usTarget) : CurrentConversation;
+  const u16 rc = ooSetObjectAttribute(1, conv, newId, ATTR_SHADOW_TARGET, 0, pObject->pszObjectId, nullptr);
+  if (rc == 0) return fn.ret(SHADOW_MADE);
+  maDisplayKDXMessage(HostModule, hwndOwner, MSG_STYLE_ERROR, pObject->pszName, ulCaptionId, rc);
+  // A shadow that stands for nothing must not stay on the server.
+  u32 dependants = 0;
+  const u16 deleted = ooDeleteObject(1, conv, newId, 0, &dependants);
+  if (deleted) fn.value(1, "SHADOW_NOT_DELETED", deleted);
+  return fn.ret(SHADOW_TARGET_FAILED);
+}
+
+u32 maCopyItem(const ObjectRecord* pObject, HWND hwndOwner, const char* pszName, const char* pszTargetId,
+               u32 ulCaptionId) {
+  const bool shadow = (pObject->usFlags & OR_HAS_TARGET) != 0;
+  char newId[21];
+  u32 shown = 0;
+  return maCopyObject(pObject, hwndOwner, shadow ? pObject->pszShadowTargetId : pObject->pszObjectId,
+                      shadow ? nullptr : pszName, pszTargetId, ulCaptionId, newId, &shown);
+}
+
+u32 maMoveItem(const ObjectRecord* pObject, HWND hwndOwner, const char* pszName, const char* pszTargetId,
+               u32 ulCaptionId) {
+  const bool shadow = (pObject->usFlags & OR_HAS_TARGET) != 0;
+  u32 shown = 0;
+  return maMoveObject(pObject, hwndOwner, shadow ? pObject->pszShadowTargetId : pObject->pszObjectId,
+                      shadow ? nullptr : pszName, pszTargetId, ulCaptionId, &shown);
+}

@@ -1,0 +1,281 @@
+// The object operations and the drops (#19, #20) against the doubles: a
+// name that is taken, a deletion others depend on, shadows, keys and
+// copies across two systems.
+#include <gtest/gtest.h>
+
+#include "object_actions_fixture.h"
+#include "object_operations.h"
+#include "qrvn/omhost_resources.h"
+
+namespace {
+
+using mdwtest::kClip;
+using mdwtest::kFolderA;
+using mdwtest::kFolderB;
+using mdwtest::kFolderC;
+using mdwtest::kKey;
+using mdwtest::kOtherClip;
+using mdwtest::q;
+using mdwtest::record;
+using mdwtest::zeroFilled;
+using qrvnui::Match;
+
+struct DropTest : mdwtest::ObjectActionsTest {
+  ObjectAttributeRecord containers[2] = {};
+  std::vector<ObjectAttributeRecord> objects;
+  u32 convIds[2] = {7, 7};
+
+  // Drops the objects from the source onto the target with #19 (or #20).
+  u32 drop(const ObjectAttributeRecord& source, const ObjectAttributeRecord& target, bool move = false) {
+    containers[0] = source;
+    containers[1] = target;
+    DropDescriptor d = {containers, 0, objects.data(), static_cast<u32>(objects.size())};
+    auto fn = mdw.ordinal<MaDroppedObjectsFn>(move ? MDW_MOVE_DROPPED : MDW_COPY_DROPPED);
+    return fn(&d, host, convIds, owner.hwnd(), "Host");
+  }
+  std::string copyCall(const char* target, const char* name) const {
+    return std::string("ooCopyObject 1 7 ") + q(kClip) + " " + q(target) + " " + (name ? q(name) : "-") + " 1 out out";
+  }
+};
+
+TEST_F(DropTest, ReplacingTheHolderOfTheNameDeletesItAndCopiesAgain) {
+  objects = {clip};
+  script.expect(Match::window("Duplicate Name Clip - Host"))
+      .screenshot("duplicate_name")
+      .run("replace is offered", [](HWND w) {
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(w, CTL_DUPLICATE_REPLACE)));
+        EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(w, CTL_DUPLICATE_NEW_NAME));
+        EXPECT_EQ("The target container holds an object of this name already.",
+                  qrvnui::windowText(GetDlgItem(w, CTL_DUPLICATE_TEXT)));
+        EXPECT_TRUE(GetWindowLongPtrA(w, GWL_EXSTYLE) & WS_EX_CONTEXTHELP);
+      })
+      .click(CTL_DUPLICATE_REPLACE)
+      .click(CTL_DUPLICATE_OK);
+  EXPECT_EQ(1u, drop(folderA, folderB));
+  EXPECT_TRUE(script.finished());
+  EXPECT_EQ((std::vector<std::string>{copyCall(kFolderB, "Clip"),
+                                      std::string("ooDeleteObject 1 7 ") + q(kOtherClip) + " 0 out",
+                                      copyCall(kFolderB, "Clip")}),
+            callsOf({"ooCopyObject", "ooDeleteObject"}));
+  EXPECT_FALSE(zeroFilled(objects[0]));
+}
+
+TEST_F(DropTest, IntoItsOwnContainerReplaceIsDisabledAndKeepRetriesWithTheNewName) {
+  objects = {clip};
+  script.expect(Match::window("Duplicate Name Clip - Host"))
+      .run("replace is not offered",
+           [](HWND w) { EXPECT_FALSE(IsWindowEnabled(GetDlgItem(w, CTL_DUPLICATE_REPLACE))); })
+      .setText(CTL_DUPLICATE_NAME, "")
+      .click(CTL_DUPLICATE_OK)  // no name: beeps and stays
+      .run("still open", [](HWND w) { EXPECT_TRUE(IsWindow(w)); })
+      .setText(CTL_DUPLICATE_NAME, "Clip 2")
+      .click(CTL_DUPLICATE_OK);
+  EXPECT_EQ(1u, drop(folderA, folderA));
+  EXPECT_TRUE(script.finished());
+  EXPECT_EQ((std::vector<std::string>{copyCall(kFolderA, "Clip"), copyCall(kFolderA, "Clip 2")}),
+            callsOf({"ooCopyObject", "ooDeleteObject"}));
+}
+
+TEST_F(DropTest, TheDuplicateNameDialogsHelp) {
+  objects = {clip};
+  qrvnui::HelpCatcher::instance().clear();
+  script.expect(Match::window("Duplicate Name Clip - Host"))
+      .click(CTL_DUPLICATE_HELP)
+      .help(CTL_DUPLICATE_NAME_LABEL)
+      .run("not listed", [](HWND w) {
+        HELPINFO info = {sizeof info, HELPINFO_WINDOW, 9999, nullptr, 0, {0, 0}};
+        SendMessageA(w, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+      })
+      .click(CTL_DUPLICATE_CANCEL);
+  EXPECT_EQ(0u, drop(folderA, folderB));
+  EXPECT_TRUE(script.finished());
+  const std::vector<qrvnui::HelpCall>& calls = qrvnui::HelpCatcher::instance().calls();
+  ASSERT_EQ(3u, calls.size());
+  EXPECT_EQ(static_cast<unsigned>(HELP_CONTEXT), calls[0].command);
+  EXPECT_EQ(131332ul, calls[0].data);
+  EXPECT_EQ(static_cast<unsigned>(HELP_CONTEXTPOPUP), calls[1].command);
+  EXPECT_EQ(static_cast<unsigned long>(CTL_DUPLICATE_NAME_LABEL), calls[1].data);
+  EXPECT_EQ(0ul, calls[2].data);
+}
+
+TEST_F(DropTest, CancelGivesUpWithoutAMessageAndLeavesTheEarlierResult) {
+  objects = {record("QRVNCLIP000000000009", "Unique", "UMDA    "), clip};
+  objsvc.add(objects[0], kFolderA);
+  script.expect(Match::window("Duplicate Name Clip - Host")).click(CTL_DUPLICATE_CANCEL);
+  EXPECT_EQ(1u, drop(folderA, folderB)) << "the first object was copied";
+  EXPECT_TRUE(script.finished());
+  EXPECT_FALSE(zeroFilled(objects[0]));
+  EXPECT_TRUE(zeroFilled(objects[1]));
+  EXPECT_EQ(2u, objsvc.count("ooCopyObject"));
+}
+
+TEST_F(DropTest, AShadowFromAFolderCopiesTheObjectItStandsForWithoutAName) {
+  objects = {mdwtest::shadowOf("QRVNSHAD000000000001", kClip)};
+  EXPECT_EQ(1u, drop(folderA, folderC));
+  EXPECT_EQ((std::vector<std::string>{copyCall(kFolderC, nullptr)}), callsOf({"ooCopyObject"}));
+}
+
+TEST_F(DropTest, AShadowsTargetWhoseNameIsTakenIsProposedUnderItsOwnName) {
+  objects = {mdwtest::shadowOf("QRVNSHAD000000000001", kClip)};
+  script.expect(Match::window("Duplicate Name Clip - Host"))
+      .run("the target's name", [](HWND w) { EXPECT_EQ("Clip", qrvnui::windowText(GetDlgItem(w, CTL_DUPLICATE_NAME))); })
+      .click(CTL_DUPLICATE_CANCEL);
+  EXPECT_EQ(0u, drop(folderA, folderB));
+  EXPECT_TRUE(script.finished());
+  EXPECT_EQ(1u, objsvc.calls("ooRtvObjectAttribute").size());
+  EXPECT_EQ(std::string("1 7 ") + q(kClip) + " 15 51 out - out", objsvc.calls("ooRtvObjectAttribute")[0]);
+}
+
+TEST_F(DropTest, ObjectsFromASearchContainerBecomeShadowsOnTheTargetsSystem) {
+  convIds[1] = 8;
+  for (unsigned i = 1; i <= 3; ++i) objects.push_back(record(mdwtest::numberedId("QRVNFOUND", i).c_str(), "Found", "UMDV    "));
+  EXPECT_EQ(1u, drop(search, folderB));
+  std::vector<std::string> expected;
+  for (unsigned i = 1; i <= 3; ++i) {
+    const std::string shadow = mdwtest::numberedId("DBLNEW", i);
+    expected.push_back(std::string("ooCreateObject 1 8 ") + q("US      ") + " - " + q(kFolderB) + " out out");
+    expected.push_back("ooSetObjectAttribute 1 8 " + q(shadow) + " 6 0 " + q(mdwtest::numberedId("QRVNFOUND", i)) +
+                       " -");
+  }
+  EXPECT_EQ(expected, callsOf({"ooCreateObject", "ooSetObjectAttribute", "ooCopyObject"}));
+}
+
+TEST_F(DropTest, AShadowWhoseTargetCannotBeSetIsDeletedAgainAndStopsTheDrop) {
+  for (unsigned i = 1; i <= 2; ++i) objects.push_back(record(mdwtest::numberedId("QRVNFOUND", i).c_str(), "Found", "UMDV    "));
+  objsvc.script("ooSetObjectAttribute", 1, 0x8616);
+  script.expect(Match::messageBox("Found - Copy", "The object was not found. (34326)")).answer(IDOK);
+  EXPECT_EQ(0u, drop(search, folderB));
+  EXPECT_TRUE(script.finished());
+  EXPECT_EQ(1u, objsvc.count("ooCreateObject"));
+  EXPECT_EQ((std::vector<std::string>{"1 7 " + q(mdwtest::numberedId("DBLNEW", 1)) + " 0 out"}),
+            objsvc.calls("ooDeleteObject"));
+  EXPECT_FALSE(zeroFilled(objects[0]) || zeroFilled(objects[1])) << "a stopped drop zero-fills nothing";
+}
+
+TEST_F(DropTest, ADropOntoAKeyAddsMembersAndCopiesNothing) {
+  convIds[1] = 8;
+  for (unsigned i = 1; i <= 3; ++i) objects.push_back(record(mdwtest::numberedId("QRVNCLIPX", i).c_str(), "Clip", "UMDV    "));
+  EXPECT_EQ(1u, drop(folderA, key));
+  std::vector<std::string> expected;
+  for (unsigned i = 1; i <= 3; ++i) expected.push_back("1 8 " + q(kKey) + " 5 1 " + q(mdwtest::numberedId("QRVNCLIPX", i)) + " -");
+  EXPECT_EQ(expected, objsvc.calls("ooSetObjectAttribute"));
+  EXPECT_EQ(0u, objsvc.count("ooCopyObject") + objsvc.count("ooCreateObject"));
+}
+
+TEST_F(DropTest, AKeyAddFailingAtTheSecondObjectStopsAndZeroFillsNothing) {
+  for (unsigned i = 1; i <= 3; ++i) objects.push_back(record(mdwtest::numberedId("QRVNCLIPX", i).c_str(), "Clip", "UMDV    "));
+  objects[1].szName[4] = '2';
+  objsvc.script("ooSetObjectAttribute", 2, 0x8616);
+  script.expect(Match::messageBox("Clip2 - Copy", "The object was not found. (34326)")).answer(IDOK);
+  EXPECT_EQ(1u, drop(folderA, key));
+  EXPECT_TRUE(script.finished());
+  EXPECT_EQ(2u, objsvc.count("ooSetObjectAttribute"));
+  for (const ObjectAttributeRecord& r : objects) EXPECT_FALSE(zeroFilled(r));
+}
+
+TEST_F(DropTest, AFailedCopyComesBackZeroFilled) {
+  objects = {clip, record("QRVNCLIP000000000009", "Unique", "UMDA    ")};
+  objsvc.add(objects[1], kFolderA);
+  objsvc.script("ooCopyObject", 1, 0x8616);
+  script.expect(Match::messageBox("Clip - Copy", "The object was not found. (34326)")).answer(IDOK);
+  EXPECT_EQ(1u, drop(folderA, folderC));
+  EXPECT_TRUE(script.finished());
+  EXPECT_TRUE(zeroFilled(objects[0]));
+  EXPECT_FALSE(zeroFilled(objects[1]));
+}
+
+TEST_F(DropTest, ACopyAcrossSystemsCreatesTheObjectAndCarriesItsTextsAndData) {
+  convIds[1] = 8;
+  objects = {clip};
+  EXPECT_EQ(1u, drop(folderA, folderC));
+  const std::string made = q(mdwtest::numberedId("DBLNEW", 1));
+  EXPECT_EQ((std::vector<std::string>{
+                std::string("ooCreateObject 1 8 ") + q("UMDV    ") + " " + q("Clip") + " " + q(kFolderC) + " out out",
+                "ooSetObjectAttribute 1 8 " + made + " 11 0 " + q("Opening scene") + " -",
+                "ooSetObjectAttribute 1 8 " + made + " 8 0 " + q("Shelf 4") + " -",
+                "ooSetObjectAttribute 1 8 " + made + " 7 0 " + q("C:\\MEDIA\\clip.avi") + " -",
+                "ooSetObjectAttribute 1 8 " + made + " 9 0 " + q("PAL") + " -",
+                "obCopyObjectData 8 2 " + q("H:\\REPO\\CLIP1.AVI") + " 3 " + made + " 32769"}),
+            callsOf({"ooCreateObject", "ooSetObjectAttribute", "obCopyObjectData", "ooCopyObject", "ooDeleteObject"}));
+}
+
+TEST_F(DropTest, AMoveAcrossSystemsDeletesTheSourceOnItsSystemAndCountsEvenWhenThatFails) {
+  for (u32 rc : {0u, 0x8616u}) {
+    SCOPED_TRACE(rc);
+    objsvc.reset();
+    populate();
+    convIds[1] = 8;
+    objects = {clip};
+    qrvnui::UiScript answers;
+    if (rc) {
+      objsvc.script("ooDeleteObject", 1, rc);
+      answers.expect(Match::messageBox("Clip - Delete", "The object was not found. (34326)")).answer(IDOK);
+    }
+    EXPECT_EQ(1u, drop(folderA, folderC, true));
+    EXPECT_TRUE(answers.finished());
+    EXPECT_EQ(1u, objsvc.count("ooCreateObject"));
+    EXPECT_EQ((std::vector<std::string>{"1 7 " + q(kClip) + " 0 out"}), objsvc.calls("ooDeleteObject"));
+    EXPECT_EQ(0u, objsvc.count("ooMoveObject"));
+    EXPECT_FALSE(zeroFilled(objects[0]));
+  }
+}
+
+// What the README says the library does not do: the object a shadow stands
+// for is not read from its own system before it is made on another one.
+TEST_F(DropTest, AShadowCopiedAcrossSystemsIsAskedWithTheShadowsEmptyTypeAndNoName) {
+  convIds[1] = 8;
+  objects = {mdwtest::shadowOf("QRVNSHAD000000000001", kClip)};
+  objsvc.script("ooCreateObject", 1, 0x860E);
+  script.expect(Match::messageBox("Object Management - Copy", "The object type is not valid. (34318)")).answer(IDOK);
+  EXPECT_EQ(0u, drop(folderA, folderC));
+  EXPECT_TRUE(script.finished());
+  EXPECT_EQ((std::vector<std::string>{std::string("1 8 ") + q("") + " - " + q(kFolderC) + " out out"}),
+            objsvc.calls("ooCreateObject"));
+}
+
+TEST_F(DropTest, AMoveOnOneSystemMovesTheObjectItselfOrTheTargetOfAShadow) {
+  constexpr const char* kTake = "QRVNTAKE000000000001";
+  objsvc.add(record(kTake, "Take", "UMDV    "), kFolderB);
+  objects = {clip, mdwtest::shadowOf("QRVNSHAD000000000001", kTake)};
+  EXPECT_EQ(1u, drop(folderA, folderC, true));
+  EXPECT_EQ((std::vector<std::string>{std::string("1 7 ") + q(kClip) + " " + q(kFolderC) + " " + q("Clip") + " out",
+                                      std::string("1 7 ") + q(kTake) + " " + q(kFolderC) + " - out"}),
+            objsvc.calls("ooMoveObject"));
+}
+
+// Deleting an object that others depend on.
+struct DeleteTest : mdwtest::ObjectActionsTest {};
+
+TEST_F(DeleteTest, DependantsAreNamedInTheQuestionAndOnlyYesDeletesWithForce) {
+  for (int answer : {IDYES, IDNO}) {
+    SCOPED_TRACE(answer);
+    objsvc.reset();
+    populate();
+    MDW_FN(mdw, mtSetLibraryState)(host, 7, "Host", 1);
+    objsvc.setDependants(kClip, 5);
+    script.expect(Match::messageBox("Clip - Delete",
+                                    "Other objects refer to this object:\n\nShadow\nSequence\n\nDelete it anyway?"))
+        .run("a question", [](HWND box) {
+          EXPECT_NE(nullptr, GetDlgItem(box, IDYES));
+          EXPECT_NE(nullptr, GetDlgItem(box, IDNO));
+        })
+        .screenshot(answer == IDYES ? "dependants_question" : "dependants_question_no")
+        .answer(answer);
+    EXPECT_EQ(answer == IDYES ? 1u : 0u, MDW_FN(mdw, maDeleteObject)(0, owner.hwnd(), "Clip", kClip));
+    EXPECT_TRUE(script.finished());
+    std::vector<std::string> expected = {"1 7 " + q(kClip) + " 0 out"};
+    if (answer == IDYES) expected.push_back("1 7 " + q(kClip) + " 1 out");
+    EXPECT_EQ(expected, objsvc.calls("ooDeleteObject"));
+  }
+}
+
+TEST_F(DeleteTest, AKeyMemberIsRemovedThroughAttributeFive) {
+  EXPECT_EQ(1u, MDW_FN(mdw, maDeleteKeyMember)(owner.hwnd(), kClip, kKey));
+  EXPECT_EQ((std::vector<std::string>{"1 7 " + q(kKey) + " 5 3 " + q(kClip) + " -"}), objsvc.calls("ooSetObjectAttribute"));
+  objsvc.script("ooSetObjectAttribute", 0, 0x8616);
+  script.expect(Match::messageBox("Object Management - Remove from Key", "The object was not found. (34326)")).answer(IDOK);
+  EXPECT_EQ(0u, MDW_FN(mdw, maDeleteKeyMember)(owner.hwnd(), kClip, kKey));
+  EXPECT_TRUE(script.finished());
+}
+
+}  // namespace
