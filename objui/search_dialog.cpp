@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "byte_stream_kinds.h"
 #include "criteria_editor.h"
 #include "criteria_list.h"
 #include "dialog_frame.h"

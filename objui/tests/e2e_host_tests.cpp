@@ -273,6 +273,7 @@ TEST_F(HostTest, ADeletionThatAShadowAKeyAndASequenceDependOnIsDoneOnYes) {
   EXPECT_TRUE(script.finished());
   EXPECT_EQ(nullptr, listed(conv(), kStudioId).find(kHeldId));
   EXPECT_EQ(nullptr, listed(conv(), kStudioKeyId, true).find(kHeldId));
+}
 
 // The records of the clips folder's objects, and the folder's own.
 std::vector<ObjectAttributeRecord> clipsFolder(u32 conv, ObjectAttributeRecord* folder) {

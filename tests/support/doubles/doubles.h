@@ -77,6 +77,7 @@ class ObjsvcDouble : public DoubleControl {
   }
   void addDevice(const char* name, u32 type, char flag) const {
     call<void (*)(const char*, u32, char)>("odAddDevice")(name, type, flag);
+  }
   // Deletions of the object without force are refused with these bits.
   void setDependants(const char* id, u32 bits) const {
     call<void (*)(const char*, u32)>("odSetDependants")(id, bits);
