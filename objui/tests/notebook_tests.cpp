@@ -252,8 +252,11 @@ TEST_F(NotebookTest, AThumbnailMadeAndRemovedBeforeApplySendsNothing) {
       SendDlgItemMessageA(p, CTL_THUMB_FROM_OBJECT, BM_CLICK, 0, 0);
       EXPECT_TRUE(IsWindowVisible(GetDlgItem(p, CTL_THUMB_PICTURE)));
       EXPECT_TRUE(IsWindowEnabled(GetDlgItem(p, CTL_THUMB_REMOVE)));
-      EXPECT_EQ(SS_BITMAP | SS_CENTERIMAGE,
-                GetWindowLongPtrA(GetDlgItem(p, CTL_THUMB_PICTURE), GWL_STYLE) & (SS_TYPEMASK | SS_CENTERIMAGE));
+      // A centred bitmap that keeps the template's other styles.
+      const LONG_PTR style = GetWindowLongPtrA(GetDlgItem(p, CTL_THUMB_PICTURE), GWL_STYLE);
+      EXPECT_EQ(SS_BITMAP | SS_CENTERIMAGE, style & (SS_TYPEMASK | SS_CENTERIMAGE));
+      EXPECT_TRUE(style & SS_SUNKEN);
+      EXPECT_TRUE(style & WS_CHILD);
     });
     if (!remove) step.screenshot("notebook_thumbnail");
     if (remove) step.run("remove", [](HWND sheet) { SendDlgItemMessageA(page(sheet), CTL_THUMB_REMOVE, BM_CLICK, 0, 0); });
