@@ -6,7 +6,13 @@
 #include "qrvn/objsvc_rc.h"
 #include "qrvn/trace.h"
 
-GrowingResult maGrowingRead(u32 ulInitialSize, u32 ulExtra, u32 ulValueSize, const GrowingCall& call) {
+extern "C" void* maCheckedRealloc(void* p, size_t size) {
+  if (size == 0 || size >= 65536) return nullptr;
+  return realloc(p, size);
+}
+
+GrowingResult maGrowingRead(u32 ulInitialSize, u32 ulExtra, u32 ulValueSize, const GrowingCall& call,
+                            GrowFn pfnGrow) {
   QRVN_FUNCTION("MA", "maGrowingRead");
   GrowingResult r;
   r.ulLength = ulInitialSize;
@@ -35,7 +41,7 @@ GrowingResult maGrowingRead(u32 ulInitialSize, u32 ulExtra, u32 ulValueSize, con
       r.usRc = OS_RC_BAD_FORMAT;
       return r;
     }
-    void* grown = realloc(r.pBuffer, needed + ulExtra);
+    void* grown = pfnGrow(r.pBuffer, needed + ulExtra);
     if (!grown) {
       // A failed growth leaves nothing behind: the old buffer is freed.
       free(r.pBuffer);

@@ -12,6 +12,9 @@ extern "C" {
 // A bitmap for the window's display from a thumbnail block of ulLength
 // bytes, or null when the block is not a complete thumbnail within them.
 HBITMAP maCreateThumbnailFromBytes(HWND hwnd, const void* pBlock, u32 ulLength);
+// The bytes of a thumbnail block: its header, its colour table (none above
+// 8 bits per pixel) and its image (computed when the header says 0).
+u32 maThumbnailLength(const void* pBlock);
 
 #ifdef __cplusplus
 }

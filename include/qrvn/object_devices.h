@@ -4,6 +4,19 @@
 
 #pragma pack(push, 1)
 
+// Attribute 20 of a device object: a time format code with a start and an
+// end time, each blank-padded.
+struct DeviceTimeFormat {
+  char chFormat;  // '0' to '5'; NUL when no format is set
+  char achStart[12];
+  char achEnd[12];
+  char chNul;
+};
+QRVN_LAYOUT(DeviceTimeFormat, 26);
+QRVN_AT(DeviceTimeFormat, achStart, 1);
+QRVN_AT(DeviceTimeFormat, achEnd, 13);
+QRVN_AT(DeviceTimeFormat, chNul, 25);
+
 struct DeviceRow {
   char achDevice[36];  // 16-character head, then the rest without its end blanks
   char chNul;

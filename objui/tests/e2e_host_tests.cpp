@@ -8,6 +8,8 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "mdw_library.h"
 #include "object_record.h"
 #include "qrvn/comm_rc.h"
+#include "qrvn/omhost_resources.h"
 #include "qrvn/qrvncsw.h"
 #include "simserver_control.h"
 #include "stop_system.h"
@@ -36,6 +39,9 @@ constexpr char kStudioClipId[] = "QRVNSTCL000000000001";
 constexpr char kTakesClipId[] = "QRVNTKCL000000000001";
 constexpr char kHeldId[] = "QRVNHELD000000000001";
 constexpr char kStudioKeyId[] = "QRVNSTKY000000000001";
+
+constexpr char kClipsId[] = "QRVNCLPF000000000001";
+constexpr char kClipVideoId[] = "QRVNCLPV000000000001";
 
 // One start for the program, as a host makes it, and the system stopped
 // through the manager at its end.
@@ -121,7 +127,7 @@ TEST_F(HostTest, TheRootHoldsTheFixturesObjectsOfEveryKind) {
   ObjectAttributeRecord* records = nullptr;
   ASSERT_EQ(1u, exported<decltype(&maGetContainerObjects)>(MDW_GET_CONTAINER_OBJECTS)(conv(), kRootId, &count,
                                                                                        &records));
-  ASSERT_EQ(7u, count);
+  ASSERT_EQ(8u, count);
   auto setAttributes = MDW_FN(*HostSession::mdw, maSetObjectAttributes);
   bool shadow = false, device = false;
   for (u32 i = 0; i < count; ++i) {
@@ -267,6 +273,126 @@ TEST_F(HostTest, ADeletionThatAShadowAKeyAndASequenceDependOnIsDoneOnYes) {
   EXPECT_TRUE(script.finished());
   EXPECT_EQ(nullptr, listed(conv(), kStudioId).find(kHeldId));
   EXPECT_EQ(nullptr, listed(conv(), kStudioKeyId, true).find(kHeldId));
+}
+
+// The records of the clips folder's objects, and the folder's own.
+std::vector<ObjectAttributeRecord> clipsFolder(u32 conv, ObjectAttributeRecord* folder) {
+  u32 count = 0;
+  ObjectAttributeRecord* records = nullptr;
+  EXPECT_EQ(1u, HostSession::mdw->ordinal<decltype(&maGetContainerObjects)>(MDW_GET_CONTAINER_OBJECTS)(
+                    conv, kClipsId, &count, &records));
+  std::vector<ObjectAttributeRecord> out(records, records + count);
+  free(records);
+  if (folder) {
+    EXPECT_EQ(1u, HostSession::mdw->ordinal<decltype(&maGetContainerObjects)>(MDW_GET_CONTAINER_OBJECTS)(
+                      conv, kRootId, &count, &records));
+    for (u32 i = 0; i < count; ++i)
+      if (!strcmp(records[i].szObjectId, kClipsId)) *folder = records[i];
+    free(records);
+  }
+  return out;
+}
+
+std::vector<std::string> foundNames(const ActionDialogRequest& request) {
+  std::vector<std::string> names;
+  for (u32 i = 0; i < request.ulObjectCount; ++i) names.push_back(request.pObjects[i].szName);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(HostTest, TheSearchDialogFindsByNameDateAndAContainerTermBelowAFolder) {
+  ObjectAttributeRecord folder = {};
+  clipsFolder(conv(), &folder);
+  ASSERT_STREQ(kClipsId, folder.szObjectId);
+  auto search = exported<MaActionDialogFn>(MDW_SEARCH);
+  constexpr int kName = 0, kCreated = 4, kContainerId = 13, kContains = 1;
+  struct Case {
+    const char* what;
+    std::function<void(qrvnui::Step&)> criteria;
+    std::vector<std::string> found;
+  };
+  const Case cases[] = {
+      {"names containing CLIP",
+       [](qrvnui::Step& s) {
+         s.select(CTL_SEARCH_FIELD, kName).select(CTL_SEARCH_OPERATOR, kContains).setText(CTL_SEARCH_VALUE, "CLIP");
+         s.click(CTL_SEARCH_AND);
+       },
+       {"CLIP 1 video", "CLIP 2 audio", "Old clip 3"}},
+      {"and created on 7 January 2026",
+       [](qrvnui::Step& s) {
+         s.select(CTL_SEARCH_FIELD, kName).select(CTL_SEARCH_OPERATOR, kContains).setText(CTL_SEARCH_VALUE, "CLIP");
+         s.click(CTL_SEARCH_AND).select(CTL_SEARCH_FIELD, kCreated).run("the date", [](HWND dlg) {
+           // Month, day and year, in that order.
+           SetScrollPos(GetDlgItem(dlg, CTL_DATE_SPIN_1), SB_CTL, 1, FALSE);
+           SetScrollPos(GetDlgItem(dlg, CTL_DATE_SPIN_2), SB_CTL, 7, FALSE);
+           SetScrollPos(GetDlgItem(dlg, CTL_DATE_SPIN_3), SB_CTL, 2026, FALSE);
+         });
+         s.click(CTL_SEARCH_AND);
+       },
+       {"CLIP 1 video"}},
+      {"a term on the container id",
+       [](qrvnui::Step& s) {
+         s.select(CTL_SEARCH_FIELD, kContainerId).select(CTL_SEARCH_OPERATOR, kContains).setText(CTL_SEARCH_VALUE, "Q");
+         s.click(CTL_SEARCH_AND);
+       },
+       {}},
+  };
+  SetEnvironmentVariableA("QRVN_DATE_ORDER", "0");
+  for (const Case& c : cases) {
+    ActionDialogRequest request = {&folder, 0, nullptr, 0};
+    qrvnui::Step& step = script.expect(Match::window("Search - Host"));
+    c.criteria(step);
+    step.click(CTL_SEARCH_SCOPE_BELOW).click(CTL_SEARCH_SEARCH);
+    EXPECT_EQ(1u, search(&request, HostSession::host, conv(), HostSession::owner->hwnd(), "Host")) << c.what;
+    EXPECT_EQ(c.found, foundNames(request)) << c.what;
+    free(request.pObjects);
+  }
+  SetEnvironmentVariableA("QRVN_DATE_ORDER", nullptr);
+  EXPECT_TRUE(script.finished());
+}
+
+TEST_F(HostTest, TheMaintenanceDialogCopiesTheRepositoryFileToThePcAndDeletesTheCopy) {
+  ObjectAttributeRecord clip = {};
+  for (const ObjectAttributeRecord& r : clipsFolder(conv(), nullptr))
+    if (!strcmp(r.szObjectId, kClipVideoId)) clip = r;
+  ASSERT_STREQ(kClipVideoId, clip.szObjectId);
+  ASSERT_EQ(0, clip.szPCFilePath[0]) << "the clip has no PC file yet";
+  const std::string copy = qrvntest::programDir() + "..\\logs\\objui_e2e_clip1.avi";
+  DeleteFileA(copy.c_str());
+  ActionDialogRequest request = {nullptr, 0, &clip, 1};
+  const char* title = "Byte Stream of CLIP 1 video - Host";
+  qrvnui::Step& step = script.expect(Match::window(title));
+  step.run("lists", [](HWND dlg) {
+    EXPECT_EQ(3, SendDlgItemMessageA(dlg, CTL_MAINT_SOURCES, LB_GETCOUNT, 0, 0)) << "repository, optical, PC file";
+    EXPECT_EQ(1, SendDlgItemMessageA(dlg, CTL_MAINT_SOURCES, LB_GETITEMDATA, 0, 0)) << "the repository row";
+    EXPECT_EQ(4, SendDlgItemMessageA(dlg, CTL_MAINT_SOURCES, LB_GETITEMDATA, 1, 0)) << "the optical row";
+  });
+  // A stage name that climbs out of the stage directory.
+  step.select(CTL_MAINT_SOURCES, 0).select(CTL_MAINT_TARGETS, 2).setText(CTL_MAINT_PATH, "..\\x.avi");
+  step.select(CTL_MAINT_TARGETS, 3).click(CTL_MAINT_COPY);
+  script.expect(Match::messageBox("CLIP 1 video - Copy Byte Stream", "The target is not valid. (1545)")).answer(IDOK);
+  qrvnui::Step& copyStep = script.expect(Match::window(title));
+  copyStep.select(CTL_MAINT_SOURCES, 0).select(CTL_MAINT_TARGETS, 2).setText(CTL_MAINT_PATH, copy);
+  copyStep.click(CTL_MAINT_COPY).run("copied", [&copy](HWND dlg) {
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(copy.c_str())) << copy;
+    // The repository comes first, as the search path is by default.
+    char second[300] = {};
+    SendDlgItemMessageA(dlg, CTL_MAINT_SOURCES, LB_GETTEXT, 1, reinterpret_cast<LPARAM>(second));
+    // Listed in the object services' form of the path.
+    const std::string name = "\\objui_e2e_clip1.avi";
+    const std::string listed = second;
+    EXPECT_TRUE(listed.size() > name.size() && !_stricmp(listed.c_str() + listed.size() - name.size(), name.c_str()))
+        << "the copy is found: " << listed;
+  });
+  copyStep.select(CTL_MAINT_SOURCES, 1).click(CTL_MAINT_DELETE).run("deleted", [copy](HWND) {
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(copy.c_str()));
+  });
+  copyStep.click(CTL_MAINT_CLOSE);
+  EXPECT_EQ(1u, exported<MaActionDialogFn>(MDW_MAINTENANCE)(&request, HostSession::host, conv(),
+                                                            HostSession::owner->hwnd(), "Host"));
+  EXPECT_TRUE(script.finished());
+  for (const char* stray : {"x.avi", "..\\x.avi"})
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((qrvntest::programDir() + stray).c_str())) << stray;
 }
 
 // Last: the end releases the conversation.

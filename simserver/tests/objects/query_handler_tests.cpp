@@ -123,6 +123,11 @@ TEST_F(QueryTest, CriteriaWithAndOrAndTheChildFlag) {
       {"created on a date", kRoot, "1", {{13, 0, "20260105", 2}}, {kFolder, kClip, kImage}},
       {"created after a date", kRoot, "1", {{13, 4, "20260106", 2}}, {sub, clip2}},
       {"root, no children", kRoot, "0", {{1, 0, "UGC", 2}}, {kFolder}},
+      // Attributes 21 and 22 hold no value here: their terms are taken and
+      // met by nothing but a negative operator.
+      {"attribute 21", kFolder, "1", {{21, 9, "QRVN", 2}}, {}},
+      {"attribute 22 or a type", kFolder, "1", {{22, 0, "SEQ", 1}, {1, 0, "UMDA", 2}}, {kClip, clip2}},
+      {"not attribute 21", kFolder, "0", {{21, 8, "QRVN", 2}}, {kClip, kImage, sub}},
   };
   for (const Case& c : cases) {
     Answer a = call(19, criteria(c.container, c.children, c.terms));

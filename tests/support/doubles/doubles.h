@@ -11,6 +11,7 @@
 
 #include "qrvn/layout.h"
 #include "qrvn/object_attributes.h"
+#include "qrvn/object_files.h"
 
 namespace qrvntest {
 
@@ -64,6 +65,18 @@ class ObjsvcDouble : public DoubleControl {
   }
   void addKeyMember(const char* keyId, const char* memberId) const {
     call<void (*)(const char*, const char*)>("odAddKeyMember")(keyId, memberId);
+  }
+  void setFoundFiles(const std::vector<ResolvedFileEntry>& files) const {
+    call<void (*)(const ResolvedFileEntry*, u32)>("odSetFoundFiles")(files.data(), static_cast<u32>(files.size()));
+  }
+  void addValue(const char* id, u16 attribute, const char* value) const {
+    call<void (*)(const char*, u16, const char*)>("odAddValue")(id, attribute, value);
+  }
+  void setThumbnail(const void* bytes, u32 length) const {
+    call<void (*)(const void*, u32)>("odSetThumbnail")(bytes, length);
+  }
+  void addDevice(const char* name, u32 type, char flag) const {
+    call<void (*)(const char*, u32, char)>("odAddDevice")(name, type, flag);
   }
   // Deletions of the object without force are refused with these bits.
   void setDependants(const char* id, u32 bits) const {

@@ -39,6 +39,21 @@ std::vector<const FixtureObject*> objectsBelow(const std::string& containerId, b
   return found;
 }
 
+std::vector<ResolvedFileEntry>& foundFiles() {
+  static std::vector<ResolvedFileEntry> files;
+  return files;
+}
+
+std::vector<FixtureDevice>& fixtureDevices() {
+  static std::vector<FixtureDevice> devices;
+  return devices;
+}
+
+std::vector<uint8_t>& storedThumbnail() {
+  static std::vector<uint8_t> bytes;
+  return bytes;
+}
+
 FixtureObject* findByName(const std::string& containerId, const char* pszName) {
   if (!pszName || !pszName[0]) return nullptr;
   for (FixtureObject& o : fixtureObjects())
@@ -77,6 +92,9 @@ uint32_t dbl::toldCount(uint32_t count) { return count + g_overstated; }
 
 extern "C" void odReset(void) {
   dbl::fixtureObjects().clear();
+  dbl::foundFiles().clear();
+  dbl::storedThumbnail().clear();
+  dbl::fixtureDevices().clear();
   g_overstated = 0;
   g_made = 0;
 }
@@ -99,6 +117,23 @@ extern "C" void odSetCriteria(const char* pszId, const void* pBytes, uint32_t ul
 
 extern "C" void odAddKeyMember(const char* pszKeyId, const char* pszMemberId) {
   if (dbl::FixtureObject* o = dbl::findObject(pszKeyId)) o->members.push_back(pszMemberId);
+}
+
+extern "C" void odSetFoundFiles(const ResolvedFileEntry* pEntries, uint32_t ulCount) {
+  dbl::foundFiles().assign(pEntries, pEntries + ulCount);
+}
+
+extern "C" void odAddValue(const char* pszId, uint16_t usAttribute, const char* pszValue) {
+  if (dbl::FixtureObject* o = dbl::findObject(pszId)) o->values[usAttribute].push_back(pszValue);
+}
+
+extern "C" void odSetThumbnail(const void* pBytes, uint32_t ulLength) {
+  const auto* p = static_cast<const uint8_t*>(pBytes);
+  dbl::storedThumbnail().assign(p, p + ulLength);
+}
+
+extern "C" void odAddDevice(const char* pszName, uint32_t ulType, char chFlag) {
+  dbl::fixtureDevices().push_back({pszName, ulType, chFlag});
 }
 
 extern "C" void odAddSequenceMember(const char* pszSequenceId, const char* pszMemberId) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "qrvn/object_attributes.h"
+#include "qrvn/object_files.h"
 
 namespace dbl {
 
@@ -18,6 +19,7 @@ struct FixtureObject {
   std::vector<std::string> sequence;      // attribute 1901 of a sequence
   std::map<uint16_t, uint16_t> refusals;  // attributes answered with a code
   std::map<uint16_t, std::string> texts;  // other attributes set
+  std::map<uint16_t, std::vector<std::string>> values;  // attributes 2 and 10, 51 bytes each
   uint32_t dependants = 0;                // what refuses a deletion without force
 };
 
@@ -25,6 +27,18 @@ struct FixtureObject {
 std::vector<FixtureObject>& fixtureObjects();
 FixtureObject* findObject(const char* pszId);
 const FixtureObject* rootObject();
+// The places where obResolveFilename finds the data file, whatever it is
+// asked for.
+std::vector<ResolvedFileEntry>& foundFiles();
+// The server's devices that ooQryDevices lists.
+struct FixtureDevice {
+  std::string name;
+  uint32_t type;
+  char flag;
+};
+std::vector<FixtureDevice>& fixtureDevices();
+// What ogRtvThumbnail delivers (empty: no thumbnail).
+std::vector<uint8_t>& storedThumbnail();
 // The children of a container, in order; with the flag, all below it.
 std::vector<const FixtureObject*> objectsBelow(const std::string& containerId, bool allLevels);
 // The object of that name in the container, or null.
@@ -40,6 +54,10 @@ std::string newObjectId(const char* pszPrefix);
 //   odAddObject(record, parent id)        an object; without a parent the root
 //   odSetCriteria(id, bytes, length)      its stored attribute 1903
 //   odAddKeyMember(key id, member id)     a member of a key (attribute 5)
+//   odSetFoundFiles(entries, count)       what obResolveFilename finds
+//   odAddValue(id, attribute, value)      one more value of attribute 2, 3 or 10
+//   odSetThumbnail(bytes, length)         what ogRtvThumbnail delivers
+//   odAddDevice(name, type, flag)         a device that ooQryDevices lists
 //   odOverstateCounts(extra)              value counts that lists deliver are
 //                                         told that much too high (0: as they are)
 //   odAddSequenceMember(id, member id)    a member of a sequence (attribute 1901)
@@ -53,6 +71,10 @@ void odAddObject(const ObjectAttributeRecord* pRecord, const char* pszParentId);
 void odSetCriteria(const char* pszId, const void* pBytes, uint32_t ulLength);
 void odAddKeyMember(const char* pszKeyId, const char* pszMemberId);
 void odOverstateCounts(uint32_t ulExtra);
+void odSetFoundFiles(const ResolvedFileEntry* pEntries, uint32_t ulCount);
+void odAddValue(const char* pszId, uint16_t usAttribute, const char* pszValue);
+void odSetThumbnail(const void* pBytes, uint32_t ulLength);
+void odAddDevice(const char* pszName, uint32_t ulType, char chFlag);
 void odAddSequenceMember(const char* pszSequenceId, const char* pszMemberId);
 void odRefuseAttribute(const char* pszId, uint16_t usAttrId, uint16_t usRc);
 void odSetDependants(const char* pszId, uint32_t ulBits);

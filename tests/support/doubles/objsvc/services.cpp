@@ -130,6 +130,27 @@ extern "C" u16 ooRtvObjectAttribute(u16 usVariant, u32 ulConvId, const char* psz
       return 0;
     }
     case ATTR_SEQUENCE_MEMBERS: return deliverSequence(o->sequence, ulBufLen, pulBytes, pulCount, pBuffer);
+    case ATTR_KEYWORDS:
+    case ATTR_SELECTION_TEXTS:
+    case ATTR_LANGUAGES: {
+      // Values of 51 bytes (languages: 4): as many as fit, and the bytes
+      // all of them need.
+      const size_t width = usAttrId == ATTR_LANGUAGES ? 4 : 51;
+      auto it = o->values.find(usAttrId);
+      const std::vector<std::string> none;
+      const std::vector<std::string>& values = it == o->values.end() ? none : it->second;
+      const u32 needed = static_cast<u32>(values.size() * width);
+      setOut(pulBytes, needed);
+      setOut(pulCount, static_cast<u32>(values.size()));
+      if (needed > ulBufLen) return OS_RC_MORE_DATA;
+      auto* out = static_cast<char*>(pBuffer);
+      for (const std::string& v : values) {
+        memset(out, 0, width);
+        memcpy(out, v.c_str(), v.size() < width - 1 ? v.size() : width - 1);
+        out += width;
+      }
+      return 0;
+    }
     default: {
       auto it = o->texts.find(usAttrId);
       const std::string value = it == o->texts.end() ? std::string() : it->second;
@@ -172,6 +193,15 @@ extern "C" u16 ooSetObjectAttribute(u16 usVariant, u32 ulConvId, const char* psz
       if (it == ids.end()) return OS_RC_OBJECT_ID_MISSING;
       ids.erase(it);
     }
+  } else if ((usAttrId == ATTR_KEYWORDS || usAttrId == ATTR_SELECTION_TEXTS || usAttrId == ATTR_LANGUAGES) &&
+             pszValue) {
+    std::vector<std::string>& values = o->values[usAttrId];
+    if (usAction == 1) values.push_back(pszValue);
+    for (auto v = values.begin(); usAction == 3 && v != values.end(); ++v)
+      if (*v == pszValue) {
+        values.erase(v);
+        break;
+      }
   } else {
     o->texts[usAttrId] = usAction == 3 || !pszValue ? "" : pszValue;
   }
@@ -329,9 +359,24 @@ extern "C" u16 ooQryDevices(u16 usVariant, u32 ulConvId, const char* pszDevice, 
                             u32* pulBytesAvail, u32* pulCount, void* pBuffer) {
   CallLine("ooQryDevices").num(usVariant).num(ulConvId).text(pszDevice).num(usFormat).num(ulBufLen)
       .out(pulBytesAvail).out(pulCount).out(pBuffer);
-  setOut(pulBytesAvail, 0);
-  setOut(pulCount, 0);
-  return scriptedOr("ooQryDevices", 0);
+  u16 rc = 0;
+  if (answered("ooQryDevices", &rc)) return rc;
+  // The fixture's devices (of the name asked), as many rows as fit.
+  std::vector<DeviceRow> rows;
+  for (const dbl::FixtureDevice& d : dbl::fixtureDevices()) {
+    if (pszDevice && d.name != pszDevice) continue;
+    DeviceRow row = {};
+    memcpy(row.achDevice, d.name.c_str(), d.name.size() < sizeof row.achDevice ? d.name.size() : sizeof row.achDevice);
+    row.ulDeviceType = d.type;
+    row.chFlag = d.flag;
+    rows.push_back(row);
+  }
+  const u32 fitting = static_cast<u32>(rows.size() < ulBufLen / sizeof(DeviceRow) ? rows.size()
+                                                                                   : ulBufLen / sizeof(DeviceRow));
+  if (pBuffer) memcpy(pBuffer, rows.data(), fitting * sizeof(DeviceRow));
+  setOut(pulBytesAvail, static_cast<u32>(rows.size() * sizeof(DeviceRow)));
+  setOut(pulCount, fitting);
+  return fitting < rows.size() ? OS_RC_MORE_DATA : 0;
 }
 
 extern "C" u16 ooSetObjectThumbnail(u16 usVariant, u32 ulConvId, const char* pszObjectId, u16 usAction,
@@ -345,8 +390,11 @@ extern "C" u16 ogRtvThumbnail(u32 ulConvId, char* pszPCPath, u32 ulUnused, u32 u
                               void* pBuffer) {
   CallLine("ogRtvThumbnail").num(ulConvId).text(pszPCPath).num(ulUnused).num(ulBufLen).out(pulBytesNeeded)
       .out(pBuffer);
-  setOut(pulBytesNeeded, 0);
-  return scriptedOr("ogRtvThumbnail", 0);
+  // The thumbnail the test stored, whatever the path.
+  const std::vector<uint8_t>& stored = dbl::storedThumbnail();
+  setOut(pulBytesNeeded, static_cast<u32>(stored.size()));
+  if (pBuffer && stored.size() <= ulBufLen) memcpy(pBuffer, stored.data(), stored.size());
+  return scriptedOr("ogRtvThumbnail", stored.size() <= ulBufLen ? 0 : OS_RC_MORE_DATA);
 }
 
 extern "C" u16 obCopyObjectData(u32 ulConvId, u16 usSourceKind, char* pszSource, u16 usTargetKind, char* pszTarget,
@@ -368,11 +416,19 @@ extern "C" u16 obDeleteObjectData(u32 ulConvId, u16 usKind, char* pszText) {
 
 extern "C" u16 obResolveFilename(u32 ulConvId, char* pszObjectId, FileInfoBlock* pFileInfo, u16 usFormat,
                                  u32 ulBufLen, u32* pulBytesNeeded, u32* pulNamesReturned, char* pBuffer) {
-  CallLine("obResolveFilename").num(ulConvId).text(pszObjectId).out(pFileInfo).num(usFormat).num(ulBufLen)
-      .out(pulBytesNeeded).out(pulNamesReturned).out(pBuffer);
-  setOut(pulBytesNeeded, 0);
-  setOut(pulNamesReturned, 0);
-  return scriptedOr("obResolveFilename", 0);
+  CallLine line("obResolveFilename");
+  line.num(ulConvId).text(pszObjectId).out(pFileInfo).num(usFormat).num(ulBufLen).out(pulBytesNeeded)
+      .out(pulNamesReturned).out(pBuffer);
+  if (pFileInfo) line.num(pFileInfo->usSize).text(pFileInfo->pszPCFilePath).text(pFileInfo->pszRepoPath);
+  // The files of the fixture, as many as fit; the bytes all of them need.
+  const std::vector<ResolvedFileEntry>& files = dbl::foundFiles();
+  const u32 fitting = static_cast<u32>(files.size() < ulBufLen / sizeof(ResolvedFileEntry)
+                                           ? files.size()
+                                           : ulBufLen / sizeof(ResolvedFileEntry));
+  if (pBuffer) memcpy(pBuffer, files.data(), fitting * sizeof(ResolvedFileEntry));
+  setOut(pulBytesNeeded, static_cast<u32>(files.size() * sizeof(ResolvedFileEntry)));
+  setOut(pulNamesReturned, fitting);
+  return scriptedOr("obResolveFilename", fitting < files.size() ? OS_RC_MORE_DATA : 0);
 }
 
 extern "C" u16 ogPathToFilename(u16 usPart, char* pszPath, u32* pulLength, char** ppszText) {
