@@ -162,7 +162,7 @@ extern "C" uint32_t zvkDQ_CheckData(uint32_t hRead, uint32_t hError) {
   }
   readTable().take(hRead);   // the read ends here, whatever its outcome
   std::string reply;
-  if (r->link->receive(reply, 0) != tolvane::Received::Frame)
+  if (r->link->receive(reply, -1) != tolvane::Received::Frame)   // it is there: no second wait
     return reportError(hError, "the connection to the server ended during the read"), DQ_UNREACHABLE;
   Answer a = readAnswer(*r->link, reply, true);
   giveBackLink(r->system, std::move(r->link));
