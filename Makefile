@@ -25,24 +25,9 @@ build: deps
 	cmake --build $(BUILD)/win64 -j $(JOBS)
 
 # Every set runs, even after an earlier one failed; the run fails when any set
-# failed. The Wine sets run one test at a time, each set in a prefix of its own.
+# failed. The two Wine sets run side by side, each in prefixes of its own.
 test: build
-	@rc=0; native=passed; x86_64=passed; i686=passed; \
-	echo "== native set: the simulated server"; \
-	(cd $(BUILD)/native && ctest --output-on-failure) || { native=failed; rc=1; }; \
-	echo "== x86_64 set: $(BUILD)/win64 under 64-bit Wine"; \
-	if tools/make-prefix $(BUILD)/win64/prefix-test $(BUILD)/win64/test; then \
-	  (cd $(BUILD)/win64 && ctest --output-on-failure) || { x86_64=failed; rc=1; }; \
-	else x86_64="failed: its prefix could not be made"; rc=1; fi; \
-	if why=$$(tools/can-run-32bit); then \
-	  echo "== i686 set: $(BUILD)/win under 32-bit Wine ($$why)"; \
-	  if tools/make-prefix $(BUILD)/win/prefix-test $(BUILD)/win/test; then \
-	    (cd $(BUILD)/win && ctest --output-on-failure) || { i686=failed; rc=1; }; \
-	  else i686="failed: its prefix could not be made"; rc=1; fi; \
-	else i686="not run: this machine $$why"; fi; \
-	echo "== test sets"; \
-	echo "native set: $$native"; echo "x86_64 set: $$x86_64"; echo "i686 set: $$i686"; \
-	exit $$rc
+	@tools/run-tests $(BUILD)
 
 demo: build
 	tools/run-demo $(BUILD)

@@ -160,26 +160,37 @@ function(qrvn_ui_test)
   endif()
 endfunction()
 
-# qrvn_resource_dll(NAME <file name> RC <script> [INCLUDES <dirs>]
-#                   [DEPENDS <files the script includes>]): a
-# library of resources only, in both trees: compiled by windres with the
-# cross compiler as its preprocessor (windres would look for an unsuffixed
-# cross gcc), linked without run time and without entry point.
-function(qrvn_resource_dll)
-  cmake_parse_arguments(A "" "NAME;RC" "INCLUDES;DEPENDS" ${ARGN})
-  set(object ${CMAKE_CURRENT_BINARY_DIR}/${A_NAME}.res.obj)
+# qrvn_resource_object(OUT <variable> RC <script> [INCLUDES <dirs>]
+#                      [DEPENDS <files the script includes>]): compiles the
+# script with windres, the cross compiler as its preprocessor (windres
+# would look for an unsuffixed cross gcc); <variable> names the object,
+# which a library takes as a source.
+function(qrvn_resource_object)
+  cmake_parse_arguments(A "" "OUT;RC" "INCLUDES;DEPENDS" ${ARGN})
+  get_filename_component(rc ${A_RC} ABSOLUTE)
+  get_filename_component(stem ${A_RC} NAME_WE)
+  set(object ${CMAKE_CURRENT_BINARY_DIR}/${stem}.res.obj)
   set(include_args)
   foreach(dir ${A_INCLUDES})
     list(APPEND include_args --include-dir=${dir})
   endforeach()
-  get_filename_component(rc ${A_RC} ABSOLUTE)
   add_custom_command(OUTPUT ${object}
     COMMAND ${CMAKE_RC_COMPILER} --preprocessor=${CMAKE_C_COMPILER} --preprocessor-arg=-E
       --preprocessor-arg=-xc-header --preprocessor-arg=-DRC_INVOKED ${include_args}
       -O coff -i ${rc} -o ${object}
     DEPENDS ${rc} ${A_DEPENDS} VERBATIM)
-  add_library(${A_NAME} SHARED ${object})
   set_source_files_properties(${object} PROPERTIES EXTERNAL_OBJECT TRUE GENERATED TRUE)
+  set(${A_OUT} ${object} PARENT_SCOPE)
+endfunction()
+
+# qrvn_resource_dll(NAME <file name> RC <script> [INCLUDES <dirs>]
+#                   [DEPENDS <files the script includes>]): a library of
+# resources only, in both trees, linked without run time and without entry
+# point.
+function(qrvn_resource_dll)
+  cmake_parse_arguments(A "" "NAME;RC" "INCLUDES;DEPENDS" ${ARGN})
+  qrvn_resource_object(OUT object RC ${A_RC} INCLUDES ${A_INCLUDES} DEPENDS ${A_DEPENDS})
+  add_library(${A_NAME} SHARED ${object})
   set_target_properties(${A_NAME} PROPERTIES PREFIX "" OUTPUT_NAME ${A_NAME} SUFFIX ".DLL" LINKER_LANGUAGE C)
   target_link_options(${A_NAME} PRIVATE -nostdlib -Wl,-e,0)
   qrvn_place_in_both(${A_NAME})

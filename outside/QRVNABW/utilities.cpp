@@ -24,16 +24,23 @@ uint16_t abMessageBox(HWND hwndOwner, uint16_t usStyle, uint16_t usTitleId, uint
                       uint16_t* pusAnswer) {
   dbl::CallLine("abMessageBox").num(usStyle).num(usTitleId).num(usTextId).num(usButtons);
   char title[128], text[512];
-  if (usButtons != MB_OK && usButtons != MB_YESNO && usButtons != MB_RETRYCANCEL) return 1;
+  // The word may carry a box style's icon beside its buttons.
+  const UINT buttons = usButtons & MB_TYPEMASK;
+  if ((usButtons & ~(MB_TYPEMASK | MB_ICONMASK)) ||
+      (buttons != MB_OK && buttons != MB_YESNO && buttons != MB_YESNOCANCEL && buttons != MB_RETRYCANCEL))
+    return 1;
   if (!qrvnarsText(usTextId, text, sizeof text)) return 1;
   qrvnarsText(usTitleId, title, sizeof title);
-  UINT icon = 0;
-  switch (usStyle) {
-    case AB_STYLE_INFORMATION: icon = MB_ICONINFORMATION; break;
-    case AB_STYLE_WARNING: icon = MB_ICONEXCLAMATION; break;
-    case AB_STYLE_QUESTION: icon = MB_ICONQUESTION; break;
+  UINT icon = usButtons & MB_ICONMASK;
+  if (!icon) {
+    switch (usStyle) {
+      case AB_STYLE_INFORMATION: icon = MB_ICONINFORMATION; break;
+      case AB_STYLE_WARNING: icon = MB_ICONEXCLAMATION; break;
+      case AB_STYLE_QUESTION: icon = MB_ICONQUESTION; break;
+      case AB_STYLE_FAILURE: icon = MB_ICONHAND; break;
+    }
   }
-  const int pressed = MessageBoxA(hwndOwner, text, title, usButtons | icon);
+  const int pressed = MessageBoxA(hwndOwner, text, title, buttons | icon);
   if (pusAnswer) *pusAnswer = static_cast<uint16_t>(pressed);
   return dbl::answer("abMessageBox", 0);
 }

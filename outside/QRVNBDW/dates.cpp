@@ -1,4 +1,4 @@
-// The user's date order and date texts in that order.
+// The user's date order, date texts in that order, and time texts.
 #include <windows.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -30,5 +30,13 @@ extern "C" uint16_t bdGetDateString(uint8_t ucDay, uint8_t ucMonth, uint16_t usY
     case 2: snprintf(pszText, BD_DATE_TEXT_SIZE, "%04u-%02u-%02u", y, m, d); break;
     default: snprintf(pszText, BD_DATE_TEXT_SIZE, "%02u/%02u/%04u", m, d, y); break;
   }
+  return BD_OK;
+}
+
+extern "C" uint16_t bdGetTimeString(uint8_t ucHours, uint8_t ucMinutes, uint8_t ucSeconds, char* pszText) {
+  if (!pszText) return BD_BAD_ARGUMENT;
+  pszText[0] = 0;
+  if (ucHours > 23 || ucMinutes > 59 || ucSeconds > 59) return BD_BAD_ARGUMENT;
+  snprintf(pszText, BD_TIME_TEXT_SIZE, "%02u:%02u:%02u", unsigned(ucHours), unsigned(ucMinutes), unsigned(ucSeconds));
   return BD_OK;
 }

@@ -38,9 +38,13 @@ OutgoingMessage answerFor(ServerState& state, const IncomingMessage& in, const s
     // Requests run as the store's user (the seed file names it; the
     // sample's is the profile the start program reports).
     auto store = state.objectStore();
+    objects::ObjectHooks hooks;
+    hooks.takeFault = [&state](const std::string& name, uint32_t* value) { return state.faults.take(name, value); };
+    hooks.log = [&state](const std::string& line) { state.log.line(line); };
     objects::ObjectReply r = objects::handleObjectRequest(*store, std::string(), in.header.functionId,
                                                           in.header.dataVersion,
-                                                          std::vector<uint8_t>(in.data.begin(), in.data.end()));
+                                                          std::vector<uint8_t>(in.data.begin(), in.data.end()),
+                                                          &hooks);
     m.header.returnCode = r.returnCode;
     m.header.dataVersion = r.dataVersion;
     m.data.assign(r.data.begin(), r.data.end());

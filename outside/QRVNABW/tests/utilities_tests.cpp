@@ -33,7 +33,8 @@ TEST_F(Utilities, MessageBoxByIdsWritesTheButtonPressed) {
     int press;
   };
   for (const Case& c : {Case{MB_OK, IDOK}, Case{MB_YESNO, IDYES}, Case{MB_YESNO, IDNO}, Case{MB_RETRYCANCEL, IDRETRY},
-                        Case{MB_RETRYCANCEL, IDCANCEL}}) {
+                        Case{MB_RETRYCANCEL, IDCANCEL}, Case{MB_YESNOCANCEL, IDCANCEL},
+                        Case{MB_OK | MB_ICONHAND, IDOK}}) {
     qrvnui::UiScript script;
     script.expect(qrvnui::Match::messageBox("Save Changes", "The object was changed. Do you want to save the changes?"))
         .screenshot("message_6048_" + std::to_string(c.buttons))
@@ -43,6 +44,8 @@ TEST_F(Utilities, MessageBoxByIdsWritesTheButtonPressed) {
     EXPECT_TRUE(script.finished());
     EXPECT_EQ(answer, c.press) << c.buttons;
   }
+  // A word with more than buttons and an icon shows nothing.
+  EXPECT_EQ(abMessageBox(owner.hwnd(), AB_STYLE_WARNING, 6049, 6048, MB_OK | MB_SYSTEMMODAL, nullptr), 1);
   // A text that qrvnars lacks shows nothing.
   uint16_t answer = 0;
   EXPECT_EQ(abMessageBox(owner.hwnd(), AB_STYLE_WARNING, 2120, 5999, MB_OK, &answer), 1);

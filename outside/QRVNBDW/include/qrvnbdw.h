@@ -65,6 +65,12 @@ uint16_t bdGetDateOrder(uint16_t* pusOrder);
 enum { BD_DATE_TEXT_SIZE = 11 };
 uint16_t bdGetDateString(uint8_t ucDay, uint8_t ucMonth, uint16_t usYear, char* pszText);
 
+// #35: the time as "hh:mm:ss". pszText holds BD_TIME_TEXT_SIZE bytes. Hours
+// above 23, or minutes or seconds above 59, give BD_BAD_ARGUMENT and an
+// empty text.
+enum { BD_TIME_TEXT_SIZE = 9 };
+uint16_t bdGetTimeString(uint8_t ucHours, uint8_t ucMinutes, uint8_t ucSeconds, char* pszText);
+
 // #57: a modal message box owned by hwndOwner. Styles: 5 a failure (OK,
 // stop sign), 1 a notice (OK, information), 6 a question (Yes, No), 7 a
 // question (Yes, No, Cancel); any other is shown with OK alone. Returns

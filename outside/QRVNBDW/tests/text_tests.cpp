@@ -48,6 +48,20 @@ TEST_F(DateTest, TextsFollowTheOrder) {
   }
 }
 
+TEST(Texts, TimeTextsAndTheirLimits) {
+  struct Case {
+    uint8_t h, m, s;
+    uint16_t rc;
+    const char* text;
+  } cases[] = {{9, 5, 7, BD_OK, "09:05:07"}, {23, 59, 59, BD_OK, "23:59:59"}, {24, 0, 0, BD_BAD_ARGUMENT, ""},
+               {0, 60, 0, BD_BAD_ARGUMENT, ""}, {0, 0, 60, BD_BAD_ARGUMENT, ""}};
+  for (const Case& c : cases) {
+    char text[BD_TIME_TEXT_SIZE] = "xxxxxxxx";
+    EXPECT_EQ(c.rc, bdGetTimeString(c.h, c.m, c.s, text)) << int(c.h) << ":" << int(c.m) << ":" << int(c.s);
+    EXPECT_STREQ(c.text, text);
+  }
+}
+
 TEST(Texts, UpperCaseSearchAndBoundedCopy) {
   char name[] = "user1 *public";
   EXPECT_EQ(name, bdStrUpper(name));

@@ -192,6 +192,10 @@ ObjectReply retrieveAttribute(const Request& r) {
   ServerObject* object = objectOf(r, 100, code);
   if (!object) return codeOnly(code);
   if (!(r.store.bitsOf(*object, r.user) & kBitRead)) return codeOnly(kNotAuthorised);
+  // A test can make a member look gone (0x8608) or forbidden (0x860A).
+  uint32_t planned = 0;
+  if (*attribute == kAttrGeneralRecord && takeFault(r, "obj.general_record_code", &planned))
+    return codeOnly(static_cast<uint16_t>(planned));
   // A key object's files are its members'.
   if (object->isKey() && (*attribute == kAttrPcPath || *attribute == kAttrRepositoryPath)) return codeOnly(kKeyObject);
   if (*attribute == kAttrNewRepositoryPath) {
@@ -229,6 +233,12 @@ ObjectReply setAttribute(const Request& r) {
   ServerObject* object = objectOf(r, 100, code);
   if (!object) return codeOnly(code);
   if (!(r.store.bitsOf(*object, r.user) & kBitUpdate)) return codeOnly(kNotAuthorised);
+
+  uint32_t planned = 0;
+  if (*attribute == kAttrSequenceMembers && takeFault(r, "obj.sequence_set_code", &planned))
+    return codeOnly(static_cast<uint16_t>(planned));
+  if (*attribute == kAttrSequenceSaved)
+    logLine(r, "OBJECTS " + object->id + " attribute 1906 action " + std::string(1, act) + " (sequence saved)");
 
   ObjectReply reply;
   if (*attribute == kAttrSearchCriteria) {

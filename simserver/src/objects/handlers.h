@@ -13,7 +13,13 @@ struct Request {
   ObjectStore& store;
   const std::string& user;
   const StreamReader& in;
+  const ObjectHooks* hooks = nullptr;
 };
+
+// A fault of the test for this request's kind (false without hooks), and a
+// line of the server's log.
+bool takeFault(const Request& r, const std::string& name, uint32_t* value);
+void logLine(const Request& r, const std::string& line);
 
 inline ObjectReply codeOnly(uint16_t code) {
   ObjectReply r;

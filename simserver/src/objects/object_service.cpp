@@ -20,8 +20,17 @@ uint16_t partialCode(size_t sent, size_t total) {
   return sent == 0 ? kBufferTooSmall : kMoreData;
 }
 
+bool takeFault(const Request& r, const std::string& name, uint32_t* value) {
+  return r.hooks && r.hooks->takeFault && r.hooks->takeFault(name, value);
+}
+
+void logLine(const Request& r, const std::string& line) {
+  if (r.hooks && r.hooks->log) r.hooks->log(line);
+}
+
 ObjectReply handleObjectRequest(ObjectStore& store, const std::string& user, uint32_t functionId,
-                                uint32_t dataVersion, const std::vector<uint8_t>& serverFormData) {
+                                uint32_t dataVersion, const std::vector<uint8_t>& serverFormData,
+                                const ObjectHooks* hooks) {
   std::lock_guard<std::mutex> hold(store.mutex());
   const std::string& who = user.empty() ? store.defaultUser : user;
   if (functionId == kServerDateTime) {
@@ -32,7 +41,7 @@ ObjectReply handleObjectRequest(ObjectStore& store, const std::string& user, uin
   if (dataVersion != 1) return codeOnly(kMalformedRequest);
   auto in = StreamReader::parse(serverFormData);
   if (!in) return codeOnly(kMalformedRequest);
-  Request r{store, who, *in};
+  Request r{store, who, *in, hooks};
   switch (functionId) {
     case kCreateObject: return createObject(r);
     case kRetrieveAttribute: return retrieveAttribute(r);

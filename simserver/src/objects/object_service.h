@@ -3,6 +3,7 @@
 // server's form) answered from an ObjectStore.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,18 @@ struct ObjectReply {
   std::vector<uint8_t> data;  // server form
 };
 
+// What the server around the object store lends it: the faults a test
+// asked for (taken one event at a time) and the server's log.
+struct ObjectHooks {
+  std::function<bool(const std::string& name, uint32_t* value)> takeFault;
+  std::function<void(const std::string& line)> log;
+};
+
 // user: the signed-on user profile of the conversation; empty means the
 // store's default user. Safe to call from several threads.
 ObjectReply handleObjectRequest(ObjectStore& store, const std::string& user, uint32_t functionId,
-                                uint32_t dataVersion, const std::vector<uint8_t>& serverFormData);
+                                uint32_t dataVersion, const std::vector<uint8_t>& serverFormData,
+                                const ObjectHooks* hooks = nullptr);
 
 // The same for the store's default user.
 inline ObjectReply handleObjectRequest(ObjectStore& store, uint32_t functionId, uint32_t dataVersion,

@@ -202,3 +202,47 @@ TEST_F(AttributeTest, WholeRequestAndReplyByteForByte) {
   EXPECT_EQ(reply.data, (std::vector<uint8_t>{0x00, 0x00, 0x00, 0x14, 0x00, 0x01, 0x01, 0xFE, 0xE6, 0x85, 0x93, 0x83,
                                               0x96, 0x94, 0x85, 0x40, 0x83, 0x93, 0x89, 0x97}));
 }
+
+TEST_F(AttributeTest, ASequencesMembersInAShortBufferComeWithTheirTotal) {
+  for (const std::string& member : {kImage, kClip, kImage}) ASSERT_EQ(setAttribute(kFolder, 1901, '1', member.c_str()), 0u);
+  Answer none = readAttribute(kFolder, 1901, 19);
+  EXPECT_EQ(none.code, 0x8633u);
+  EXPECT_EQ(none.u32(530), 60u);
+  EXPECT_TRUE(none.all(500).empty());
+  Answer some = readAttribute(kFolder, 1901, 40);
+  EXPECT_EQ(some.code, 0x8634u);
+  EXPECT_EQ(some.u32(530), 60u);
+  EXPECT_EQ(some.all(500).size(), 2u);
+  EXPECT_EQ(readAttribute(kFolder, 1901, 60).code, 0u);
+}
+
+// The faults a test asks the server for reach the object service through its
+// hooks: the next reads of a general record and sets of a sequence's members
+// answer the code asked for, and a saved sequence is logged.
+TEST_F(AttributeTest, PlannedCodesAnswerGeneralRecordsAndMemberSetsOnce) {
+  std::map<std::string, uint32_t> planned = {{"obj.general_record_code", 0x8608},
+                                             {"obj.sequence_set_code", 0x860A}};
+  std::vector<std::string> logged;
+  objects::ObjectHooks hooks;
+  hooks.takeFault = [&](const std::string& name, uint32_t* value) {
+    auto it = planned.find(name);
+    if (it == planned.end()) return false;
+    *value = it->second;
+    planned.erase(it);
+    return true;
+  };
+  hooks.log = [&](const std::string& line) { logged.push_back(line); };
+  auto withHooks = [&](uint32_t function, const StreamWriter& w) {
+    return objects::handleObjectRequest(store, "", function, 1, w.bytes(), &hooks).returnCode;
+  };
+  EXPECT_EQ(withHooks(2, request().text(100, kClip).u16(110, 15).u32(120, 50)), 0u) << "other attributes are read";
+  EXPECT_EQ(withHooks(2, request().text(100, kClip).u16(110, 17).u32(120, 872)), 0x8608u);
+  EXPECT_EQ(withHooks(2, request().text(100, kClip).u16(110, 17).u32(120, 872)), 0u);
+  StreamWriter add = request();
+  add.text(100, kFolder).u16(110, 1901).text(120, "1").text(130, kClip);
+  EXPECT_EQ(withHooks(3, add), 0x860Au);
+  EXPECT_EQ(withHooks(3, add), 0u);
+  EXPECT_EQ(readAttribute(kFolder, 1901, 21).u32(530), 20u);
+  EXPECT_EQ(withHooks(3, request().text(100, kFolder).u16(110, 1906).text(120, "3")), 0u);
+  EXPECT_EQ(logged, (std::vector<std::string>{"OBJECTS " + kFolder + " attribute 1906 action 3 (sequence saved)"}));
+}

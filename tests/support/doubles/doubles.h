@@ -65,6 +65,13 @@ class ObjsvcDouble : public DoubleControl {
   void addKeyMember(const char* keyId, const char* memberId) const {
     call<void (*)(const char*, const char*)>("odAddKeyMember")(keyId, memberId);
   }
+  void addSequenceMember(const char* sequenceId, const char* memberId) const {
+    call<void (*)(const char*, const char*)>("odAddSequenceMember")(sequenceId, memberId);
+  }
+  // Every read of the object's attribute answers rc (0: answered again).
+  void refuseAttribute(const char* id, u16 attribute, u16 rc) const {
+    call<void (*)(const char*, u16, u16)>("odRefuseAttribute")(id, attribute, rc);
+  }
   // Counts of the lists told this much too high.
   void overstateCounts(u32 extra) const { call<void (*)(u32)>("odOverstateCounts")(extra); }
 };

@@ -70,3 +70,16 @@ extern "C" void odSetCriteria(const char* pszId, const void* pBytes, uint32_t ul
 extern "C" void odAddKeyMember(const char* pszKeyId, const char* pszMemberId) {
   if (dbl::FixtureObject* o = dbl::findObject(pszKeyId)) o->members.push_back(pszMemberId);
 }
+
+extern "C" void odAddSequenceMember(const char* pszSequenceId, const char* pszMemberId) {
+  if (dbl::FixtureObject* o = dbl::findObject(pszSequenceId)) o->sequence.push_back(pszMemberId);
+}
+
+extern "C" void odRefuseAttribute(const char* pszId, uint16_t usAttrId, uint16_t usRc) {
+  dbl::FixtureObject* o = dbl::findObject(pszId);
+  if (!o) return;
+  if (usRc)
+    o->refusals[usAttrId] = usRc;
+  else
+    o->refusals.erase(usAttrId);
+}

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 
 #include "call_log.h"
@@ -57,6 +58,24 @@ u16 deliverRecords(const std::vector<const dbl::FixtureObject*>& objects, u32 ul
   return 0;
 }
 
+// A sequence's member ids of 20 characters, each with a zero byte, as the
+// server answers them. When they do not all fit:
+// those that fit and OS_RC_MORE_DATA, or OS_RC_BUFFER_TOO_SMALL when none
+// does, with the whole size.
+u16 deliverSequence(const std::vector<std::string>& ids, u32 ulBufLen, u32* pulBytes, u32* pulCount, void* pBuffer) {
+  const u32 needed = static_cast<u32>(ids.size() * 21);
+  setOut(pulBytes, needed);
+  const u32 fitting = needed > ulBufLen ? ulBufLen / 21 : static_cast<u32>(ids.size());
+  auto* out = static_cast<char*>(pBuffer);
+  for (u32 i = 0; i < fitting; ++i, out += 21) {
+    memset(out, 0, 21);
+    memcpy(out, ids[i].c_str(), ids[i].size() < 20 ? ids[i].size() : 20);
+  }
+  setOut(pulCount, dbl::toldCount(fitting));
+  if (needed <= ulBufLen) return 0;
+  return fitting ? OS_RC_MORE_DATA : OS_RC_BUFFER_TOO_SMALL;
+}
+
 std::string idText(const char* pszId) { return pszId ? std::string(pszId, strnlen(pszId, 20)) : std::string(); }
 
 }  // namespace
@@ -74,6 +93,8 @@ extern "C" u16 ooRtvObjectAttribute(u16 usVariant, u32 ulConvId, const char* psz
   }
   const dbl::FixtureObject* o = dbl::findObject(pszObjectId);
   if (!o) return OS_RC_OBJECT_ID_MISSING;
+  auto refused = o->refusals.find(usAttrId);
+  if (refused != o->refusals.end()) return refused->second;
   switch (usAttrId) {
     case ATTR_ATTRIBUTE_RECORD: return deliver(&o->record, sizeof o->record, ulBufLen, pulBytes, pBuffer);
     case ATTR_GENERAL_RECORD: return deliver(&o->record, GENERAL_RECORD_SIZE, ulBufLen, pulBytes, pBuffer);
@@ -108,6 +129,7 @@ extern "C" u16 ooRtvObjectAttribute(u16 usVariant, u32 ulConvId, const char* psz
       setOut(pulCount, dbl::toldCount(static_cast<u32>(o->members.size())));
       return 0;
     }
+    case ATTR_SEQUENCE_MEMBERS: return deliverSequence(o->sequence, ulBufLen, pulBytes, pulCount, pBuffer);
     default: {
       auto it = o->texts.find(usAttrId);
       const std::string value = it == o->texts.end() ? std::string() : it->second;
@@ -138,6 +160,15 @@ extern "C" u16 ooSetObjectAttribute(u16 usVariant, u32 ulConvId, const char* psz
     o->criteria.assign(p, p + criteriaLength);
   } else if (usAttrId == ATTR_KEY_MEMBERS && usAction == 1 && pszValue) {
     o->members.push_back(pszValue);
+  } else if (usAttrId == ATTR_SEQUENCE_MEMBERS && pszValue && (usAction == 1 || usAction == 3)) {
+    std::vector<std::string>& ids = o->sequence;
+    if (usAction == 1) {
+      ids.push_back(pszValue);
+    } else {
+      auto it = std::find(ids.begin(), ids.end(), std::string(pszValue));
+      if (it == ids.end()) return OS_RC_OBJECT_ID_MISSING;
+      ids.erase(it);
+    }
   } else {
     o->texts[usAttrId] = usAction == 3 || !pszValue ? "" : pszValue;
   }

@@ -1,0 +1,84 @@
+#include "window_procedure.h"
+
+#include <qrvn/gui_dispatch.h>
+
+#include "runtime.h"
+
+bool g_apFailBlocks = false;
+
+namespace {
+
+const char kBuilderFontProp[] = "QrvnBuilderFont";
+
+GuiParms* attachBlock(HWND hwnd, int index) {
+  if (g_apFailBlocks) return qrvnGuiParmsOf(hwnd, index);
+  return qrvnGuiParmsAttach(hwnd, index);
+}
+
+// The lifecycle that every kind shares, around its processing. For
+// WM_GUIDESTROY handled here, true with *pResult.
+bool lifecycle(GuiParms* g, const ApKindRules& rules, bool bDialog, LRESULT* pResult) {
+  switch (g->usMsg) {
+    case WM_CREATE:
+      if (!bDialog) apRemember(rules.kind, g->hwnd);
+      break;
+    case WM_INITDIALOG:
+      g->ulCreateParm = static_cast<uptr>(g->lParam);
+      apRemember(rules.kind, g->hwnd);
+      break;
+    case WM_DESTROY:
+      if (rules.bForgetOnDestroy) apForget(rules.kind, g->hwnd);
+      break;
+    case WM_GUIDESTROY:
+      if (rules.bDestroyOnGuiDestroy) {
+        DestroyWindow(g->hwnd);
+        *pResult = 0;
+        return true;
+      }
+      break;
+  }
+  return false;
+}
+
+}  // namespace
+
+LRESULT apDefault(const GuiParms* g) { return GuiDefWindowProc(g->hwnd, g->usMsg, g->wParamFull, g->lParam); }
+
+LRESULT apClassWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, const ApKindRules& rules,
+                          ApProcess process) {
+  if (!attachBlock(hwnd, QRVN_GUI_PARMS_INDEX)) return GuiDefWindowProc(hwnd, msg, wParam, lParam);
+  return qrvnGuiDispatch(hwnd, msg, wParam, lParam, QRVN_GUI_PARMS_INDEX, [&](GuiParms* g) -> LRESULT {
+    LRESULT result = 0;
+    if (lifecycle(g, rules, false, &result)) return result;
+    return process(g);
+  });
+}
+
+LRESULT apDialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, const ApKindRules& rules,
+                     ApProcess process) {
+  if (!attachBlock(hwnd, QRVN_GUI_PARMS_DLG_INDEX)) return FALSE;
+  return qrvnGuiDispatch(hwnd, msg, wParam, lParam, QRVN_GUI_PARMS_DLG_INDEX, [&](GuiParms* g) -> LRESULT {
+    LRESULT result = 0;
+    if (lifecycle(g, rules, true, &result)) return result;
+    result = process(g);
+    if (g->usMsg == WM_NCDESTROY) apFreeBlock(g->hwnd, QRVN_GUI_PARMS_DLG_INDEX);
+    return result;
+  });
+}
+
+void apSetBuilderFont(HWND hwnd, HFONT hFont) { SetPropA(hwnd, kBuilderFontProp, hFont); }
+
+void apFreeBlock(HWND hwnd, int index) {
+  HANDLE owned = RemovePropA(hwnd, kBuilderFontProp);
+  GuiParms* g = qrvnGuiParmsOf(hwnd, index);
+  if (!g) {
+    if (owned) DeleteObject(owned);
+    return;
+  }
+  // A font that someone else sent with WM_SETFONT is theirs to delete.
+  if (g->hFont != owned) {
+    g->hFont = nullptr;
+    if (owned) DeleteObject(owned);
+  }
+  qrvnGuiParmsFree(hwnd, index);
+}

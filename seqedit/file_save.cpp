@@ -1,0 +1,147 @@
+// Saving the rows: the server's member list first, then the member-info
+// file, so that the file is written only after every server change went
+// through.
+#define QRVN_MODULE "file_save"
+#include <windows.h>
+
+#include <ctype.h>
+#include <io.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <new>
+#include <string>
+#include <vector>
+
+#include <qrvn/wait_cursor.h>
+
+#include "aq_trace.h"
+#include "editor_lifecycle.h"
+#include "library_state.h"
+#include "member_file.h"
+#include "messages.h"
+#include "qrvn/qrvnosw.h"
+#include "row_texts.h"
+#include "rows.h"
+#include "server_members.h"
+
+namespace {
+
+u8 percent(u32 value) { return static_cast<u8>(value > 100 ? 100 : value); }
+
+// "<a><sep><b>": the two numbers; false for an empty text or one that does
+// not start with a number (the "not applicable" text of audio members).
+bool readPair(const char* text, u8* a, u8* b) {
+  if (!isdigit(static_cast<unsigned char>(text[0]))) return false;
+  const char* end = nullptr;
+  *a = percent(aqReadUnsigned(text, &end));
+  *b = *end ? percent(aqReadUnsigned(end + 1)) : 0;
+  return true;
+}
+
+void writeRecord(const SequenceRecord* r, char endSuffix, MemberInfoRecord* f) {
+  aqCopySlot(f->szMemberId, sizeof f->szMemberId, r->pszMemberId);
+  f->ulNumber = r->ulNumber;
+  const char* end = nullptr;
+  i32 ref = aqReadSigned(r->pszStartRef, &end);
+  if (*end && *end == endSuffix) ref = -ref;
+  f->lStartRef = ref;
+  const u32 minutes = aqReadUnsigned(r->pszDuration, &end);
+  const u32 seconds = *end ? aqReadUnsigned(end + 1) : 0;
+  f->ulDurationMs = minutes * 60000 + seconds * 1000;
+  if (!readPair(r->pszPosition, &f->ucX, &f->ucY)) f->ucX = f->ucY = QRVN_MIF_NO_POSITION;
+  if (!readPair(r->pszSize, &f->ucWidth, &f->ucHeight)) f->ucWidth = f->ucHeight = 0;
+}
+
+struct Listed {
+  std::string id;
+  bool unseen;
+};
+
+enum class Saved { Yes, NoMemory, Failed };
+
+Saved save(MmApiInfo* info, MmSequenceEditor* ed) {
+  const MmApiRequest* req = info->pRequest;
+  HWND lv = ed->hwndListView;
+  const u32 rows = static_cast<u32>(aqRowCount(lv));
+  std::vector<Listed> listed;
+  aqForEachListedMember(ed->pServerMembers, [&](const char* id) { listed.push_back({id, true}); });
+  const size_t size = sizeof(MemberInfoHeader) + sizeof(MemberInfoRecord) * rows;
+  u8* image = static_cast<u8*>(calloc(1, size + 1));
+  if (!image) return Saved::NoMemory;
+  *reinterpret_cast<MemberInfoHeader*>(image) = {sizeof(MemberInfoHeader), rows, sizeof(MemberInfoRecord)};
+  const char endSuffix = aqFirstChar(AQ_STR_SUFFIX_END);
+  for (u32 i = 0; i < rows; ++i) {
+    const SequenceRecord* r = aqGetRowRecord(lv, static_cast<int>(i));
+    auto* f = reinterpret_cast<MemberInfoRecord*>(image + sizeof(MemberInfoHeader) + sizeof(MemberInfoRecord) * i);
+    writeRecord(r, endSuffix, f);
+    Listed* unseen = nullptr;
+    bool known = false;
+    for (Listed& l : listed) {
+      if (l.id != f->szMemberId) continue;
+      known = true;
+      if (l.unseen) {
+        unseen = &l;
+        break;
+      }
+    }
+    if (unseen) {
+      unseen->unseen = false;
+    } else if (!known) {
+      if (ooSetObjectAttribute(1, req->ulConvId, req->szObjectId, ATTR_SEQUENCE_MEMBERS, 1, f->szMemberId, nullptr)) {
+        free(image);
+        return Saved::Failed;
+      }
+      // A second row of the same member is not added again.
+      listed.push_back({f->szMemberId, false});
+    }
+  }
+  // Listed members without a row are removed when their row was removed
+  // here; members that never had a row in this file stay.
+  for (const Listed& l : listed) {
+    if (!l.unseen || !aqImageHolds(ed->pFileImage, l.id.c_str())) continue;
+    if (ooSetObjectAttribute(1, req->ulConvId, req->szObjectId, ATTR_SEQUENCE_MEMBERS, 3, l.id.c_str(), nullptr)) {
+      free(image);
+      return Saved::Failed;
+    }
+  }
+  const int fd = ed->iMemberFile;
+  if (_lseek(fd, 0, SEEK_SET) != 0 || _chsize(fd, static_cast<long>(size)) != 0 ||
+      _write(fd, image, static_cast<unsigned>(size)) != static_cast<int>(size)) {
+    free(image);
+    return Saved::Failed;
+  }
+  free(ed->pFileImage);
+  ed->pFileImage = image;
+  free(ed->pServerMembers);
+  ed->pServerMembers = nullptr;
+  const u16 rc = aqReadServerMembers(info, rows, &ed->pServerMembers);
+  if (rc == AQ_READ_NO_MEMORY) return Saved::NoMemory;
+  return rc == AQ_READ_OK ? Saved::Yes : Saved::Failed;
+}
+
+}  // namespace
+
+extern "C" u32 aqFileSave(GuiParms* pGuiParms) {
+  AQ_FUNCTION("aqFileSave");
+  WaitCursor wait;
+  MmSequenceEditor* ed = aqEditorOf(pGuiParms);
+  if (!ed) return fn.ret(0u);
+  Saved s = Saved::NoMemory;
+  try {
+    s = save(pGuiParms->pMmApiInfo, ed);
+  } catch (const std::bad_alloc&) {
+  }
+  if (s == Saved::NoMemory) {
+    aqShowFailure(ed->hwndEditor, AQ_KIND_FAILURE, AQ_STR_NO_MEMORY);
+    return fn.ret(0u);
+  }
+  if (s == Saved::Failed) {
+    aqShowFailure(ed->hwndEditor, AQ_KIND_FAILURE, AQ_STR_FAILED);
+    return fn.ret(0u);
+  }
+  ed->ulModified = 0;
+  ed->ulSavedSinceOpened = 1;
+  return fn.ret(1u);
+}

@@ -1,0 +1,12 @@
+// Exports of the test build only (QRVNAQW_test.def).
+#pragma once
+#include "ap_entries.h"
+
+extern "C" {
+void aqTestSetApEntries(const AqApEntries* pEntries);
+// 0 looks the entry up again in QRVNAPIW.
+void aqTestSetRtvObjectAttribute(QRVN_RTV_OBJECT_ATTRIBUTE pfn);
+// 0 puts QRVNAPW's module back.
+void aqTestSetRecordDialogModule(HINSTANCE module);
+UINT aqTestClipboardFormat(void);
+}
