@@ -23,6 +23,20 @@ u16 toServerKey(const char* pachPCKey, char* pachServerKey) {
   return cbAscToEbcCharArray(pachServerKey, pachPCKey, &room, PRID_LEN);
 }
 
+// Checks a started read until it ends, at most WAIT_POLL_READ_MS apart.
+// The service's check may itself wait for the entry: only what is left of
+// the interval is slept, so an entry that comes during a check is taken
+// at once rather than after another sleep.
+uint32_t waitForRead(uint32_t hRead, uint32_t hError) {
+  for (;;) {
+    const DWORD began = GetTickCount();
+    const uint32_t check = ZVKDQ(CheckData)(hRead, hError);
+    if (check != ZVKDQ_PENDING) return check;
+    const DWORD spent = GetTickCount() - began;
+    if (spent < WAIT_POLL_READ_MS) Sleep(WAIT_POLL_READ_MS - spent);
+  }
+}
+
 u8* globalBlock(u32 ulSize) { return static_cast<u8*>(GlobalAlloc(GPTR | GMEM_SHARE, ulSize ? ulSize : 1)); }
 
 }  // namespace
@@ -74,8 +88,7 @@ extern "C" u16 cdReadDataQueue(JRVSysStruct* pSys, DQReadBlock* pRead, u32 ulWai
       err.traceText(fn, 2);
       rc = COMM_RC_CLIENT_SUITE;
     } else {
-      uint32_t check;
-      while ((check = ZVKDQ(CheckData)(hRead, err.get())) == ZVKDQ_PENDING) Sleep(WAIT_POLL_READ_MS);
+      uint32_t check = waitForRead(hRead, err.get());
       if (check == ZVKDQ_NO_DATA) {
         QRVN_ERRPT("cd", "EXT_TIME_OUT");
         rc = COMM_RC_TIMEOUT;

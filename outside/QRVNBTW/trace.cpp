@@ -10,15 +10,21 @@ HANDLE g_hLog = INVALID_HANDLE_VALUE;
 CRITICAL_SECTION g_lock;
 bool g_lockReady = false;
 
+// A trace is written only when one was asked for: QRVN_TRACE_LOG names
+// its file. Without it every trace call returns at once.
+bool tracing() {
+  static const bool asked = [] {
+    char probe[2];
+    return GetEnvironmentVariableA("QRVN_TRACE_LOG", probe, sizeof probe) != 0;
+  }();
+  return asked;
+}
+
 HANDLE logHandle() {
   if (g_hLog != INVALID_HANDLE_VALUE) return g_hLog;
   char path[MAX_PATH];
   DWORD n = GetEnvironmentVariableA("QRVN_TRACE_LOG", path, sizeof path);
-  if (n == 0 || n >= sizeof path) {
-    DWORD t = GetTempPathA(sizeof path - 16, path);
-    if (t == 0 || t >= sizeof path - 16) return INVALID_HANDLE_VALUE;
-    strcat(path, "QRVNBTW.LOG");
-  }
+  if (n == 0 || n >= sizeof path) return INVALID_HANDLE_VALUE;
   g_hLog = CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                        nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   return g_hLog;
@@ -51,6 +57,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
 }
 
 extern "C" void btTraceEntry(const char* comp, const char* fn) {
+  if (!tracing()) return;
   char body[300];
   _snprintf(body, sizeof body, "ENTRY %s", fn ? fn : "");
   body[sizeof body - 1] = 0;
@@ -58,6 +65,7 @@ extern "C" void btTraceEntry(const char* comp, const char* fn) {
 }
 
 extern "C" void btTraceExit(const char* comp, const char* fn, uint32_t rc) {
+  if (!tracing()) return;
   char body[300];
   _snprintf(body, sizeof body, "EXIT %s rc=%lu", fn ? fn : "", (unsigned long)rc);
   body[sizeof body - 1] = 0;
@@ -65,6 +73,7 @@ extern "C" void btTraceExit(const char* comp, const char* fn, uint32_t rc) {
 }
 
 extern "C" void btTraceText(const char* comp, int32_t point, const char* text) {
+  if (!tracing()) return;
   char body[1100];
   _snprintf(body, sizeof body, "TRACE %ld %s", (long)point, text ? text : "");
   body[sizeof body - 1] = 0;
@@ -72,6 +81,7 @@ extern "C" void btTraceText(const char* comp, int32_t point, const char* text) {
 }
 
 extern "C" void btTraceValue(const char* comp, int32_t point, const char* text, uint32_t value) {
+  if (!tracing()) return;
   char body[1100];
   _snprintf(body, sizeof body, "TRACE %ld %s =%lu", (long)point, text ? text : "", (unsigned long)value);
   body[sizeof body - 1] = 0;
@@ -79,6 +89,7 @@ extern "C" void btTraceValue(const char* comp, int32_t point, const char* text, 
 }
 
 extern "C" void btTraceHex(const char* comp, int32_t point, const char* text, const void* data, uint32_t len) {
+  if (!tracing()) return;
   char body[1100];
   int n = _snprintf(body, sizeof body, "TRACE %ld %s ", (long)point, text ? text : "");
   if (n < 0) n = 0;
@@ -110,11 +121,13 @@ bool tagPasses(const char* tag) {
 }  // namespace
 
 extern "C" uint16_t btErrorPoint(const char* unit, uint32_t line, const char* tag, const char* module) {
-  char body[400];
-  _snprintf(body, sizeof body, "ERRPT %s %lu %s %s", unit ? unit : "", (unsigned long)line, tag ? tag : "",
-            module ? module : "");
-  body[sizeof body - 1] = 0;
-  writeLine(unit, body);
+  if (tracing()) {
+    char body[400];
+    _snprintf(body, sizeof body, "ERRPT %s %lu %s %s", unit ? unit : "", (unsigned long)line, tag ? tag : "",
+              module ? module : "");
+    body[sizeof body - 1] = 0;
+    writeLine(unit, body);
+  }
   return tagPasses(tag) ? 0 : 1;
 }
 

@@ -35,10 +35,9 @@ struct DqData {
 
 using LinkPtr = std::unique_ptr<tolvane::ServerLink>;
 
+// An open queue: its names only; each operation on it borrows a connection.
 struct DqQueue {
   std::string system, lib, name;
-  std::mutex lock;             // one request at a time on its link
-  LinkPtr link;
 };
 
 struct DqRead {

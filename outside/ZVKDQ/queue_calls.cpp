@@ -1,16 +1,20 @@
 // Queue operations: each is one request to the server system that keeps
-// the queue, over a queue channel. An open queue holds a connection for its
-// writes; every read holds one of its own until the server has answered it
-// (when the read ended), so that a read can wait on the server while its
-// caller polls. Connections come from and go back to the pool.
+// the queue, over a queue channel. Opening a queue asks the server nothing:
+// it only names the queue for the calls that follow, and a queue that is
+// not there is reported by the write or read that needs it (ZVKDQ_NO_QUEUE).
+// A write borrows a pooled connection for its one exchange; every read
+// holds one of its own until the server has answered it (when the read
+// ended), so that a read can wait on the server while its caller checks.
+// Connections come from and go back to the pool.
 //
 // A read with a wait ends by that wait even when the server stays silent
 // (a stopped server process, a lost frame): a little after the wait it is
 // ended as a read whose wait ran out, and its connection is dropped.
+#include "dq_objects.h"
+
 #include <windows.h>
 #include <string.h>
 
-#include "dq_objects.h"
 #include "zvkdq.h"
 
 namespace {
@@ -18,6 +22,12 @@ namespace {
 // How long after its wait a read still waits for a server that says
 // nothing (milliseconds).
 const uint32_t SILENT_SERVER_MARGIN_MS = 1000;
+
+// A check of a pending read waits at most this long on the read's
+// connection for the answer (milliseconds): an answer that comes meanwhile
+// ends the check at once, and callers that check every 200 ms need not
+// sleep between checks.
+const int CHECK_WAIT_MS = 200;
 
 // A request's answer: the code and the server's text, for a read the entry.
 struct Answer {
@@ -61,7 +71,7 @@ tolvane::FrameWriter queueRequest(char op, const std::string& system, const std:
   return w;
 }
 
-// A one-off request on a pooled connection (create, delete).
+// One request on a pooled connection (create, delete, write).
 uint32_t oneOff(const std::string& system, const std::string& payload, uint32_t hError) {
   bool reused = false;
   LinkPtr link = takeLink(system, &reused, hError);
@@ -98,26 +108,11 @@ extern "C" uint32_t zvkDQ_Open(const char* pszName, const char* pszLib, const ch
   q->system = pszSystem;
   q->lib = pszLib;
   q->name = pszName;
-  bool reused = false;
-  q->link = takeLink(q->system, &reused, hError);
-  if (!q->link) return DQ_UNREACHABLE;
-  Answer a = request(*q->link, queueRequest('O', q->system, q->lib, q->name).bytes());
-  if (a.code) {
-    reportError(hError, a.text);
-    giveBackLink(q->system, std::move(q->link));
-    return a.code;
-  }
   *phQueue = queueTable().add(q);
   return 0;
 }
 
-extern "C" uint32_t zvkDQ_Close(uint32_t hQueue) {
-  auto q = queueTable().take(hQueue);
-  if (!q) return DQ_BAD_HANDLE;
-  std::lock_guard<std::mutex> g(q->lock);
-  giveBackLink(q->system, std::move(q->link));
-  return 0;
-}
+extern "C" uint32_t zvkDQ_Close(uint32_t hQueue) { return queueTable().take(hQueue) ? 0u : uint32_t(DQ_BAD_HANDLE); }
 
 extern "C" uint32_t zvkDQ_Write(uint32_t hQueue, uint32_t hData, uint32_t ulFlag, uint32_t hError) {
   auto q = queueTable().find(hQueue);
@@ -127,11 +122,7 @@ extern "C" uint32_t zvkDQ_Write(uint32_t hQueue, uint32_t hData, uint32_t ulFlag
   (void)ulFlag;   // callers pass 1; it asks for nothing this stand-in does differently
   tolvane::FrameWriter w = queueRequest('W', q->system, q->lib, q->name);
   w.str(d->key).str(d->buffer, d->length);
-  std::lock_guard<std::mutex> g(q->lock);
-  if (!q->link || !q->link->isOpen()) return reportError(hError, "the connection to the server ended"), DQ_UNREACHABLE;
-  Answer a = request(*q->link, w.bytes());
-  if (a.code) reportError(hError, a.text);
-  return a.code;
+  return oneOff(q->system, w.bytes(), hError);
 }
 
 extern "C" uint32_t zvkDQ_AsyncRead(uint32_t hQueue, uint32_t hData, int32_t lWaitSecs, uint32_t* phRead,
@@ -163,9 +154,7 @@ extern "C" uint32_t zvkDQ_AsyncRead(uint32_t hQueue, uint32_t hData, int32_t lWa
 extern "C" uint32_t zvkDQ_CheckData(uint32_t hRead, uint32_t hError) {
   auto r = readTable().find(hRead);
   if (!r) return reportError(hError, "unknown read handle"), DQ_BAD_HANDLE;
-  // Wait a little for the answer, so that an entry that comes meanwhile is
-  // delivered at once rather than at the caller's next poll.
-  if (!r->link->readable(150)) {
+  if (!r->link->readable(CHECK_WAIT_MS)) {
     if (!r->limited || GetTickCount() - r->startedAt < r->deadlineMs) return ZVKDQ_PENDING;
     readTable().take(hRead);
     r->link->close();  // the server's read ends with the connection
@@ -173,7 +162,7 @@ extern "C" uint32_t zvkDQ_CheckData(uint32_t hRead, uint32_t hError) {
   }
   readTable().take(hRead);   // the read ends here, whatever its outcome
   std::string reply;
-  if (r->link->receive(reply, 0) != tolvane::Received::Frame)
+  if (r->link->receive(reply, -1) != tolvane::Received::Frame)   // it is there: no second wait
     return reportError(hError, "the connection to the server ended during the read"), DQ_UNREACHABLE;
   Answer a = readAnswer(*r->link, reply, true);
   giveBackLink(r->system, std::move(r->link));

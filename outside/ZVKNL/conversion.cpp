@@ -1,9 +1,14 @@
 // Code pages and conversion between them. The PC's code page is the
 // current ANSI code page; the server's character set is a setting of the
-// client suite (value "ServerCCSID" under its key, 37 when not set).
+// client suite for the process, QRVN_SERVER_CCSID in its environment (37
+// when not set). It is read afresh on every call from the process's own
+// environment, which asks nothing of the system: a request asks for it at
+// each of its conversions.
 // Conversion goes through the platform: source code page to UTF-16, UTF-16
 // to the target code page.
 #include <windows.h>
+
+#include <stdlib.h>
 
 #include <string>
 
@@ -12,8 +17,7 @@
 
 namespace {
 
-const char kSuiteKey[] = "SOFTWARE\\Kestrom\\Tolvane\\CurrentVersion";
-const char kServerCharSetValue[] = "ServerCCSID";
+const char kServerCharSetVariable[] = "QRVN_SERVER_CCSID";
 const uint32_t kDefaultServerCharSet = 37;
 
 uint32_t fail(uint32_t hError, uint32_t rc, const char* text) {
@@ -36,15 +40,12 @@ extern "C" uint32_t zvkNL_GetPCCodePage(uint32_t hError, uint32_t* pulCodePage) 
 extern "C" uint32_t zvkNL_GetServerCharSet(uint32_t hError, uint32_t* pulCharSet) {
   if (!pulCharSet) return fail(hError, ZVKNL_BAD_ARGUMENT, "no place for the character set id");
   *pulCharSet = kDefaultServerCharSet;
-  HKEY key;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSuiteKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
-    DWORD value = 0, size = sizeof value, type = 0;
-    if (RegQueryValueExA(key, kServerCharSetValue, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) ==
-            ERROR_SUCCESS &&
-        type == REG_DWORD && value != 0)
-      *pulCharSet = value;
-    RegCloseKey(key);
-  }
+  char text[16];
+  DWORD n = GetEnvironmentVariableA(kServerCharSetVariable, text, sizeof text);
+  if (n == 0 || n >= sizeof text) return ZVKNL_OK;
+  char* end = nullptr;
+  unsigned long value = strtoul(text, &end, 10);
+  if (end && *end == 0 && value != 0) *pulCharSet = static_cast<uint32_t>(value);
   return ZVKNL_OK;
 }
 

@@ -125,6 +125,8 @@ std::string runControlCommand(ServerState& state, ConnectionRegistry& connection
       body += "key=" + toHex(e.key) + " len=" + std::to_string(e.data.size()) + "\n";
     return "OK\n" + body;
   }
+  if (c == "DQCOUNT") return "OK requests=" + std::to_string(state.queueRequests.load());
+  if (c == "PROCESSORS" && w.size() == 2) return "OK started=" + std::to_string(state.processorsStarted(w[1]));
   if (c == "TOKEN" && w.size() == 4) {
     uint32_t rc = writeFreeProcessorEntry(state, queueOf());
     return rc == DQ_OK ? "OK" : "ERR rc=" + std::to_string(rc);

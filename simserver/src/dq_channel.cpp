@@ -2,7 +2,7 @@
 // frame): u8 operation, str system, str library, str queue, then
 //   'C' create: u32 max record length, order, key size, authority, force
 //       to storage, sender id
-//   'D' delete, 'O' open (the queue must exist)
+//   'D' delete
 //   'W' write: str key, str record
 //   'R' read: u32 search order, str key, u32 wait (seconds; all bits set:
 //       no limit), u32 buffer size
@@ -68,6 +68,7 @@ bool refused(ServerState& state, const char* fault, const QueueName& q) {
 void serveQueueChannel(ServerState& state, int fd) {
   std::string request;
   while (readFrame(fd, request)) {
+    ++state.queueRequests;
     FieldReader in(request);
     const uint8_t op = in.u8();
     QueueName q{in.str(), trimObjectName(in.str()), trimObjectName(in.str())};
@@ -86,10 +87,6 @@ void serveQueueChannel(ServerState& state, int fd) {
       reply = answer(rc, textOf(rc));
     } else if (op == 'D') {
       uint32_t rc = refused(state, "dq.refuse_delete", q) ? DQ_REFUSED : state.store.remove(q);
-      reply = answer(rc, textOf(rc));
-    } else if (op == 'O') {
-      uint32_t rc = refused(state, "dq.refuse_open", q) ? DQ_REFUSED : state.store.attributes(q, nullptr);
-      state.log.line("DQ OPEN " + q.text() + " rc=" + std::to_string(rc));
       reply = answer(rc, textOf(rc));
     } else if (op == 'W') {
       std::string key = in.str(), data = in.str();

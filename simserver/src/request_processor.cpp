@@ -91,6 +91,7 @@ uint32_t serveOneRequest(ServerState& state, const QueueName& queue, int64_t wai
 }
 
 void startRequestProcessors(ServerState& state, const QueueName& queue, uint32_t count) {
+  state.noteProcessorsStarted(queue.system, count);
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t generation = state.generation;
     std::thread([&state, queue, generation] {

@@ -14,6 +14,7 @@ std::string ServerState::nextPcId() {
 
 void ServerState::reset() {
   ++generation;
+  queueRequests = 0;
   store.clear();
   faults.clear();
   handlers.clear();
@@ -23,6 +24,7 @@ void ServerState::reset() {
     serverRequestCounter_ = 0;
     stations_.clear();
     serverRequests_.clear();
+    processorsStarted_.clear();
   }
   std::string seed;
   {
@@ -92,4 +94,15 @@ std::optional<uint32_t> ServerState::takeServerRequest(const std::string& id) {
   uint32_t f = it->second;
   serverRequests_.erase(it);
   return f;
+}
+
+void ServerState::noteProcessorsStarted(const std::string& system, uint32_t count) {
+  std::lock_guard<std::mutex> g(idLock_);
+  processorsStarted_[system] += count;
+}
+
+uint32_t ServerState::processorsStarted(const std::string& system) {
+  std::lock_guard<std::mutex> g(idLock_);
+  auto it = processorsStarted_.find(system);
+  return it == processorsStarted_.end() ? 0 : it->second;
 }

@@ -35,6 +35,8 @@ struct ServerState {
   std::atomic<uint32_t> generation{0};
   // Bumped by RESUME: reads held by the fault dq.hold_answer_read go on.
   std::atomic<uint32_t> resumes{0};
+  // Requests received on queue channels since the last reset.
+  std::atomic<uint64_t> queueRequests{0};
 
   // The next PC id, "AAA" to "ZZZ" (then "AAA" again).
   std::string nextPcId();
@@ -54,6 +56,9 @@ struct ServerState {
   // The PC of each system (by system name), recorded by its start.
   void rememberStation(const std::string& system, const PcStation& station);
   std::optional<PcStation> stationOf(const std::string& system);
+  // Request processors started for a system's queues since the last reset.
+  void noteProcessorsStarted(const std::string& system, uint32_t count);
+  uint32_t processorsStarted(const std::string& system);
   // The id of the server's next own request to a PC: 'R', a four-digit
   // counter, "SRV" and the PC's system id.
   std::string nextServerRequestId(const std::string& systemId);
@@ -68,6 +73,7 @@ struct ServerState {
   uint32_t serverRequestCounter_ = 0;
   std::map<std::string, PcStation> stations_;
   std::map<std::string, uint32_t> serverRequests_;
+  std::map<std::string, uint32_t> processorsStarted_;
   std::mutex objectsLock_;
   std::string objectSeedPath_;
   std::string shareRoot_, opticalRoot_;

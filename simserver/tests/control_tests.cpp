@@ -63,7 +63,15 @@ TEST_F(ControlTest, QueueInformationEntriesFaultsAndHandlers) {
     EXPECT_EQ(0u, run(bad).rfind("ERR", 0)) << bad;
   EXPECT_EQ("ERR no queue SYS1 LIB/NONE", run("QUEUE SYS1 LIB NONE"));
   EXPECT_NE(std::string::npos, run("LOG").find("DQ WRITE SYS1 LIB/Q key="));
+  state.noteProcessorsStarted("SYS1", 2);
+  state.noteProcessorsStarted("SYS1", 1);
+  EXPECT_EQ("OK started=3", run("PROCESSORS SYS1"));
+  EXPECT_EQ("OK started=0", run("PROCESSORS SYS2"));
+  state.queueRequests = 5;
+  EXPECT_EQ("OK requests=5", run("DQCOUNT"));
   EXPECT_EQ("OK", run("RESET"));
+  EXPECT_EQ("OK started=0", run("PROCESSORS SYS1"));
+  EXPECT_EQ("OK requests=0", run("DQCOUNT"));
   EXPECT_EQ("ERR no queue SYS1 LIB/Q", run("QUEUE SYS1 LIB Q"));
   EXPECT_EQ("OK\n", run("LOG"));
 }

@@ -214,6 +214,19 @@ TEST(E2EClient, EchoRoundTripsByteForByte) {
   }
 }
 
+// A request of one record costs the queue exchanges its road needs and no
+// more: the read of a free processor's entry, the write of the request and
+// the read of its answer. Opening the queue for each asks the server nothing.
+TEST(E2EClient, ARequestOfOneRecordCostsThreeQueueExchanges) {
+  ASSERT_TRUE(ensureRunning());
+  ProcessReplyBlock reply;
+  ASSERT_EQ(0, echoRequest(g_conv, "warm", 30, &reply));
+  auto exchanges = [] { return atoll(ctl().command("DQCOUNT").c_str() + strlen("OK requests=")); };
+  const long long before = exchanges();
+  ASSERT_EQ(0, echoRequest(g_conv, std::string(100, 'q'), 30, &reply));
+  EXPECT_EQ(3, exchanges() - before);
+}
+
 // Ids count on over every kind of request id the system gives.
 TEST(E2EClient, NextRequestIdCountsOnAfterThePCsRequestId) {
   ASSERT_TRUE(ensureRunning());

@@ -64,6 +64,8 @@ TEST(ObtainFromAClient, OneMoreGoesOverTheManagersConversation) {
   std::string log = ctl.log();
   EXPECT_EQ(1u, count(log, "PI KDXSYS1 allocated")) << "one conversation, the manager's";
   EXPECT_EQ(2u, count(log, "PI KDXSYS1 RECV 003412FF02")) << "start and one more: " << log;
+  EXPECT_EQ("OK started=2", ctl.command(std::string("PROCESSORS ") + qrvntest::simSystem()))
+      << "the obtain that waited in vain added one processor to the start's one";
 }
 
 }  // namespace

@@ -239,6 +239,59 @@ TEST_F(Transport, NoEntryWithWaitZeroIs1059AtOnce) {
   EXPECT_EQ(1u, fakedq::queued());  // the other key's entry is left alone
 }
 
+// A check of the queue service that reports "pending" a number of times
+// first, each time after waiting checkMs; the time the reader spends
+// between checks is summed, and the shortest of those gaps kept.
+namespace pendingchecks {
+DWORD checkMs = 0;
+int pendingLeft = 0;
+DWORD lastReturn = 0, between = 0, shortest = 0xFFFFFFFFu;
+uint32_t CheckData(uint32_t hRead, uint32_t hError) {
+  if (lastReturn) {
+    DWORD gap = GetTickCount() - lastReturn;
+    between += gap;
+    if (gap < shortest) shortest = gap;
+  }
+  uint32_t rc = ZVKDQ_PENDING;
+  if (pendingLeft > 0) {
+    --pendingLeft;
+    Sleep(checkMs);
+  } else {
+    rc = fakedq::CheckData(hRead, hError);
+  }
+  lastReturn = GetTickCount();
+  return rc;
+}
+}  // namespace pendingchecks
+
+// The reader checks a pending read at least every 200 ms: after a check
+// that waited that long itself it checks again at once, after one that
+// came back at once it waits what is left of the interval, never spinning.
+TEST_F(Transport, APendingReadIsCheckedAgainAfterWhatIsLeftOf200ms) {
+  struct Case {
+    DWORD checkMs;
+    bool sleepsBetween;
+  } cases[] = {{200, false}, {0, true}};
+  for (const Case& c : cases) {
+    fakedq::install();
+    DataQueueCalls calls = *fakedq::calls();
+    calls.CheckData = pendingchecks::CheckData;
+    qtSetDataQueueCalls(&calls);
+    pendingchecks::checkMs = c.checkMs;
+    pendingchecks::pendingLeft = 4;
+    pendingchecks::lastReturn = pendingchecks::between = 0;
+    pendingchecks::shortest = 0xFFFFFFFFu;
+    fakedq::put(fromPC(kAnswerKey), serverform::answer("KDX/JRV001", 0, 0, 0, 0, 0, ""));
+    DQDataBlock b = retrievalBlock(kAnswerKey, 5);
+    EXPECT_EQ(0, cdRtvData(g_sys, &b)) << c.checkMs;
+    qtSetDataQueueCalls(fakedq::calls());
+    if (c.sleepsBetween)
+      EXPECT_GE(pendingchecks::shortest, 150u) << "the reader polls faster than every 200 ms";
+    else
+      EXPECT_LT(pendingchecks::between, 400u) << "the reader slept after checks that had waited";
+  }
+}
+
 TEST_F(Transport, BrokenAnswersGive1026WithoutOverrun) {
   const std::string d = serverform::pattern(8192);
   struct Case {

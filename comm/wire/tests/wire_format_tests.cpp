@@ -24,22 +24,12 @@ Bytes bytes(std::initializer_list<int> v) {
   return b;
 }
 
-// The server's character set is a setting of the client suite; a test that
-// changes it puts it back when it ends.
+// The server's character set is a setting of the client suite for the
+// process; a test that changes it puts it back when it ends.
 class ServerCharSet {
  public:
-  explicit ServerCharSet(DWORD ccsid) {
-    RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Kestrom\\Tolvane\\CurrentVersion", 0, nullptr, 0,
-                    KEY_ALL_ACCESS, nullptr, &key_, nullptr);
-    RegSetValueExA(key_, "ServerCCSID", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&ccsid), sizeof ccsid);
-  }
-  ~ServerCharSet() {
-    RegDeleteValueA(key_, "ServerCCSID");
-    RegCloseKey(key_);
-  }
-
- private:
-  HKEY key_ = nullptr;
+  explicit ServerCharSet(DWORD ccsid) { SetEnvironmentVariableA("QRVN_SERVER_CCSID", std::to_string(ccsid).c_str()); }
+  ~ServerCharSet() { SetEnvironmentVariableA("QRVN_SERVER_CCSID", nullptr); }
 };
 
 Bytes toServer(const char* text) {

@@ -1,6 +1,6 @@
 // QRVNBTW: trace, error points, thread launcher, last system error text.
 // Every call is written as one line to the log file named by the
-// environment variable QRVN_TRACE_LOG (default %TEMP%\QRVNBTW.LOG):
+// environment variable QRVN_TRACE_LOG; without it there is no trace:
 //   <pid> <tid> <comp> ENTRY <function>
 //   <pid> <tid> <comp> EXIT <function> rc=<n>
 //   <pid> <tid> <comp> TRACE <point> <text>[ =<value>]

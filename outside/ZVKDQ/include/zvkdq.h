@@ -13,6 +13,7 @@ extern "C" {
 
 enum {
   ZVKDQ_OK = 0,
+  ZVKDQ_NO_QUEUE = 6002,    // a write or read named a queue that does not exist
   ZVKDQ_NO_DATA = 6017,     // the read's wait ran out with no matching entry
   ZVKDQ_PENDING = 6027,     // the read is still waiting
 };
@@ -31,6 +32,8 @@ uint32_t zvkDQ_SetSenderID(uint32_t hAttr, uint32_t ulSenderID);
 uint32_t zvkDQ_Create(const char* pszName, const char* pszLib, const char* pszSystem, uint32_t hAttr,
                       uint32_t hError);
 uint32_t zvkDQ_Delete(const char* pszName, const char* pszLib, const char* pszSystem, uint32_t hError);
+// Open names the queue for the calls that follow and asks the server
+// nothing; whether the queue exists is found by the first write or read.
 uint32_t zvkDQ_Open(const char* pszName, const char* pszLib, const char* pszSystem, uint32_t* phQueue,
                     uint32_t hError);
 uint32_t zvkDQ_Close(uint32_t hQueue);

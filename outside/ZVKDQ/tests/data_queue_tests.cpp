@@ -6,6 +6,7 @@
 
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "zvkdq.h"
@@ -209,10 +210,8 @@ TEST_F(DataQueueTest, BadInputGivesCodesNeverACrash) {
   ASSERT_EQ(0u, zvkDQ_Open(kName, kLib, simSystem(), &hOther, hError));
   EXPECT_EQ(0u, zvkDQ_Close(hOther));
   EXPECT_NE(0u, zvkDQ_Close(hOther));
-  // A queue, library or system that is not there.
-  EXPECT_NE(0u, zvkDQ_Open("NOSUCHQ", kLib, simSystem(), &hOther, hError));
+  EXPECT_NE(0u, zvkDQ_Open("", kLib, simSystem(), &hOther, hError));
   EXPECT_EQ(0u, hOther);
-  EXPECT_NE(0u, zvkDQ_Open(kName, kLib, "NOSYSTEM", &hOther, hError));
   EXPECT_NE(0u, createQueue(kName, 200));   // exists already
   EXPECT_NE(0u, zvkDQ_Create(nullptr, kLib, simSystem(), 1, hError));
   // An entry longer than the reader's buffer is refused and stays on the queue.
@@ -221,6 +220,54 @@ TEST_F(DataQueueTest, BadInputGivesCodesNeverACrash) {
   ReadResult whole = read("SS0000AAA000", ZVKDQ_SEARCH_EQUAL, 0, 200);
   EXPECT_EQ(0u, whole.rc);
   EXPECT_EQ(150u, whole.data.size());
+}
+
+// Opening asks the server nothing; the write or read that needs a queue
+// that is not there fails with ZVKDQ_NO_QUEUE, one on a system that is
+// not configured as unreachable.
+TEST_F(DataQueueTest, OpenAsksTheServerNothingAndAMissingQueueFailsItsWriteAndRead) {
+  const std::string before = control.command("DQCOUNT");
+  uint32_t hMissing = 0, hNoSystem = 0;
+  ASSERT_EQ(0u, zvkDQ_Open("NOSUCHQ", kLib, simSystem(), &hMissing, hError));
+  ASSERT_EQ(0u, zvkDQ_Open(kName, kLib, "NOSYSTEM", &hNoSystem, hError));
+  EXPECT_EQ(before, control.command("DQCOUNT"));
+  std::swap(hQueue, hMissing);
+  EXPECT_EQ(uint32_t(ZVKDQ_NO_QUEUE), write("SS0000AAA000", "nowhere"));
+  EXPECT_EQ(uint32_t(ZVKDQ_NO_QUEUE), read("SS0000AAA000", ZVKDQ_SEARCH_EQUAL, 0).rc);
+  std::swap(hQueue, hNoSystem);
+  uint32_t unreachable = write("SS0000AAA000", "nowhere");
+  EXPECT_NE(0u, unreachable);
+  EXPECT_NE(uint32_t(ZVKDQ_NO_QUEUE), unreachable);
+  std::swap(hQueue, hNoSystem);
+  std::swap(hQueue, hMissing);
+  EXPECT_EQ(0u, zvkDQ_Close(hMissing));
+  EXPECT_EQ(0u, zvkDQ_Close(hNoSystem));
+  EXPECT_EQ(0u, write("SS0000AAA000", "here"));
+}
+
+// A check of a pending read waits on its connection for up to 200 ms
+// rather than coming back at once, and reports the entry once it came.
+TEST_F(DataQueueTest, ACheckWaitsForTheAnswerOnTheConnection) {
+  std::vector<char> buffer(200);
+  uint32_t hData = zvkDQ_CreateData();
+  std::string key = server("SS0000AAA000");
+  zvkDQ_SetDataAddr(hData, buffer.data(), 200);
+  zvkDQ_SetConvert(hData, 0);
+  zvkDQ_SetKey(hData, key.data(), 12);
+  zvkDQ_SetSearchOrder(hData, ZVKDQ_SEARCH_EQUAL);
+  uint32_t hRead = 0;
+  ASSERT_EQ(0u, zvkDQ_AsyncRead(hQueue, hData, -1, &hRead, hError));
+  DWORD t0 = GetTickCount();
+  EXPECT_EQ(uint32_t(ZVKDQ_PENDING), zvkDQ_CheckData(hRead, hError));
+  EXPECT_GE(GetTickCount() - t0, 150u);
+  ASSERT_EQ(0u, write("SS0000AAA000", "came"));
+  uint32_t rc = ZVKDQ_PENDING;
+  for (int i = 0; i < 50 && rc == ZVKDQ_PENDING; ++i) rc = zvkDQ_CheckData(hRead, hError);
+  EXPECT_EQ(0u, rc);
+  uint32_t len = 0;
+  zvkDQ_GetDataLen(hData, &len);
+  EXPECT_EQ("came", std::string(buffer.data(), len));
+  zvkDQ_DeleteData(hData);
 }
 
 TEST_F(DataQueueTest, ServerLogsOperationsInHexAndInjectsRefusals) {
@@ -237,13 +284,10 @@ TEST_F(DataQueueTest, AfterAServerRestartTheQueueIsGoneAndNewOperationsWork) {
   ASSERT_EQ(0u, write("SS0000AAA000", "before"));
   ASSERT_TRUE(control.ok("RESTART"));
   Sleep(100);
-  // The open queue's connection ended with the server.
+  // The pooled connections ended with the server; a new one finds the
+  // queue gone until it is made again.
   EXPECT_NE(0u, write("SS0000AAA000", "lost"));
-  EXPECT_EQ(0u, zvkDQ_Close(hQueue));
-  hQueue = 0;
-  EXPECT_NE(0u, zvkDQ_Open(kName, kLib, simSystem(), &hQueue, hError));
   ASSERT_EQ(0u, createQueue(kName, 200));
-  ASSERT_EQ(0u, zvkDQ_Open(kName, kLib, simSystem(), &hQueue, hError));
   ASSERT_EQ(0u, write("SS0000AAA000", "after"));
   ReadResult r = read("SS0000AAA000", ZVKDQ_SEARCH_EQUAL, 0);
   EXPECT_EQ(0u, r.rc);

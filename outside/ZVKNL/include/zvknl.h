@@ -19,7 +19,8 @@ uint32_t zvkNL_GetMessageDirectory(uint32_t hError, char* pszDir, uint32_t ulSiz
 
 // The PC's current code page.
 uint32_t zvkNL_GetPCCodePage(uint32_t hError, uint32_t* pulCodePage);  // #20
-// The server's character set id (a setting of the client suite, 37 by default).
+// The server's character set id (a setting of the client suite for the
+// process, QRVN_SERVER_CCSID in its environment; 37 by default).
 uint32_t zvkNL_GetServerCharSet(uint32_t hError, uint32_t* pulCharSet);  // #21
 // The code page of a character set id.
 uint32_t zvkNL_GetCodePageOfCharSet(uint32_t hError, uint32_t ulCharSet, uint32_t* pulCodePage);  // #22
