@@ -365,8 +365,16 @@ TEST_F(IncrementList, RefusedCheckpointsAndAnEmptyChoiceCloseTheDialog) {
     EXPECT_EQ(SendMessageA(GetDlgItem(dialog_, 2071), LB_GETCOUNT, 0, 0), 0);
     DestroyWindow(dialog_);
   }
-  // Nothing chosen: message 6074, the granularity stays.
+  // A position slider without range gives no smallest increment.
   object.panel.usPositionCheckpoints = 20;
+  SendMessageA(GetDlgItem(panelHwnd(), QRVN_ID_POSITION_SLIDER), TBM_SETRANGE, TRUE, MAKELPARAM(0, 0));
+  dialogTemplate_.reset(new qrvnmm::DialogTemplate(qrvnmm::granularityDialog()));
+  dialog_ = qrvnmm::openMediaDialog(*dialogTemplate_, panelHwnd(), reinterpret_cast<LPARAM>(object.info()));
+  EXPECT_EQ(ordinal<StepAction>(10)(dialogBlock(), 1), 2090);
+  DestroyWindow(dialog_);
+  SendMessageA(GetDlgItem(panelHwnd(), QRVN_ID_POSITION_SLIDER), TBM_SETRANGE, TRUE, MAKELPARAM(0, 110));
+
+  // Nothing chosen: message 6074, the granularity stays.
   fill(object);
   choose(-1);
   object.mci.ulGranularity = 1234;
