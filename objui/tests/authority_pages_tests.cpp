@@ -274,6 +274,29 @@ TEST_F(AuthorityTest, AFailedUserChangeNamesTheUserAndStopsTheApply) {
   EXPECT_EQ(1u, objsvc.count("ooSetObjectOwner")) << "the owner comes after the users";
 }
 
+TEST_F(AuthorityTest, AnObjectWithATargetShowsAndSetsTheTargetsAuthorities) {
+  constexpr const char* kTargetId = "QRVNTARG000000000001";
+  objsvc.add(mdwtest::record(kTargetId, "Target", "UMDV    "), mdwtest::kRootId);
+  objsvc.setAuthorities(kTargetId, "EDITOR", "");
+  objsvc.addAuthority(kTargetId, "*PUBLIC", AUT_EXCLUDE);
+  memcpy(clip.szShadowTargetId, kTargetId, 20);
+  qrvnui::Step& step = script.expect(Match::window(kTitle));
+  onPage(step, kOwnerPage, "the target's owner", [](HWND p) {
+    char owner[16] = {};
+    GetDlgItemTextA(p, CTL_OWNER_CURRENT, owner, sizeof owner);
+    EXPECT_STREQ("EDITOR", owner);
+  });
+  onPage(step, kPublicPage, "use", [](HWND p) {
+    EXPECT_TRUE(IsDlgButtonChecked(p, CTL_PUBLIC_EXCLUDE));
+    SendDlgItemMessageA(p, CTL_PUBLIC_USE, BM_CLICK, 0, 0);
+  });
+  step.pressButton(PSBTN_OK);
+  EXPECT_EQ(1u, run());
+  EXPECT_TRUE(script.finished());
+  EXPECT_EQ((std::vector<std::string>{"1 7 \"QRVNTARG000000000001\" 1 1330 out"}), objsvc.calls("ooRtvObjectAuthority"));
+  EXPECT_EQ((std::vector<std::string>{"1 7 \"QRVNTARG000000000001\" \"*PUBLIC\" 2 3 - 0"}), sets());
+}
+
 TEST_F(AuthorityTest, WithoutFullAuthorityTheEditingButtonsStayOff) {
   clip.ulMask = 0x3F;
   objsvc.clearObjects();
