@@ -1,0 +1,24 @@
+// Driving the host's window as a user would, by messages: the tour and the
+// end-to-end tests choose containers and objects and give commands with
+// these. A command that opens a modal dialog returns when the dialog has
+// ended, so the caller answers the dialog with a script of the UI harness.
+#pragma once
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace objmgr {
+
+// Chooses the container with the id in the tree (its selection change
+// lists it); false when the tree does not hold it.
+bool chooseContainerById(HWND host, const char* id);
+// Selects exactly the listed objects with these ids; false when one is
+// not listed.
+bool selectObjectsById(HWND host, const std::vector<std::string>& ids);
+// A menu command.
+void command(HWND host, int id);
+// The list's selection dropped onto the tree's container with the id.
+bool dropOnto(HWND host, const char* containerId, bool move);
+
+}  // namespace objmgr
