@@ -146,4 +146,4 @@ u32 maApplyGeneralChanges(SettingsViewBlock* b) {
   return fn.ret<u32>(1);
 }
 
-void maFreeGeneralData(void* pData) { free(pData); }
+void maFreeGeneralData(void* pData) { maReleaseNotebookMemory(pData); }

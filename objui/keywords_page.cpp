@@ -78,5 +78,5 @@ void maFreeKeywordsData(void* pData) {
   auto* d = static_cast<KeywordsPageData*>(pData);
   if (!d) return;
   maFreeValues(&d->keywords);
-  free(d);
+  maReleaseNotebookMemory(d);
 }

@@ -113,5 +113,5 @@ void maFreeMultimediaData(void* pData) {
   if (!d) return;
   maFreeValues(&d->languages);
   maFreeValues(&d->escValues);
-  free(d);
+  maReleaseNotebookMemory(d);
 }

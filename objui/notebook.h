@@ -106,6 +106,12 @@ void maTellSheetChanged(SettingsViewBlock* pBlock, HWND hwndPage);
 // A page records a change: its changed word set, the sheet told.
 void maPageChanged(SettingsViewBlock* pBlock, PageDataHead* pHead);
 
+// Releases a block of the notebook (its block, view, table or page data);
+// the test build may keep it, filled with a pattern, to see later uses.
+void maReleaseNotebookMemory(void* p);
+// Whether the block is one that the notebook has released (test build).
+bool maIsReleasedNotebookMemory(const void* p);
+
 // PSN_APPLY applies the changed pages; PSN_RESET asks first when a page has
 // changed and, on Yes, applies them and turns the control id into PSN_APPLY.
 void maButtonsSettingsView(SettingsViewBlock* pBlock);

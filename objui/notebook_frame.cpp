@@ -12,6 +12,7 @@
 #include "library_state.h"
 #include "messages.h"
 #include "notebook.h"
+#include "authority_pages.h"
 #include "notebook_pages.h"
 #include "qrvn/omhost_resources.h"
 #include "qrvn/qrvnosw.h"
@@ -94,9 +95,10 @@ void destroySettingsView(SettingsViewBlock* b) {
     maFreeThumbnailData(view->pPages->apSlot[SLOT_THUMBNAIL]);
     maFreeKeywordsData(view->pPages->apSlot[SLOT_KEYWORDS]);
     maFreeMultimediaData(view->pPages->apSlot[SLOT_MULTIMEDIA]);
-    for (u16 slot : {SLOT_RESERVED, SLOT_AUTHORITY, SLOT_DIGITAL, SLOT_CRITERIA, SLOT_DEVICE})
-      free(view->pPages->apSlot[slot]);
-    free(view->pPages);
+    maFreeAuthorityData(view->pPages->apSlot[SLOT_AUTHORITY]);
+    for (u16 slot : {SLOT_RESERVED, SLOT_DIGITAL, SLOT_CRITERIA, SLOT_DEVICE})
+      maReleaseNotebookMemory(view->pPages->apSlot[slot]);
+    maReleaseNotebookMemory(view->pPages);
   }
   if (ObjectRecord* r = view->pRecord) {
     if (r->usObjectTypeIndex == TYPE_UGR && (r->usFlags & OR_TEMPORARY_SEARCH))
@@ -104,7 +106,7 @@ void destroySettingsView(SettingsViewBlock* b) {
     else
       maFreeRecordTree(r, 0);
   }
-  free(view);
+  maReleaseNotebookMemory(view);
   b->pData = nullptr;
 }
 
@@ -144,7 +146,8 @@ void refreshAuthority(SettingsViewData* view) {
 }  // namespace
 
 SettingsViewBlock* maNotebookBlock(HWND hwndPage) {
-  return reinterpret_cast<SettingsViewBlock*>(GetWindowLongPtrA(GetParent(hwndPage), GWLP_USERDATA));
+  auto* b = reinterpret_cast<SettingsViewBlock*>(GetWindowLongPtrA(GetParent(hwndPage), GWLP_USERDATA));
+  return maIsReleasedNotebookMemory(b) ? nullptr : b;
 }
 
 SettingsViewData* maNotebookView(SettingsViewBlock* pBlock) {
@@ -296,7 +299,7 @@ extern "C" u32 maCreateXxxxSWMomNotebook(NotebookRequest* pRequest, HINSTANCE hM
   if (g_block) {
     if (IsWindow(g_block->hwndTop)) SetWindowLongPtrA(g_block->hwndTop, GWLP_USERDATA, 0);
     destroySettingsView(g_block);
-    free(g_block);
+    maReleaseNotebookMemory(g_block);
     g_block = nullptr;
   }
   if (g_handOver) {  // the sheet never started

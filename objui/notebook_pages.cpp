@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 
+#include "authority_pages.h"
 #include "criteria_list.h"
 #include "help.h"
 #include "qrvn/omhost_resources.h"
@@ -115,11 +116,14 @@ const NotebookPage NotebookPages[NOTEBOOK_PAGE_COUNT] = {
     {PAGE_KEYWORDS, maKeywordsPageProc, 0x2010E, HELP_AND_ROUTES(kKeywordsHelp, kKeywordsRoutes), SLOT_KEYWORDS,
      maInitKeywordsPage, maControlsKeywordsPage, maKeywordsSectionChanged, maApplyKeywordsChanges, nullptr},
     {PAGE_PUBLIC_AUTHORITY, maPublicAuthorityPageProc, 0x20111, HELP_AND_ROUTES(kPublicHelp, kPublicRoutes),
-     SLOT_AUTHORITY, nullptr, nullptr, nullptr, nullptr, nullptr},
+     SLOT_AUTHORITY, maInitPublicAuthorityPage, maControlsPublicAuthorityPage, maAuthoritySectionChanged,
+     maApplyAuthorityChanges, nullptr},
     {PAGE_USER_AUTHORITY, maUserAuthorityPageProc, 0x20116, HELP_AND_ROUTES(kUserHelp, kUserRoutes), SLOT_AUTHORITY,
-     nullptr, nullptr, nullptr, nullptr, nullptr},
+     maInitUserAuthorityPage, maControlsUserAuthorityPage, maAuthoritySectionChanged, maApplyAuthorityChanges,
+     nullptr},
     {PAGE_OWNER_AUTHORITY, maOwnerAuthorityPageProc, 0x20110, HELP_AND_ROUTES(kOwnerHelp, kOwnerRoutes),
-     SLOT_AUTHORITY, nullptr, nullptr, nullptr, nullptr, nullptr},
+     SLOT_AUTHORITY, maInitOwnerAuthorityPage, maControlsOwnerAuthorityPage, maAuthoritySectionChanged,
+     maApplyAuthorityChanges, nullptr},
     {PAGE_THUMBNAIL, maThumbnailPageProc, 0x20115, HELP_AND_ROUTES(kThumbnailHelp, kThumbnailRoutes), SLOT_THUMBNAIL,
      maInitThumbnailPage, maControlsThumbnailPage, maThumbnailSectionChanged, maApplyThumbnailChanges,
      maDestroyThumbnailPage},

@@ -223,5 +223,5 @@ u32 maApplyThumbnailChanges(SettingsViewBlock* b) {
 
 void maFreeThumbnailData(void* pData) {
   if (auto* d = static_cast<ThumbnailPageData*>(pData)) freeData(d);
-  free(pData);
+  maReleaseNotebookMemory(pData);
 }

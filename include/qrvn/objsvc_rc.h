@@ -37,6 +37,7 @@ enum ObjectServiceReturnCode : u16 {
   OS_RC_INV_FORCE_COPY = 0x61B,
   OS_RC_INV_NEW_OBJECT_ID = 0x860D,
   OS_RC_INV_OBJECT_TYPE = 0x860E,
+  OS_RC_NOT_AUTHORISED = 0x860A,  // the server's: the user may not do this to the object
   OS_RC_INV_OBJECT_NAME = 0x860F,
   OS_RC_NAME_EXISTS = 0x8615,  // comes with the id of the object in the way
   OS_RC_OBJECT_ID_MISSING = 0x8616,

@@ -41,6 +41,10 @@ constexpr char kHeldId[] = "QRVNHELD000000000001";
 constexpr char kStudioKeyId[] = "QRVNSTKY000000000001";
 
 constexpr char kClipsId[] = "QRVNCLPF000000000001";
+constexpr char kNotebookFolderId[] = "QRVNNOTE000000000001";
+constexpr char kTaggedId[] = "QRVNTAGD000000000001";
+constexpr char kLentId[] = "QRVNLEND000000000001";
+constexpr char kDeviceId[] = "QRVNDEV0000000000001";
 constexpr char kClipVideoId[] = "QRVNCLPV000000000001";
 
 // One start for the program, as a host makes it, and the system stopped
@@ -127,7 +131,7 @@ TEST_F(HostTest, TheRootHoldsTheFixturesObjectsOfEveryKind) {
   ObjectAttributeRecord* records = nullptr;
   ASSERT_EQ(1u, exported<decltype(&maGetContainerObjects)>(MDW_GET_CONTAINER_OBJECTS)(conv(), kRootId, &count,
                                                                                        &records));
-  ASSERT_EQ(8u, count);
+  ASSERT_EQ(9u, count);
   auto setAttributes = MDW_FN(*HostSession::mdw, maSetObjectAttributes);
   bool shadow = false, device = false;
   for (u32 i = 0; i < count; ++i) {
@@ -393,6 +397,155 @@ TEST_F(HostTest, TheMaintenanceDialogCopiesTheRepositoryFileToThePcAndDeletesThe
   EXPECT_TRUE(script.finished());
   for (const char* stray : {"x.avi", "..\\x.avi"})
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((qrvntest::programDir() + stray).c_str())) << stray;
+}
+
+// The notebook of a record, as the host opens it.
+u32 notebook(u32 conv, ObjectAttributeRecord& record, u32 typeNumber) {
+  NotebookRequest request = {0, 0, &record};
+  return HostSession::mdw->ordinal<MaNotebookFn>(MDW_NOTEBOOK)(&request, HostSession::host, conv,
+                                                               HostSession::owner->hwnd(), typeNumber, "Host");
+}
+
+HWND currentPage(HWND sheet) { return reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)); }
+
+// A step on one page of the open notebook.
+void onPage(qrvnui::Step& step, int index, const char* what, std::function<void(HWND)> action) {
+  step.setPage(index).run(what, [action](HWND sheet) { action(currentPage(sheet)); });
+}
+
+TEST_F(HostTest, TheNotebookAddsAndRemovesAKeywordOfAClipOf150) {
+  ObjectAttributeRecord clip = recordIn(conv(), kNotebookFolderId, kTaggedId);
+  struct Round {
+    LRESULT shown;
+    std::function<void(HWND)> edit;
+  };
+  const Round rounds[] = {
+      {150,
+       [](HWND p) {
+         SetDlgItemTextA(p, CTL_KEYWORDS_NEW, "K1");
+         SendDlgItemMessageA(p, CTL_KEYWORDS_ADD, BM_CLICK, 0, 0);
+       }},
+      {151,
+       [](HWND p) {
+         HWND list = GetDlgItem(p, CTL_KEYWORDS_LIST);
+         SendMessageA(list, LB_SETSEL, TRUE, SendMessageA(list, LB_FINDSTRINGEXACT, -1, reinterpret_cast<LPARAM>("K1")));
+         SendMessageA(p, WM_COMMAND, MAKEWPARAM(CTL_KEYWORDS_LIST, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+         SendDlgItemMessageA(p, CTL_KEYWORDS_REMOVE, BM_CLICK, 0, 0);
+       }},
+      {150, [](HWND p) {
+         EXPECT_EQ(LB_ERR, SendDlgItemMessageA(p, CTL_KEYWORDS_LIST, LB_FINDSTRINGEXACT, -1,
+                                               reinterpret_cast<LPARAM>("K1")));
+       }},
+  };
+  for (const Round& r : rounds) {
+    qrvnui::Step& step = script.expect(Match::window("Tagged clip Settings - Host"));
+    onPage(step, 1, "keywords", [&r](HWND p) {
+      EXPECT_EQ(r.shown, SendDlgItemMessageA(p, CTL_KEYWORDS_LIST, LB_GETCOUNT, 0, 0));
+      r.edit(p);
+    });
+    step.pressButton(PSBTN_OK);
+    EXPECT_EQ(1u, notebook(conv(), clip, 5)) << r.shown;
+  }
+  EXPECT_TRUE(script.finished());
+}
+
+TEST_F(HostTest, TheAuthorityNotebookAddsAUserThatTheServerThenLists) {
+  ObjectAttributeRecord clip = recordIn(conv(), kNotebookFolderId, kTaggedId);
+  const char* title = "Authority Tagged clip - Host";
+  qrvnui::Step& add = script.expect(Match::window(title));
+  onPage(add, 1, "add", [](HWND p) {
+    SetDlgItemTextA(p, CTL_USER_NAME, "viewer");
+    SendDlgItemMessageA(p, CTL_USER_USE, BM_CLICK, 0, 0);
+    SendDlgItemMessageA(p, CTL_USER_ADD, BM_CLICK, 0, 0);
+  });
+  add.pressButton(PSBTN_OK);
+  EXPECT_EQ(1u, notebook(conv(), clip, 14));
+  qrvnui::Step& listed = script.expect(Match::window(title));
+  onPage(listed, 1, "listed", [](HWND p) {
+    const LRESULT at = SendDlgItemMessageA(p, CTL_USER_LIST, LB_FINDSTRINGEXACT, -1,
+                                           reinterpret_cast<LPARAM>("VIEWER\tUse"));
+    ASSERT_NE(LB_ERR, at) << "the server lists the user";
+    SendDlgItemMessageA(p, CTL_USER_LIST, LB_SETCURSEL, at, 0);
+    SendMessageA(p, WM_COMMAND, MAKEWPARAM(CTL_USER_LIST, LBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(GetDlgItem(p, CTL_USER_LIST)));
+    SendDlgItemMessageA(p, CTL_USER_REMOVE, BM_CLICK, 0, 0);
+  });
+  listed.screenshot("e2e_authority_user").pressButton(PSBTN_OK);
+  EXPECT_EQ(1u, notebook(conv(), clip, 14));
+  script.expect(Match::window(title)).setPage(1).run("removed", [](HWND sheet) {
+    EXPECT_EQ(LB_ERR, SendDlgItemMessageA(currentPage(sheet), CTL_USER_LIST, LB_FINDSTRING, -1,
+                                          reinterpret_cast<LPARAM>("VIEWER\t")));
+  }).pressButton(PSBTN_CANCEL);
+  EXPECT_EQ(0u, notebook(conv(), clip, 14));
+  EXPECT_TRUE(script.finished());
+}
+
+TEST_F(HostTest, AServerWithoutAuthorizationListsIsToldByItsOwnMessage) {
+  qrvntest::SimServerControl server;
+  ASSERT_TRUE(server.fault("obj.no_authorization_lists", 0, 0));
+  ObjectAttributeRecord clip = recordIn(conv(), kNotebookFolderId, kTaggedId);
+  const char* title = "Authority Tagged clip - Host";
+  qrvnui::Step& step = script.expect(Match::window(title));
+  onPage(step, 0, "a list", [](HWND p) {
+    SendDlgItemMessageA(p, CTL_PUBLIC_LIST, BM_CLICK, 0, 0);
+    SetDlgItemTextA(p, CTL_PUBLIC_LIST_NAME, "medialist");
+  });
+  step.pressButton(PSBTN_APPLYNOW);
+  script.expect(Match::messageBox("Tagged clip - Authority", "The server system has no authorization lists."))
+      .answer(IDOK);
+  script.expect(Match::window(title)).pressButton(PSBTN_CANCEL);
+  script.expect(Match::messageBox("Tagged clip - Cancel", "Save the changes?")).answer(IDNO);
+  EXPECT_EQ(1u, notebook(conv(), clip, 14));
+  EXPECT_TRUE(script.finished());
+  EXPECT_TRUE(server.ok("CLEARFAULTS"));
+}
+
+TEST_F(HostTest, TheDevicePageListsEveryDeviceOfTheServer) {
+  ObjectAttributeRecord device = recordIn(conv(), kRootId, kDeviceId);
+  qrvnui::Step& step = script.expect(Match::window("Studio A deck Settings - Host"));
+  onPage(step, 3, "devices", [](HWND p) {
+    EXPECT_EQ(106, SendDlgItemMessageA(p, CTL_DEVICE_LIST, LB_GETCOUNT, 0, 0)) << "more than a first read holds";
+  });
+  step.screenshot("e2e_device_page").pressButton(PSBTN_CANCEL);
+  EXPECT_EQ(0u, notebook(conv(), device, 11));
+  EXPECT_TRUE(script.finished());
+}
+
+// The user has *CHANGE on the lent clip: the pages keep its editing buttons
+// off, and what reaches the server anyway is refused there.
+TEST_F(HostTest, TheServerRefusesTheAuthorityChangesOfAUserWithoutFullAuthority) {
+  ObjectAttributeRecord clip = recordIn(conv(), kNotebookFolderId, kLentId);
+  EXPECT_NE(0x7Fu, clip.ulMask & 0x7F);
+  struct Case {
+    const char* what;
+    int page;
+    std::function<void(HWND)> edit;
+    const char* caption;
+  };
+  const Case cases[] = {
+      {"public", 0, [](HWND p) { SendDlgItemMessageA(p, CTL_PUBLIC_ALL, BM_CLICK, 0, 0); }, "Lent clip - Authority"},
+      {"user", 1,
+       [](HWND p) {
+         SetDlgItemTextA(p, CTL_USER_NAME, "viewer");
+         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(p, CTL_USER_ADD)));
+         // The button is off; its command is sent anyway.
+         SendMessageA(p, WM_COMMAND, MAKEWPARAM(CTL_USER_ADD, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(GetDlgItem(p, CTL_USER_ADD)));
+       },
+       "VIEWER - Authority"},
+      {"owner", 2, [](HWND p) { SetDlgItemTextA(p, CTL_OWNER_NEW, "bob"); }, "Lent clip - Authority"},
+  };
+  for (const Case& c : cases) {
+    qrvnui::Step& step = script.expect(Match::window("Authority Lent clip - Host"));
+    onPage(step, c.page, c.what, c.edit);
+    step.pressButton(PSBTN_APPLYNOW);
+    script.expect(Match::messageBox(c.caption, "You are not authorised to do this to the object. (34314)"))
+        .answer(IDOK);
+    script.expect(Match::window("Authority Lent clip - Host")).pressButton(PSBTN_CANCEL);
+    script.expect(Match::messageBox("Lent clip - Cancel", "Save the changes?")).answer(IDNO);
+    EXPECT_EQ(1u, notebook(conv(), clip, 14)) << c.what;
+  }
+  EXPECT_TRUE(script.finished());
 }
 
 // Last: the end releases the conversation.

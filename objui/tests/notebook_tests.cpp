@@ -102,6 +102,31 @@ TEST_F(NotebookTest, EachTypeNumberGetsItsKindAndPages) {
   EXPECT_EQ(0u, objsvc.count("ooSetObjectAttribute"));
 }
 
+TEST_F(NotebookTest, NoPageReachesTheNotebooksBlocksAfterTheyAreReleased) {
+  // Released blocks are kept, filled with a pattern, until the watch ends.
+  auto watch = MDW_FN(mdw, mtWatchReleasedBlocks);
+  auto released = MDW_FN(mdw, mtReleasedBlockCount);
+  auto uses = MDW_FN(mdw, mtReleasedBlockUses);
+  watch(1);
+  for (u32 typeNumber : {0u, 3u, 5u, 11u, 12u, 14u}) {
+    const u32 before = released();
+    size_t opened = 0;
+    script.expect(Match::window(typeNumber == 14 ? "Authority Clip - Host" : kTitle))
+        .run("every page", [&opened](HWND sheet) {
+          opened = tabs(sheet).size();
+          for (size_t i = 0; i < opened; ++i) SendMessageA(sheet, PSM_SETCURSEL, i, 0);
+        })
+        .pressButton(PSBTN_OK);
+    EXPECT_EQ(1u, run(typeNumber)) << typeNumber;
+    // The block, the view, the table and one record per page kind.
+    EXPECT_GE(released() - before, 3u + (typeNumber == 14 ? 1u : opened - (typeNumber == 12 ? 1u : 0u)))
+        << typeNumber;
+  }
+  EXPECT_TRUE(script.finished());
+  EXPECT_EQ(0u, uses()) << "a page procedure found a released block";
+  EXPECT_EQ(0u, watch(0)) << "a released block was written after its release";
+}
+
 TEST_F(NotebookTest, CancelAsksOnlyAfterAChangeAndAppliesOnYes) {
   struct Case {
     const char* what;

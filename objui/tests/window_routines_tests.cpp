@@ -48,6 +48,26 @@ TEST_F(WindowRoutinesTest, NotebookTitlesNameTheObjectTheFormAndTheSuffix) {
   EXPECT_EQ("Welcome clip Settings - Host", windowText(w)) << "the flag is set again";
 }
 
+TEST_F(WindowRoutinesTest, NotebookTitleFormsAreTheModulesStringsAndTheTitleStaysWithinAHundred) {
+  HMODULE texts = LoadLibraryA((qrvntest::programDir() + "OBJUITXT.DLL").c_str());
+  ASSERT_NE(nullptr, texts);
+  auto state = MDW_FN(mdw, mtSetLibraryState);
+  auto title = MDW_FN(mdw, maSetWindowTitle);
+  HWND w = owner.hwnd();
+  strcpy(record.szName, "Clip");
+  state(texts, 7, "Host", 0);
+  title(0, w, &record);
+  EXPECT_EQ("Authority Clip - Host", windowText(w)) << "string 274 \"XAuthority.x\"";
+  const std::string name(50, 'n'), form = "Settings of an object of the library 39";
+  ASSERT_EQ(39u, form.size());
+  strcpy(record.szName, name.c_str());
+  state(texts, 7, "ABCDEFGHIJK", 1);
+  title(0, w, &record);
+  EXPECT_EQ((name + " " + form + " - ABCDEFGHIJK").substr(0, 100), windowText(w));
+  EXPECT_EQ(100u, windowText(w).size());
+  FreeLibrary(texts);
+}
+
 TEST_F(WindowRoutinesTest, DialogTitlesAreCutAtAHundredCharacters) {
   auto title = MDW_FN(mdw, maSetDialogTitle);
   HWND w = owner.hwnd();

@@ -45,6 +45,7 @@ const CodeText kTexts[] = {
     {OS_RC_INV_FORCE_COPY, "The force value of the copy is not valid."},
     {OS_RC_INV_NEW_OBJECT_ID, "The new object id is not valid on the server."},
     {OS_RC_INV_OBJECT_TYPE, "The object type is not valid."},
+    {OS_RC_NOT_AUTHORISED, "You are not authorised to do this to the object."},
     {OS_RC_INV_OBJECT_NAME, "The object name is not valid."},
     {OS_RC_NAME_EXISTS, "An object of that name exists already."},
     {OS_RC_OBJECT_ID_MISSING, "The object was not found."},

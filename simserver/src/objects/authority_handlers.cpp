@@ -109,6 +109,10 @@ ObjectReply setAuthority(const Request& r) {
     list = userOf(r, 140);
     if (!list) return codeOnly(kMalformedRequest);
   }
+  // A release of the server without authorization lists refuses every call
+  // that names one: the governing list, or a public authority taken from it.
+  const bool namesList = !r.in.has(110) || (authority && *authority == kAuthorityList);
+  if (namesList && takeFault(r, "obj.no_authorization_lists", nullptr)) return codeOnly(kNoAuthorizationList);
   if (list && !list->empty() && !r.store.authorizationLists.count(*list)) return codeOnly(kInvalidAuthority);
   if (!mayManage(r, *object)) return codeOnly(kNotAuthorised);
 

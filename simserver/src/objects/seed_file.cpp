@@ -4,12 +4,17 @@
 //   user <profile>                         signed-on user when none is given
 //   authlist <name> <user> <word>          an entry of an authorization list
 //   device <type> <flag> "<36>" "<26>" "<50>"
+//   devices <n> <type> <flag> <head prefix>  n devices: the head of the prefix
+//                                          and a number (16 characters), the
+//                                          rest "FIXTURE DEVICE <number>"
 //   connector "<36>" <value> <char> <char>
 //   object <id> <type>                     starts an object; the first one
 //                                          without a parent is the root
 //   parent <id> | name "<text>" | owner <profile> | created <YYYYMMDDhhmm>
 //   authority <user> <word> | autl <name>
 //   attr <id> "<value>"                    lists take one line per value
+//   values <id> <n> "<prefix>"             n values "<prefix> <number>" of a
+//                                          list attribute
 //   criteria <hex>                         the stored attribute 1903, as bytes
 //   objects <n> <id prefix> <type> "<name>"  n objects in this one: ids of the
 //                                          prefix and a number (20 characters),
@@ -29,6 +34,8 @@
 
 namespace objects {
 namespace {
+
+constexpr size_t kDeviceHeadLength = 16;  // of a device's 36-character text
 
 // The seeded objects' repository files lie in the folder share, as on a
 // server that has been in use: a file that is missing there is made with a
@@ -163,6 +170,18 @@ class SeedLoader {
       store_.devices.push_back(DeviceEntry{t[3], static_cast<int32_t>(value), t[2][0], t[4], t[5]});
       return true;
     }
+    if (what == "devices") {
+      long type = 0;
+      if (!need(5) || !count(t[1], 10000, value) || !number(t[2], type) || t[3].size() != 1 ||
+          t[4].size() + std::to_string(value).size() > kDeviceHeadLength)
+        return error = "bad devices", false;
+      for (long i = 1; i <= value; ++i) {
+        const std::string n = std::to_string(i);
+        store_.devices.push_back(DeviceEntry{padded(t[4] + n, kDeviceHeadLength) + "FIXTURE DEVICE " + n,
+                                             static_cast<int32_t>(type), t[3][0], "", ""});
+      }
+      return true;
+    }
     if (what == "connector") {
       if (!need(5) || !number(t[2], value) || t[3].size() != 1 || t[4].size() != 1)
         return error = "bad connector", false;
@@ -191,6 +210,14 @@ class SeedLoader {
         o.name = t[2];
       else
         o.values[info->id] = t[2];
+      return true;
+    }
+    if (what == "values" && need(4)) {
+      const AttributeInfo* info = number(t[1], value) ? findAttribute(static_cast<uint16_t>(value)) : nullptr;
+      long n = 0;
+      if (!info || !info->settable || info->form != AttributeForm::List || !count(t[2], 10000, n))
+        return (error = "values: a count of a list attribute"), false;
+      for (long i = 1; i <= n; ++i) o.lists[info->id].push_back(t[3] + " " + std::to_string(i));
       return true;
     }
     if (what == "criteria" && need(2)) {

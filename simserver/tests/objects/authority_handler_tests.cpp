@@ -118,3 +118,25 @@ TEST_F(AuthorityTest, SettingAuthoritiesIsCheckedAndNeedsManagement) {
   EXPECT_EQ(authorities(kClip, 2000).text(520), std::string(10, ' '));
   EXPECT_EQ(authorities(kImage, 2000).text(520), "MEDIALIST ");
 }
+
+// A server release without authorization lists: every call that names one
+// answers 0x8624; the users' authorities are set as before.
+TEST_F(AuthorityTest, AReleaseWithoutAuthorizationListsRefusesTheirCalls) {
+  objects::ObjectHooks hooks;
+  hooks.takeFault = [](const std::string& name, uint32_t*) { return name == "obj.no_authorization_lists"; };
+  auto set = [&](const char* user, char action, const char* word, const char* list) {
+    StreamWriter w = request();
+    w.text(100, kClip);
+    if (user) w.text(110, field(user));
+    w.text(120, std::string(1, action));
+    if (word) w.text(130, field(word));
+    if (list) w.text(140, field(list));
+    w.u32(150, 0);
+    return objects::handleObjectRequest(store, "", 17, 1, w.bytes(), &hooks).returnCode;
+  };
+  EXPECT_EQ(set(nullptr, '0', "*AUTL", "MEDIALIST"), 0x8624u);
+  EXPECT_EQ(set("*PUBLIC", '1', "*AUTL", "MEDIALIST"), 0x8624u);
+  EXPECT_EQ(set("*PUBLIC", '1', "*CHANGE", nullptr), 0u);
+  EXPECT_EQ(set("EDITOR", '0', "*USE", nullptr), 0u);
+  EXPECT_EQ(authorities(kClip, 2000).text(520), std::string(10, ' '));
+}

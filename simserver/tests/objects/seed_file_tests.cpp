@@ -83,6 +83,33 @@ TEST(SeedFile, NumberedObjectsMembersAndCriteria) {
   EXPECT_EQ(key->searchCriteria, (std::vector<uint8_t>{0x21, 0, 0, 0, 1}));
 }
 
+// Numbered devices join the listed ones; numbered values fill a list
+// attribute.
+TEST(SeedFile, NumberedDevicesAndValues) {
+  ObjectStore store;
+  std::string error;
+  ASSERT_TRUE(objects::loadObjectSeedText(store,
+                                          "device 10 Y \"VCR1            STUDIO A DECK\" \"VR-200\" \"Deck\"\n"
+                                          "devices 105 11 N DECK\n"
+                                          "object QRVNROOT000000000001 UGC\n"
+                                          "  values 2 150 \"Keyword\"\n",
+                                          error))
+      << error;
+  ASSERT_EQ(store.devices.size(), 106u);
+  EXPECT_EQ(store.devices[105].text, "DECK105         FIXTURE DEVICE 105");
+  EXPECT_EQ(store.devices[105].type, 11);
+  EXPECT_EQ(store.devices[105].flag, 'N');
+  const objects::ServerObject* root = store.find("QRVNROOT000000000001");
+  ASSERT_TRUE(root);
+  ASSERT_EQ(root->lists.at(2).size(), 150u);
+  EXPECT_EQ(root->lists.at(2)[149], "Keyword 150");
+  for (const char* bad : {"devices 0 11 N DECK\n", "devices 3 11 NO DECK\n", "devices 3 11 N DECKWITHALONGHEAD\n",
+                          "object QRVNROOT000000000001 UGC\n  values 15 3 \"Name\"\n"}) {
+    ObjectStore other;
+    EXPECT_FALSE(objects::loadObjectSeedText(other, bad, error)) << bad;
+  }
+}
+
 // With a folder share, the seeded repository files are there; a file that
 // exists already keeps its data.
 TEST(SeedFile, RepositoryFilesOfTheSeedAreInTheShare) {

@@ -89,6 +89,14 @@ class ObjsvcDouble : public DoubleControl {
   void refuseAttribute(const char* id, u16 attribute, u16 rc) const {
     call<void (*)(const char*, u16, u16)>("odRefuseAttribute")(id, attribute, rc);
   }
+  // What ooRtvObjectAuthority tells of the object: its owner, the
+  // authorization list, and the entries added after.
+  void setAuthorities(const char* id, const char* owner, const char* authList) const {
+    call<void (*)(const char*, const char*, const char*)>("odSetAuthorities")(id, owner, authList);
+  }
+  void addAuthority(const char* id, const char* user, u16 code) const {
+    call<void (*)(const char*, const char*, u16)>("odAddAuthority")(id, user, code);
+  }
   // Counts of the lists told this much too high.
   void overstateCounts(u32 extra) const { call<void (*)(u32)>("odOverstateCounts")(extra); }
 };

@@ -148,3 +148,15 @@ extern "C" void odRefuseAttribute(const char* pszId, uint16_t usAttrId, uint16_t
   else
     o->refusals.erase(usAttrId);
 }
+
+extern "C" void odSetAuthorities(const char* pszId, const char* pszOwner, const char* pszAuthList) {
+  dbl::FixtureObject* o = dbl::findObject(pszId);
+  if (!o) return;
+  o->owner = pszOwner ? pszOwner : "";
+  o->authList = pszAuthList ? pszAuthList : "";
+  o->authorities.clear();
+}
+
+extern "C" void odAddAuthority(const char* pszId, const char* pszUser, uint16_t usCode) {
+  if (dbl::FixtureObject* o = dbl::findObject(pszId)) o->authorities.emplace_back(pszUser, usCode);
+}

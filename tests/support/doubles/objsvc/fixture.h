@@ -21,6 +21,9 @@ struct FixtureObject {
   std::map<uint16_t, std::string> texts;  // other attributes set
   std::map<uint16_t, std::vector<std::string>> values;  // attributes 2 and 10, 51 bytes each
   uint32_t dependants = 0;                // what refuses a deletion without force
+  std::string owner = "QRVNUSER";         // what ooRtvObjectAuthority tells
+  std::string authList;
+  std::vector<std::pair<std::string, uint16_t>> authorities;  // user (or "*PUBLIC") and code
 };
 
 // Objects in the order they were added.
@@ -65,6 +68,9 @@ std::string newObjectId(const char* pszPrefix);
 //                                         answers rc (0: answered again)
 //   odSetDependants(id, bits)             a deletion without force is refused
 //                                         with 0x8642 and these dependency bits
+//   odSetAuthorities(id, owner, list)     the owner and authorization list that
+//                                         ooRtvObjectAuthority tells, no entries
+//   odAddAuthority(id, user, code)        one more entry of its authorities
 extern "C" {
 void odReset(void);
 void odAddObject(const ObjectAttributeRecord* pRecord, const char* pszParentId);
@@ -78,6 +84,8 @@ void odAddDevice(const char* pszName, uint32_t ulType, char chFlag);
 void odAddSequenceMember(const char* pszSequenceId, const char* pszMemberId);
 void odRefuseAttribute(const char* pszId, uint16_t usAttrId, uint16_t usRc);
 void odSetDependants(const char* pszId, uint32_t ulBits);
+void odSetAuthorities(const char* pszId, const char* pszOwner, const char* pszAuthList);
+void odAddAuthority(const char* pszId, const char* pszUser, uint16_t usCode);
 }
 
 namespace dbl {

@@ -334,12 +334,28 @@ extern "C" u16 ooRtvObjectAuthority(u16 usVariant, u32 ulConvId, const char* psz
                                     ObjectAuthorityList* pList) {
   CallLine("ooRtvObjectAuthority").num(usVariant).num(ulConvId).text(pszObjectId).num(usFormat).num(ulBufLen)
       .out(pList);
-  if (pList && ulBufLen >= AUTHORITY_LIST_HEAD_SIZE) {
-    memset(pList, 0, AUTHORITY_LIST_HEAD_SIZE);
-    pList->ulBytesAvailable = AUTHORITY_LIST_HEAD_SIZE;
-    strcpy(pList->szOwner, "QRVNUSER");
+  u16 rc = 0;
+  if (answered("ooRtvObjectAuthority", &rc)) return rc;
+  const dbl::FixtureObject* o = dbl::findObject(pszObjectId);
+  if (!o) return OS_RC_OBJECT_ID_MISSING;
+  if (!pList || ulBufLen < AUTHORITY_LIST_HEAD_SIZE) return OS_RC_PROVIDED_TOO_SMALL;
+  // As the services answer: the entries that fit, the whole list's length,
+  // and 0x8634 when some did not fit.
+  const u32 all = static_cast<u32>(o->authorities.size());
+  const u32 room = (ulBufLen - AUTHORITY_LIST_HEAD_SIZE) / sizeof(ObjectAuthorityEntry);
+  const u32 given = all < room ? all : room;
+  memset(pList, 0, AUTHORITY_LIST_HEAD_SIZE);
+  pList->ulBytesAvailable = AUTHORITY_LIST_HEAD_SIZE + all * sizeof(ObjectAuthorityEntry);
+  pList->ulEntries = given;
+  strncpy(pList->szAuthList, o->authList.c_str(), sizeof pList->szAuthList - 1);
+  strncpy(pList->szOwner, o->owner.c_str(), sizeof pList->szOwner - 1);
+  for (u32 i = 0; i < given; ++i) {
+    ObjectAuthorityEntry& e = pList->aEntries[i];
+    memset(&e, 0, sizeof e);
+    strncpy(e.szUser, o->authorities[i].first.c_str(), sizeof e.szUser - 1);
+    e.usAuthority = o->authorities[i].second;
   }
-  return scriptedOr("ooRtvObjectAuthority", 0);
+  return given < all ? OS_RC_MORE_DATA : 0;
 }
 
 extern "C" u16 ooSetObjectAuthority(u16 usVariant, u32 ulConvId, const char* pszObjectId, const char* pszUser,
