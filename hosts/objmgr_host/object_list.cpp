@@ -38,11 +38,6 @@ std::string sortKey(const ObjectAttributeRecord& r, u32 row) {
   }
 }
 
-template <class T>
-void copyOut(T* records, u32 count, std::vector<ObjectAttributeRecord>& out) {
-  out.assign(records, records + count);
-}
-
 }  // namespace
 
 void initViewChoice(ViewChoice& v) {
@@ -95,6 +90,12 @@ void showObjects(HostState& s, std::vector<ObjectAttributeRecord> objects) {
     }
     return false;
   });
+  // The objects that were selected stay selected where they are listed again.
+  std::vector<std::string> selected;
+  for (int i = -1; (i = static_cast<int>(SendMessageA(s.list, LVM_GETNEXTITEM, static_cast<WPARAM>(i),
+                                                      LVNI_SELECTED))) >= 0 &&
+                   i < static_cast<int>(s.objects.size());)
+    selected.push_back(s.objects[i].szObjectId);
   s.objects = std::move(objects);
   SendMessageA(s.list, LVM_DELETEALLITEMS, 0, 0);
   const SortColumnsRequest& c = s.view.columns;
@@ -108,6 +109,12 @@ void showObjects(HostState& s, std::vector<ObjectAttributeRecord> objects) {
       item.mask = LVIF_TEXT;
       SendMessageA(s.list, col ? LVM_SETITEMTEXTA : LVM_INSERTITEMA, i, reinterpret_cast<LPARAM>(&item));
     }
+    for (const std::string& id : selected)
+      if (id == s.objects[i].szObjectId) {
+        LVITEMA state = {};
+        state.stateMask = state.state = LVIS_SELECTED;
+        SendMessageA(s.list, LVM_SETITEMSTATE, i, reinterpret_cast<LPARAM>(&state));
+      }
   }
 }
 
@@ -134,7 +141,7 @@ void listChosen(HostState& s) {
   }
   // A failed listing shows an empty list; the array is the host's to free
   // in any case.
-  if (ok == 1 && records) copyOut(records, count, out);
+  if (ok == 1 && records) out.assign(records, records + count);
   free(records);
   showObjects(s, out);
   const std::string name = rowText(container, 0);

@@ -4,7 +4,8 @@
 // (#17) and sort keys (#18), presenting (#1), a repository file copied to a
 // PC path (#4), a PC file registered (#3), a deletion (#5), a move (#6), a
 // shadow (#7), another object of a type (#8), drops onto a key (#19) and a
-// folder (#20), the stored thumbnail of a picture and the end. The server's objects are checked afterwards
+// folder (#20), a user's authority (#9 with 14), the stored thumbnail of a
+// picture and the end. The server's objects are checked afterwards
 // through the host's own lists.
 #include <gtest/gtest.h>
 #include <winsock2.h>
@@ -113,7 +114,7 @@ TEST_F(ExportsTest, EveryOtherExportThroughTheHostsCommands) {
   {
     const size_t before = objmgr::containers(host).size();
     qrvnui::UiScript none;
-    run(objmgr::IDM_REFRESH, none, "01-refreshed");
+    run(objmgr::IDM_REFRESH, none, "00-refreshed");
     EXPECT_STREQ(kRootId, objmgr::containers(host)[0].szObjectId);
     EXPECT_EQ(before, objmgr::containers(host).size());
   }
@@ -122,7 +123,7 @@ TEST_F(ExportsTest, EveryOtherExportThroughTheHostsCommands) {
   EXPECT_EQ(130u, objmgr::listedObjects(host).size());
   choose(kSearchId);
   EXPECT_EQ(111u, objmgr::listedObjects(host).size());
-  qrvnui::saveScreenshot(host, "02-search-container");
+  qrvnui::saveScreenshot(host, "01-search-container");
 
   // #17: the type column taken away; #18: the created date as first key.
   choose(kClipsId);
@@ -131,9 +132,9 @@ TEST_F(ExportsTest, EveryOtherExportThroughTheHostsCommands) {
     script.expect(Match::window("Columns Objects - Objects"))
         .run("type", [](HWND w) { selectEntry(w, CTL_COLUMNS_CHOSEN, "Type"); })
         .click(CTL_COLUMNS_REMOVE)
-        .screenshot("03-columns")
+        .screenshot("02-columns")
         .click(CTL_COLUMNS_OK);
-    run(objmgr::IDM_COLUMNS, script, "04-columns-changed");
+    run(objmgr::IDM_COLUMNS, script, "03-columns-changed");
   }
   HWND header = reinterpret_cast<HWND>(SendDlgItemMessageA(host, objmgr::IDC_LIST, LVM_GETHEADER, 0, 0));
   EXPECT_EQ(3, SendMessageA(header, HDM_GETITEMCOUNT, 0, 0)) << "name, description and changed date";
@@ -142,9 +143,9 @@ TEST_F(ExportsTest, EveryOtherExportThroughTheHostsCommands) {
     script.expect(Match::window("Sort Objects - Objects"))
         .run("created", [](HWND w) { selectEntry(w, CTL_SORT_AVAILABLE, "Created time"); })
         .click(CTL_SORT_ADD_BEFORE)
-        .screenshot("05-sort")
+        .screenshot("04-sort")
         .click(CTL_SORT_OK);
-    run(objmgr::IDM_SORT, script, "06-sorted");
+    run(objmgr::IDM_SORT, script, "05-sorted");
   }
   ASSERT_FALSE(objmgr::listedObjects(host).empty());
   EXPECT_STREQ("Harbour picture", objmgr::listedObjects(host)[0].szName) << "created first";
@@ -153,7 +154,7 @@ TEST_F(ExportsTest, EveryOtherExportThroughTheHostsCommands) {
   select(kClipsId, kClipVideoId);
   {
     qrvnui::UiScript none;
-    run(objmgr::IDM_PRESENT, none, "07-presented");
+    run(objmgr::IDM_PRESENT, none, "06-presented");
   }
   DisplayObjectRequest expected = {};
   expected.usLength = sizeof expected;
@@ -181,10 +182,10 @@ TEST_F(ExportsTest, EveryOtherExportThroughTheHostsCommands) {
         .select(CTL_MAINT_SOURCES, 0)
         .select(CTL_MAINT_TARGETS, 2)
         .setText(CTL_MAINT_PATH, pcCopy)
-        .screenshot("08-byte-stream")
+        .screenshot("07-byte-stream")
         .click(CTL_MAINT_COPY)
         .click(CTL_MAINT_CLOSE);
-    run(objmgr::IDM_MAINTENANCE, script, "09-byte-stream-copied");
+    run(objmgr::IDM_MAINTENANCE, script, "08-byte-stream-copied");
   }
   EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(pcCopy.c_str())) << pcCopy;
 
@@ -193,13 +194,13 @@ TEST_F(ExportsTest, EveryOtherExportThroughTheHostsCommands) {
   choose(kClipsId);
   {
     qrvnui::UiScript script;
-    script.expect(Match::window("Choose a File")).screenshot("10-open-file").chooseFile(pcCopy);
+    script.expect(Match::window("Choose a File")).screenshot("09-open-file").chooseFile(pcCopy);
     script.expect(Match::window("Register File - Objects"))
         .setText(CTL_REGISTER_NAME, "Registered clip")
         .click(CTL_REGISTER_COPY_FILE)
-        .screenshot("11-register")
+        .screenshot("10-register")
         .click(CTL_REGISTER_OK);
-    run(objmgr::IDM_REGISTER_FILE, script, "12-registered");
+    run(objmgr::IDM_REGISTER_FILE, script, "11-registered");
   }
   const ObjectAttributeRecord* registered = listedNamed("Registered clip");
   ASSERT_NE(nullptr, registered);
@@ -212,8 +213,8 @@ TEST_F(ExportsTest, EveryOtherExportThroughTheHostsCommands) {
   select(kClipsId, kInterviewId);
   {
     qrvnui::UiScript script;
-    script.expect(Match::window("Delete Interview - Objects")).screenshot("13-delete").click(CTL_DELETE_OK);
-    run(objmgr::IDM_DELETE, script, "14-deleted");
+    script.expect(Match::window("Delete Interview - Objects")).screenshot("12-delete").click(CTL_DELETE_OK);
+    run(objmgr::IDM_DELETE, script, "13-deleted");
   }
   EXPECT_EQ(nullptr, listed(kInterviewId));
 
@@ -223,9 +224,9 @@ TEST_F(ExportsTest, EveryOtherExportThroughTheHostsCommands) {
     qrvnui::UiScript script;
     script.expect(Match::window("Move CLIP 2 audio - Objects"))
         .run("Studio", [](HWND w) { selectNamed(w, CTL_MOVE_TARGETS, "Studio"); })
-        .screenshot("15-move")
+        .screenshot("14-move")
         .click(CTL_MOVE_OK);
-    run(objmgr::IDM_MOVE, script, "16-moved");
+    run(objmgr::IDM_MOVE, script, "15-moved");
   }
   EXPECT_NE(nullptr, listed(kClipAudioId)) << "the studio, the chosen target, is shown";
   choose(kClipsId);
@@ -237,9 +238,9 @@ TEST_F(ExportsTest, EveryOtherExportThroughTheHostsCommands) {
     qrvnui::UiScript script;
     script.expect(Match::window("Create Shadow CLIP 1 video - Objects"))
         .run("Takes", [](HWND w) { selectNamed(w, CTL_SHADOW_TARGETS, "Takes"); })
-        .screenshot("17-create-shadow")
+        .screenshot("16-create-shadow")
         .click(CTL_SHADOW_OK);
-    run(objmgr::IDM_CREATE_SHADOW, script, "18-shadow-made");
+    run(objmgr::IDM_CREATE_SHADOW, script, "17-shadow-made");
   }
   choose(kTakesId);
   const ObjectAttributeRecord* shadow = nullptr;
@@ -255,9 +256,9 @@ TEST_F(ExportsTest, EveryOtherExportThroughTheHostsCommands) {
     script.expect(Match::startingWith("Create Another"))
         .run("Takes", [](HWND w) { selectNamed(w, CTL_ANOTHER_TARGETS, "Takes"); })
         .setText(CTL_ANOTHER_NAME, "Another video")
-        .screenshot("19-create-another")
+        .screenshot("18-create-another")
         .click(CTL_ANOTHER_OK);
-    run(objmgr::IDM_CREATE_ANOTHER, script, "20-another-made");
+    run(objmgr::IDM_CREATE_ANOTHER, script, "19-another-made");
   }
   const ObjectAttributeRecord* another = listedNamed("Another video");
   ASSERT_NE(nullptr, another) << "Takes, the chosen target, is shown";
@@ -266,10 +267,36 @@ TEST_F(ExportsTest, EveryOtherExportThroughTheHostsCommands) {
   // #19: the video dropped onto the studio's key becomes a member.
   select(kClipsId, kClipVideoId);
   ASSERT_TRUE(objmgr::dropOnto(host, kStudioKeyId, false));
-  qrvnui::saveScreenshot(host, "21-dropped-on-key");
+  qrvnui::saveScreenshot(host, "20-dropped-on-key");
   choose(kStudioKeyId);
   EXPECT_NE(nullptr, listed(kClipVideoId)) << "a new member";
   EXPECT_NE(nullptr, listed("QRVNHELD000000000001")) << "the member it had";
+
+  // #9 with 14: a user added to the video's authorities, which the server
+  // then lists when the authority notebook opens again.
+  select(kClipsId, kClipVideoId);
+  for (const bool again : {false, true}) {
+    qrvnui::UiScript script;
+    qrvnui::Step& step = script.expect(Match::window("Authority CLIP 1 video - Objects")).setPage(1);
+    if (!again) {
+      step.run("a user", [](HWND sheet) {
+        HWND page = PropSheet_GetCurrentPageHwnd(sheet);
+        SetDlgItemTextA(page, CTL_USER_NAME, "editor");
+        SendDlgItemMessageA(page, CTL_USER_CHANGE, BM_CLICK, 0, 0);
+        SendDlgItemMessageA(page, CTL_USER_ADD, BM_CLICK, 0, 0);
+      });
+      step.screenshot("21-authority").pressButton(PSBTN_OK);
+    } else {
+      step.run("listed", [](HWND sheet) {
+        EXPECT_NE(LB_ERR, SendDlgItemMessageA(PropSheet_GetCurrentPageHwnd(sheet), CTL_USER_LIST, LB_FINDSTRINGEXACT,
+                                              static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("EDITOR\tChange")))
+            << "the server lists the user";
+      });
+      step.pressButton(PSBTN_CANCEL);
+    }
+    objmgr::command(host, objmgr::IDM_AUTHORITY);
+    EXPECT_TRUE(script.finished());
+  }
 
   // The thumbnail page of the still shows the thumbnail that the server
   // keeps under the still's own repository path; the harbour picture's is
