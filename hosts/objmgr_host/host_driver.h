@@ -11,7 +11,8 @@
 namespace objmgr {
 
 // Chooses the container with the id in the tree (its selection change
-// lists it); false when the tree does not hold it.
+// lists it); false when the tree does not hold it. Choosing the container
+// that is chosen already lists nothing again, as a click on it.
 bool chooseContainerById(HWND host, const char* id);
 // Selects exactly the listed objects with these ids; false when one is
 // not listed.

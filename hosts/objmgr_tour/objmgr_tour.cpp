@@ -138,8 +138,9 @@ int main() {
   say("   " + objmgr::statusText(host));
   qrvnui::saveScreenshot(host, "08-found");
 
-  expectTrue(objmgr::chooseContainerById(host, kClipsId) && objmgr::selectObjectsById(host, {kStillId}),
-             "the picture is listed");
+  say("-- Refresh reads the library again and lists the folder Clips in place of the search's result.");
+  objmgr::command(host, objmgr::IDM_REFRESH);
+  expectTrue(objmgr::selectObjectsById(host, {kStillId}), "the picture is listed");
   step("The notebook of the picture Harbour still shows, on its thumbnail page, the thumbnail that\n"
        "   the server keeps for it.",
        [](qrvnui::UiScript& s) {
