@@ -81,12 +81,18 @@ void candidatesDialog(HostState& s, int id) {
   u32 rc = 0;
   const char* done = "";
   switch (id) {
-    case IDM_COPY: rc = s.x.copy(&request, s.resources, c.convIds.data(), s.hwnd, kTitleSuffix), done = "Copied"; break;
-    case IDM_MOVE: rc = s.x.move(&request, s.resources, c.convIds.data(), s.hwnd, kTitleSuffix), done = "Moved"; break;
+    case IDM_COPY:
+      rc = s.x.copy(&request, s.resources, c.convIds.data(), s.hwnd, kTitleSuffix), done = "Copied";
+      break;
+    case IDM_MOVE:
+      rc = s.x.move(&request, s.resources, c.convIds.data(), s.hwnd, kTitleSuffix), done = "Moved";
+      break;
     case IDM_CREATE_ANOTHER:
       rc = s.x.createAnother(&request, s.resources, c.convIds.data(), s.hwnd, kTitleSuffix), done = "Made another of";
       break;
-    default: rc = s.x.createShadow(&request, s.resources, s.conv, s.hwnd, kTitleSuffix), done = "Made shadows of"; break;
+    default:
+      rc = s.x.createShadow(&request, s.resources, s.conv, s.hwnd, kTitleSuffix), done = "Made shadows of";
+      break;
   }
   if (rc != 1) return setStatus(s, "Nothing was changed.");
   const int target = c.chosen();
@@ -114,8 +120,8 @@ void notebook(HostState& s, bool authority) {
   const u32 type = authority ? 14 : objectTypeNumber(object);
   if (s.x.notebook(&request, s.resources, s.conv, s.hwnd, type, kTitleSuffix) != 1)
     return setStatus(s, "The settings were not changed.");
-  afterChange(s, nullptr, "Settings of " + rowText(object, 0) + " applied; its text is now \"" +
-                              rowText(object, 1) + "\"");
+  afterChange(s, nullptr,
+              "Settings of " + rowText(object, 0) + " applied; its text is now \"" + rowText(object, 1) + "\"");
 }
 
 void search(HostState& s) {
@@ -179,16 +185,32 @@ void runCommand(HostState& s, int id) {
   }
   if (!s.started || !haveContainer(s)) return;
   switch (id) {
-    case IDM_COPY: case IDM_MOVE: case IDM_CREATE_ANOTHER: case IDM_CREATE_SHADOW: return candidatesDialog(s, id);
-    case IDM_DELETE: return deleteSelection(s);
-    case IDM_SETTINGS: return notebook(s, false);
-    case IDM_AUTHORITY: return notebook(s, true);
-    case IDM_SEARCH: return search(s);
-    case IDM_REGISTER_FILE: case IDM_MAINTENANCE: case IDM_PRESENT: case IDM_CAPTURE: return oneObjectDialog(s, id);
-    case IDM_COLUMNS: return viewChoice(s, true);
-    case IDM_SORT: return viewChoice(s, false);
-    case IDM_REFRESH: return refresh(s);
-    default: return;
+    case IDM_COPY:
+    case IDM_MOVE:
+    case IDM_CREATE_ANOTHER:
+    case IDM_CREATE_SHADOW:
+      return candidatesDialog(s, id);
+    case IDM_DELETE:
+      return deleteSelection(s);
+    case IDM_SETTINGS:
+      return notebook(s, false);
+    case IDM_AUTHORITY:
+      return notebook(s, true);
+    case IDM_SEARCH:
+      return search(s);
+    case IDM_REGISTER_FILE:
+    case IDM_MAINTENANCE:
+    case IDM_PRESENT:
+    case IDM_CAPTURE:
+      return oneObjectDialog(s, id);
+    case IDM_COLUMNS:
+      return viewChoice(s, true);
+    case IDM_SORT:
+      return viewChoice(s, false);
+    case IDM_REFRESH:
+      return refresh(s);
+    default:
+      return;
   }
 }
 

@@ -21,7 +21,8 @@ HTREEITEM insertItem(HostState& s, HTREEITEM parent, const ObjectAttributeRecord
   ins.item.mask = TVIF_TEXT | TVIF_PARAM;
   ins.item.pszText = const_cast<char*>(text.c_str());
   ins.item.lParam = static_cast<LPARAM>(s.containers.size());
-  HTREEITEM item = reinterpret_cast<HTREEITEM>(SendMessageA(s.tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&ins)));
+  HTREEITEM item =
+      reinterpret_cast<HTREEITEM>(SendMessageA(s.tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&ins)));
   s.containers.push_back(r);
   s.treeItems.push_back(item);
   return item;

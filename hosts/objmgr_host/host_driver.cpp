@@ -17,15 +17,15 @@ int placeOf(HWND host, const char* id) {
 
 // The tree item whose item data is the place, depth first.
 HTREEITEM findItem(HWND tree, HTREEITEM item, LPARAM place) {
-  for (; item; item = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT,
-                                                                 reinterpret_cast<LPARAM>(item)))) {
+  for (; item; item = reinterpret_cast<HTREEITEM>(
+                   SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
     TVITEMA tv = {};
     tv.mask = TVIF_PARAM;
     tv.hItem = item;
     SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&tv));
     if (tv.lParam == place) return item;
-    HTREEITEM child = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD,
-                                                               reinterpret_cast<LPARAM>(item)));
+    HTREEITEM child =
+        reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item)));
     if (HTREEITEM found = findItem(tree, child, place)) return found;
   }
   return nullptr;
@@ -65,6 +65,19 @@ bool dropOnto(HWND host, const char* containerId, bool move) {
   const int place = placeOf(host, containerId);
   if (place < 0) return false;
   SendMessageA(host, OMH_MSG_DROP, static_cast<WPARAM>(place), move ? 1 : 0);
+  return true;
+}
+
+bool selectItemNamed(HWND dialog, int listView, const char* text) {
+  LVFINDINFOA find = {};
+  find.flags = LVFI_STRING;
+  find.psz = text;
+  const LRESULT item =
+      SendDlgItemMessageA(dialog, listView, LVM_FINDITEMA, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find));
+  if (item < 0) return false;
+  LVITEMA state = {};
+  state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
+  SendDlgItemMessageA(dialog, listView, LVM_SETITEMSTATE, item, reinterpret_cast<LPARAM>(&state));
   return true;
 }
 

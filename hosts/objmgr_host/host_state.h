@@ -14,26 +14,26 @@ namespace objmgr {
 
 // The twenty exports of the interface, by ordinal.
 struct MdwExports {
-  MaDisplayObjectFn display;             // #1
-  MaActionDialogListFn copy;             // #2
-  MaActionDialogFn registerInfo;         // #3
-  MaActionDialogFn maintenance;          // #4
-  MaActionDialogFn deleteObjects;        // #5
-  MaActionDialogListFn move;             // #6
-  MaActionDialogFn createShadow;         // #7
-  MaActionDialogListFn createAnother;    // #8
-  MaNotebookFn notebook;                 // #9
-  MaActionDialogFn search;               // #10
+  MaDisplayObjectFn display;                 // #1
+  MaActionDialogListFn copy;                 // #2
+  MaActionDialogFn registerInfo;             // #3
+  MaActionDialogFn maintenance;              // #4
+  MaActionDialogFn deleteObjects;            // #5
+  MaActionDialogListFn move;                 // #6
+  MaActionDialogFn createShadow;             // #7
+  MaActionDialogListFn createAnother;        // #8
+  MaNotebookFn notebook;                     // #9
+  MaActionDialogFn search;                   // #10
   MaGetContainerObjectsFn containerObjects;  // #11
-  MaGetContainerIDFn containerId;        // #12
-  MaInitializeKdxFn initialize;          // #13
+  MaGetContainerIDFn containerId;            // #12
+  MaInitializeKdxFn initialize;              // #13
   MaGetSearchContObjectsFn searchObjects;    // #14
-  MaGetKeyObjectsFn keyObjects;          // #15
-  MaEndApplicationFn endApplication;     // #16
-  MaSortColumnsFn columns;               // #17
-  MaSortColumnsFn sort;                  // #18
-  MaDroppedObjectsFn copyDropped;        // #19
-  MaDroppedObjectsFn moveDropped;        // #20
+  MaGetKeyObjectsFn keyObjects;              // #15
+  MaEndApplicationFn endApplication;         // #16
+  MaSortColumnsFn columns;                   // #17
+  MaSortColumnsFn sort;                      // #18
+  MaDroppedObjectsFn copyDropped;            // #19
+  MaDroppedObjectsFn moveDropped;            // #20
 };
 
 // Loads QRVNMDW.DLL and OMHOSTRS.DLL from the program's folder and finds
@@ -69,7 +69,7 @@ struct HostState {
   std::vector<ObjectAttributeRecord> containers;  // tree order
   std::vector<HTREEITEM> treeItems;               // one per container
   int chosen = -1;
-  std::vector<ObjectAttributeRecord> objects;     // what the list shows
+  std::vector<ObjectAttributeRecord> objects;  // what the list shows
   ViewChoice view = {};
 };
 

@@ -42,10 +42,9 @@ bool loadInterface(HMODULE& mdw, HMODULE& resources, MdwExports& x, std::string&
          find(mdw, MDW_GET_CONTAINER_OBJECTS, x.containerObjects, why) &&
          find(mdw, MDW_GET_CONTAINER_ID, x.containerId, why) && find(mdw, MDW_INITIALIZE, x.initialize, why) &&
          find(mdw, MDW_GET_SEARCH_CONT_OBJECTS, x.searchObjects, why) &&
-         find(mdw, MDW_GET_KEY_OBJECTS, x.keyObjects, why) &&
-         find(mdw, MDW_END_APPLICATION, x.endApplication, why) && find(mdw, MDW_COLUMNS, x.columns, why) &&
-         find(mdw, MDW_SORT, x.sort, why) && find(mdw, MDW_COPY_DROPPED, x.copyDropped, why) &&
-         find(mdw, MDW_MOVE_DROPPED, x.moveDropped, why);
+         find(mdw, MDW_GET_KEY_OBJECTS, x.keyObjects, why) && find(mdw, MDW_END_APPLICATION, x.endApplication, why) &&
+         find(mdw, MDW_COLUMNS, x.columns, why) && find(mdw, MDW_SORT, x.sort, why) &&
+         find(mdw, MDW_COPY_DROPPED, x.copyDropped, why) && find(mdw, MDW_MOVE_DROPPED, x.moveDropped, why);
 }
 
 ContainerKind containerKind(const ObjectAttributeRecord& r) {

@@ -11,10 +11,9 @@
 namespace objmgr {
 namespace {
 
-const char* const kRowLabels[SORT_COLUMNS_ROWS] = {"Name",          "Description",   "Type",
-                                                   "Changed date",  "Changed time",  "Created date",
-                                                   "Created time",  "Repository path", "PC file",
-                                                   "Location text", "Notes",         "Object id"};
+const char* const kRowLabels[SORT_COLUMNS_ROWS] = {"Name",         "Description",   "Type",         "Changed date",
+                                                   "Changed time", "Created date",  "Created time", "Repository path",
+                                                   "PC file",      "Location text", "Notes",        "Object id"};
 
 std::string trimmed(const char* text, size_t width) {
   std::string s(text, strnlen(text, width));
@@ -32,9 +31,14 @@ std::string datePart(const char* stamp, bool time) {
 // What a row is sorted by: the whole date text for both rows of a date.
 std::string sortKey(const ObjectAttributeRecord& r, u32 row) {
   switch (row) {
-    case 3: case 4: return trimmed(r.szChanged, sizeof r.szChanged);
-    case 5: case 6: return trimmed(r.szCreated, sizeof r.szCreated);
-    default: return rowText(r, row);
+    case 3:
+    case 4:
+      return trimmed(r.szChanged, sizeof r.szChanged);
+    case 5:
+    case 6:
+      return trimmed(r.szCreated, sizeof r.szCreated);
+    default:
+      return rowText(r, row);
   }
 }
 
@@ -51,18 +55,30 @@ std::string rowText(const ObjectAttributeRecord& r, u32 row) {
     case 0:
       if (r.szName[0] || r.szShadowFlag[0] != '1') return trimmed(r.szName, sizeof r.szName);
       return "Shadow of " + trimmed(r.szShadowTargetId, sizeof r.szShadowTargetId);
-    case 1: return trimmed(r.szDescription, sizeof r.szDescription);
-    case 2: return trimmed(r.szType, sizeof r.szType);
-    case 3: return datePart(r.szChanged, false);
-    case 4: return datePart(r.szChanged, true);
-    case 5: return datePart(r.szCreated, false);
-    case 6: return datePart(r.szCreated, true);
-    case 7: return trimmed(r.szRepositoryPath, sizeof r.szRepositoryPath);
-    case 8: return trimmed(r.szPCFilePath, sizeof r.szPCFilePath);
-    case 9: return trimmed(r.szPathText, sizeof r.szPathText);
-    case 10: return trimmed(r.szText, sizeof r.szText);
-    case 11: return trimmed(r.szObjectId, sizeof r.szObjectId);
-    default: return "";
+    case 1:
+      return trimmed(r.szDescription, sizeof r.szDescription);
+    case 2:
+      return trimmed(r.szType, sizeof r.szType);
+    case 3:
+      return datePart(r.szChanged, false);
+    case 4:
+      return datePart(r.szChanged, true);
+    case 5:
+      return datePart(r.szCreated, false);
+    case 6:
+      return datePart(r.szCreated, true);
+    case 7:
+      return trimmed(r.szRepositoryPath, sizeof r.szRepositoryPath);
+    case 8:
+      return trimmed(r.szPCFilePath, sizeof r.szPCFilePath);
+    case 9:
+      return trimmed(r.szPathText, sizeof r.szPathText);
+    case 10:
+      return trimmed(r.szText, sizeof r.szText);
+    case 11:
+      return trimmed(r.szObjectId, sizeof r.szObjectId);
+    default:
+      return "";
   }
 }
 
@@ -82,19 +98,19 @@ void setColumns(HostState& s) {
 
 void showObjects(HostState& s, std::vector<ObjectAttributeRecord> objects) {
   const SortColumnsRequest& keys = s.view.sort;
-  std::stable_sort(objects.begin(), objects.end(), [&keys](const ObjectAttributeRecord& a,
-                                                           const ObjectAttributeRecord& b) {
-    for (u32 i = 0; i < keys.ulCount && i < SORT_COLUMNS_ROWS; ++i) {
-      const int order = sortKey(a, keys.aulChosen[i]).compare(sortKey(b, keys.aulChosen[i]));
-      if (order) return order < 0;
-    }
-    return false;
-  });
+  std::stable_sort(objects.begin(), objects.end(),
+                   [&keys](const ObjectAttributeRecord& a, const ObjectAttributeRecord& b) {
+                     for (u32 i = 0; i < keys.ulCount && i < SORT_COLUMNS_ROWS; ++i) {
+                       const int order = sortKey(a, keys.aulChosen[i]).compare(sortKey(b, keys.aulChosen[i]));
+                       if (order) return order < 0;
+                     }
+                     return false;
+                   });
   // The objects that were selected stay selected where they are listed again.
   std::vector<std::string> selected;
-  for (int i = -1; (i = static_cast<int>(SendMessageA(s.list, LVM_GETNEXTITEM, static_cast<WPARAM>(i),
-                                                      LVNI_SELECTED))) >= 0 &&
-                   i < static_cast<int>(s.objects.size());)
+  for (int i = -1;
+       (i = static_cast<int>(SendMessageA(s.list, LVM_GETNEXTITEM, static_cast<WPARAM>(i), LVNI_SELECTED))) >= 0 &&
+       i < static_cast<int>(s.objects.size());)
     selected.push_back(s.objects[i].szObjectId);
   s.objects = std::move(objects);
   SendMessageA(s.list, LVM_DELETEALLITEMS, 0, 0);

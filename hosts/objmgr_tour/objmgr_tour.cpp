@@ -48,17 +48,6 @@ void step(const std::string& what, const std::function<void(qrvnui::UiScript&)>&
   }
 }
 
-void selectNamed(HWND dialog, int list, const char* text) {
-  LVFINDINFOA find = {};
-  find.flags = LVFI_STRING;
-  find.psz = text;
-  const LRESULT item = SendDlgItemMessageA(dialog, list, LVM_FINDITEMA, static_cast<WPARAM>(-1),
-                                           reinterpret_cast<LPARAM>(&find));
-  LVITEMA state = {};
-  state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
-  if (item >= 0) SendDlgItemMessageA(dialog, list, LVM_SETITEMSTATE, item, reinterpret_cast<LPARAM>(&state));
-}
-
 bool expectTrue(bool condition, const char* what) {
   if (!condition) {
     say(std::string("   not as expected: ") + what);
@@ -92,69 +81,77 @@ int main() {
 
   expectTrue(objmgr::chooseContainerById(host, kStudioId) && objmgr::selectObjectsById(host, {kStudioClipId}),
              "the studio's clip is listed");
-  step("The clip of the folder Studio is copied into the folder Takes, which holds an object of the same\n"
-       "   name: the server refuses the name, the interface asks, and the other object is replaced.",
-       [](qrvnui::UiScript& s) {
-         s.expect(Match::window("Copy Clip - Objects"))
-             .run("Takes", [](HWND w) { selectNamed(w, CTL_COPY_TARGETS, "Takes"); })
-             .screenshot("02-copy")
-             .click(CTL_COPY_OK);
-         s.expect(Match::window("Duplicate Name Clip - Objects"))
-             .click(CTL_DUPLICATE_REPLACE)
-             .screenshot("03-duplicate-name")
-             .click(CTL_DUPLICATE_OK);
-       },
-       [host] { objmgr::command(host, objmgr::IDM_COPY); });
+  step(
+      "The clip of the folder Studio is copied into the folder Takes, which holds an object of the same\n"
+      "   name: the server refuses the name, the interface asks, and the other object is replaced.",
+      [](qrvnui::UiScript& s) {
+        s.expect(Match::window("Copy Clip - Objects"))
+            .run("Takes",
+                 [](HWND w) {
+                   expectTrue(objmgr::selectItemNamed(w, CTL_COPY_TARGETS, "Takes"), "Takes is a candidate");
+                 })
+            .screenshot("02-copy")
+            .click(CTL_COPY_OK);
+        s.expect(Match::window("Duplicate Name Clip - Objects"))
+            .click(CTL_DUPLICATE_REPLACE)
+            .screenshot("03-duplicate-name")
+            .click(CTL_DUPLICATE_OK);
+      },
+      [host] { objmgr::command(host, objmgr::IDM_COPY); });
   say("   " + objmgr::statusText(host));
   expectTrue(!firstTextOf(host, "Clip").empty() || objmgr::listedObjects(host).size() == 1, "the copy is listed");
   qrvnui::saveScreenshot(host, "04-copied");
 
-  objmgr::selectObjectsById(host, {objmgr::listedObjects(host).empty() ? "" : objmgr::listedObjects(host)[0].szObjectId});
-  step("The copy's text is changed on the general page of its notebook, and applied.",
-       [](qrvnui::UiScript& s) {
-         s.expect(Match::startingWith("Clip "))
-             .setText(CTL_GENERAL_TEXT, "Take of the studio clip")
-             .screenshot("05-notebook-general")
-             .pressButton(PSBTN_OK);
-       },
-       [host] { objmgr::command(host, objmgr::IDM_SETTINGS); });
+  objmgr::selectObjectsById(host,
+                            {objmgr::listedObjects(host).empty() ? "" : objmgr::listedObjects(host)[0].szObjectId});
+  step(
+      "The copy's text is changed on the general page of its notebook, and applied.",
+      [](qrvnui::UiScript& s) {
+        s.expect(Match::startingWith("Clip "))
+            .setText(CTL_GENERAL_TEXT, "Take of the studio clip")
+            .screenshot("05-notebook-general")
+            .pressButton(PSBTN_OK);
+      },
+      [host] { objmgr::command(host, objmgr::IDM_SETTINGS); });
   say("   " + objmgr::statusText(host));
   expectTrue(firstTextOf(host, "Clip") == "Take of the studio clip", "the list shows the new text");
   qrvnui::saveScreenshot(host, "06-text-changed");
 
   expectTrue(objmgr::chooseContainerById(host, kClipsId), "the folder Clips is in the tree");
-  step("The folder Clips and the folders below it are searched for objects whose names contain CLIP.",
-       [](qrvnui::UiScript& s) {
-         s.expect(Match::startingWith("Search"))
-             .select(CTL_SEARCH_FIELD, 0)
-             .select(CTL_SEARCH_OPERATOR, 1)
-             .setText(CTL_SEARCH_VALUE, "CLIP")
-             .click(CTL_SEARCH_AND)
-             .click(CTL_SEARCH_SCOPE_BELOW)
-             .screenshot("07-search")
-             .click(CTL_SEARCH_SEARCH);
-       },
-       [host] { objmgr::command(host, objmgr::IDM_SEARCH); });
+  step(
+      "The folder Clips and the folders below it are searched for objects whose names contain CLIP.",
+      [](qrvnui::UiScript& s) {
+        s.expect(Match::startingWith("Search"))
+            .select(CTL_SEARCH_FIELD, 0)
+            .select(CTL_SEARCH_OPERATOR, 1)
+            .setText(CTL_SEARCH_VALUE, "CLIP")
+            .click(CTL_SEARCH_AND)
+            .click(CTL_SEARCH_SCOPE_BELOW)
+            .screenshot("07-search")
+            .click(CTL_SEARCH_SEARCH);
+      },
+      [host] { objmgr::command(host, objmgr::IDM_SEARCH); });
   say("   " + objmgr::statusText(host));
   qrvnui::saveScreenshot(host, "08-found");
 
   say("-- Refresh reads the library again and lists the folder Clips in place of the search's result.");
   objmgr::command(host, objmgr::IDM_REFRESH);
   expectTrue(objmgr::selectObjectsById(host, {kStillId}), "the picture is listed");
-  step("The notebook of the picture Harbour still shows, on its thumbnail page, the thumbnail that\n"
-       "   the server keeps for it.",
-       [](qrvnui::UiScript& s) {
-         s.expect(Match::startingWith("Harbour still "))
-             .setPage(2)
-             .run("the thumbnail",
-                  [](HWND sheet) {
-                    HWND page = PropSheet_GetCurrentPageHwnd(sheet);
-                    expectTrue(IsWindowVisible(GetDlgItem(page, CTL_THUMB_PICTURE)), "the thumbnail is shown");
-                  })
-             .screenshot("09-notebook-thumbnail")
-             .pressButton(PSBTN_CANCEL);
-       },
-       [host] { objmgr::command(host, objmgr::IDM_SETTINGS); });
+  step(
+      "The notebook of the picture Harbour still shows, on its thumbnail page, the thumbnail that\n"
+      "   the server keeps for it.",
+      [](qrvnui::UiScript& s) {
+        s.expect(Match::startingWith("Harbour still "))
+            .setPage(2)
+            .run("the thumbnail",
+                 [](HWND sheet) {
+                   HWND page = PropSheet_GetCurrentPageHwnd(sheet);
+                   expectTrue(IsWindowVisible(GetDlgItem(page, CTL_THUMB_PICTURE)), "the thumbnail is shown");
+                 })
+            .screenshot("09-notebook-thumbnail")
+            .pressButton(PSBTN_CANCEL);
+      },
+      [host] { objmgr::command(host, objmgr::IDM_SETTINGS); });
 
   say("-- The host ends: it gives its conversation back, and the system's communication is stopped.");
   objmgr::command(host, objmgr::IDM_EXIT);

@@ -46,22 +46,10 @@ constexpr char kInterviewId[] = "QRVNINTV000000000001";
 constexpr char kPictureId[] = "QRVNIMAG000000000001";
 constexpr char kStillId[] = "QRVNSTIL000000000001";
 
-void selectNamed(HWND dialog, int list, const char* text) {
-  LVFINDINFOA find = {};
-  find.flags = LVFI_STRING;
-  find.psz = text;
-  const LRESULT item = SendDlgItemMessageA(dialog, list, LVM_FINDITEMA, static_cast<WPARAM>(-1),
-                                           reinterpret_cast<LPARAM>(&find));
-  ASSERT_GE(item, 0) << text;
-  LVITEMA state = {};
-  state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
-  SendDlgItemMessageA(dialog, list, LVM_SETITEMSTATE, item, reinterpret_cast<LPARAM>(&state));
-}
-
 // A list box's entry with the text selected, with its notification.
 void selectEntry(HWND dialog, int list, const char* text) {
-  const LRESULT i = SendDlgItemMessageA(dialog, list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                        reinterpret_cast<LPARAM>(text));
+  const LRESULT i =
+      SendDlgItemMessageA(dialog, list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text));
   ASSERT_GE(i, 0) << text;
   SendDlgItemMessageA(dialog, list, LB_SETCURSEL, i, 0);
   SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(list, LBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dialog, list)));
@@ -223,7 +211,7 @@ TEST_F(ExportsTest, EveryOtherExportThroughTheHostsCommands) {
   {
     qrvnui::UiScript script;
     script.expect(Match::window("Move CLIP 2 audio - Objects"))
-        .run("Studio", [](HWND w) { selectNamed(w, CTL_MOVE_TARGETS, "Studio"); })
+        .run("Studio", [](HWND w) { EXPECT_TRUE(objmgr::selectItemNamed(w, CTL_MOVE_TARGETS, "Studio")); })
         .screenshot("14-move")
         .click(CTL_MOVE_OK);
     run(objmgr::IDM_MOVE, script, "15-moved");
@@ -237,7 +225,7 @@ TEST_F(ExportsTest, EveryOtherExportThroughTheHostsCommands) {
   {
     qrvnui::UiScript script;
     script.expect(Match::window("Create Shadow CLIP 1 video - Objects"))
-        .run("Takes", [](HWND w) { selectNamed(w, CTL_SHADOW_TARGETS, "Takes"); })
+        .run("Takes", [](HWND w) { EXPECT_TRUE(objmgr::selectItemNamed(w, CTL_SHADOW_TARGETS, "Takes")); })
         .screenshot("16-create-shadow")
         .click(CTL_SHADOW_OK);
     run(objmgr::IDM_CREATE_SHADOW, script, "17-shadow-made");
@@ -254,7 +242,7 @@ TEST_F(ExportsTest, EveryOtherExportThroughTheHostsCommands) {
   {
     qrvnui::UiScript script;
     script.expect(Match::startingWith("Create Another"))
-        .run("Takes", [](HWND w) { selectNamed(w, CTL_ANOTHER_TARGETS, "Takes"); })
+        .run("Takes", [](HWND w) { EXPECT_TRUE(objmgr::selectItemNamed(w, CTL_ANOTHER_TARGETS, "Takes")); })
         .setText(CTL_ANOTHER_NAME, "Another video")
         .screenshot("18-create-another")
         .click(CTL_ANOTHER_OK);
@@ -307,10 +295,11 @@ TEST_F(ExportsTest, EveryOtherExportThroughTheHostsCommands) {
     qrvnui::UiScript script;
     script.expect(Match::startingWith(stored ? "Harbour still " : "Harbour picture "))
         .setPage(2)
-        .run("thumbnail", [stored](HWND sheet) {
-          HWND page = PropSheet_GetCurrentPageHwnd(sheet);
-          EXPECT_EQ(stored, IsWindowVisible(GetDlgItem(page, CTL_THUMB_PICTURE)) != FALSE);
-        })
+        .run("thumbnail",
+             [stored](HWND sheet) {
+               HWND page = PropSheet_GetCurrentPageHwnd(sheet);
+               EXPECT_EQ(stored, IsWindowVisible(GetDlgItem(page, CTL_THUMB_PICTURE)) != FALSE);
+             })
         .screenshot(stored ? "22-thumbnail-stored" : "23-thumbnail-none")
         .pressButton(PSBTN_CANCEL);
     objmgr::command(host, objmgr::IDM_SETTINGS);

@@ -46,20 +46,6 @@ std::vector<std::string> listedNames(HWND host) {
   return names;
 }
 
-// Selects the list view's item with the text, as a click on it would.
-void selectNamed(HWND dialog, int list, const char* text) {
-  LVFINDINFOA find = {};
-  find.flags = LVFI_STRING;
-  find.psz = text;
-  const LRESULT item = SendDlgItemMessageA(dialog, list, LVM_FINDITEMA, static_cast<WPARAM>(-1),
-                                           reinterpret_cast<LPARAM>(&find));
-  ASSERT_GE(item, 0) << text;
-  LVITEMA state = {};
-  state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-  state.state = LVIS_SELECTED | LVIS_FOCUSED;
-  SendDlgItemMessageA(dialog, list, LVM_SETITEMSTATE, item, reinterpret_cast<LPARAM>(&state));
-}
-
 TEST(HostRoad, CopyReplacingATakenNameNotebookSearchAndEnd) {
   qrvntest::SimServerControl server;
   ASSERT_TRUE(server.connected());
@@ -77,7 +63,7 @@ TEST(HostRoad, CopyReplacingATakenNameNotebookSearchAndEnd) {
   {
     qrvnui::UiScript script;
     script.expect(Match::window("Copy Clip - Objects"))
-        .run("Takes chosen", [](HWND w) { selectNamed(w, CTL_COPY_TARGETS, "Takes"); })
+        .run("Takes chosen", [](HWND w) { EXPECT_TRUE(objmgr::selectItemNamed(w, CTL_COPY_TARGETS, "Takes")); })
         .click(CTL_COPY_HELP)
         .screenshot("02-copy")
         .click(CTL_COPY_OK);
@@ -147,7 +133,8 @@ TEST(HostRoad, CopyReplacingATakenNameNotebookSearchAndEnd) {
   // that held the name, the copy again, the notebook's text and its
   // authority read again, the server's date for the search dialog and the
   // search.
-  EXPECT_EQ((std::vector<int>{2, 2, 12, 5, 12, 3, 8, 14, 19}), objmgrtest::without(objmgrtest::objectFunctions(server), 4));
+  EXPECT_EQ((std::vector<int>{2, 2, 12, 5, 12, 3, 8, 14, 19}),
+            objmgrtest::without(objmgrtest::objectFunctions(server), 4));
   EXPECT_TRUE(hosts::stopSystemAndManager(conv, qrvntest::simSystem()));
 }
 
