@@ -4,9 +4,9 @@
 // (#17) and sort keys (#18), presenting (#1), a repository file copied to a
 // PC path (#4), a PC file registered (#3), a deletion (#5), a move (#6), a
 // shadow (#7), another object of a type (#8), drops onto a key (#19) and a
-// folder (#20), a user's authority (#9 with 14), the stored thumbnail of a
-// picture and the end. The server's objects are checked afterwards
-// through the host's own lists.
+// folder (#20), a user's authority (#9 with 14) and the stored thumbnail of
+// a picture. The server's objects are checked afterwards through the host's
+// own lists. The run ends with the end of the system's communication.
 #include <gtest/gtest.h>
 #include <winsock2.h>
 #include <windows.h>
@@ -21,7 +21,10 @@
 
 #include "host_driver.h"
 #include "objmgr_window.h"
+#include "qrvn/comm_rc.h"
+#include "qrvn/cpmgr_msgs.h"
 #include "qrvn/omhost_resources.h"
+#include "qrvn/qrvncsw.h"
 #include "qrvn/qrvnmdw.h"
 #include "server_log.h"
 #include "simserver_control.h"
@@ -66,9 +69,22 @@ struct ExportsTest : ::testing::Test {
     ASSERT_NE(nullptr, host);
     conv = objmgr::conversation(host);
   }
+  // The run ends with the system's communication: the manager tells the
+  // host's termination window, and the host closes, giving its
+  // conversation id back on the way.
   void TearDown() override {
     if (!host) return;
-    objmgr::command(host, objmgr::IDM_EXIT);
+    SetStartSystem(qrvntest::simSystem());
+    cbPostCPMgrMsg(CPMGR_MSG_STOP, 0, 0);
+    const DWORD start = GetTickCount();
+    while (IsWindow(host) && GetTickCount() - start < 30000) {
+      MSG msg;
+      while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+    }
+    EXPECT_FALSE(IsWindow(host)) << "the host closes when the communication ends";
+    if (IsWindow(host)) objmgr::command(host, objmgr::IDM_EXIT);
+    EXPECT_EQ(COMM_RC_CONV_ID_NOT_IN_USE, caStopKDXComm(conv, nullptr)) << "#16 released the id";
     EXPECT_TRUE(hosts::stopSystemAndManager(conv, qrvntest::simSystem()));
   }
 
