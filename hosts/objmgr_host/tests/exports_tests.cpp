@@ -118,7 +118,7 @@ TEST_F(ExportsTest, EveryOtherExportThroughTheHostsCommands) {
   {
     const size_t before = objmgr::containers(host).size();
     qrvnui::UiScript none;
-    run(objmgr::IDM_REFRESH, none, "00-refreshed");
+    run(objmgr::IDM_REFRESH, none, "01-refreshed");
     EXPECT_STREQ(kRootId, objmgr::containers(host)[0].szObjectId);
     EXPECT_EQ(before, objmgr::containers(host).size());
   }
@@ -127,7 +127,7 @@ TEST_F(ExportsTest, EveryOtherExportThroughTheHostsCommands) {
   EXPECT_EQ(130u, objmgr::listedObjects(host).size());
   choose(kSearchId);
   EXPECT_EQ(111u, objmgr::listedObjects(host).size());
-  qrvnui::saveScreenshot(host, "01-search-container");
+  qrvnui::saveScreenshot(host, "02-search-container");
 
   // #17: the type column taken away; #18: the created date as first key.
   choose(kClipsId);
@@ -136,9 +136,9 @@ TEST_F(ExportsTest, EveryOtherExportThroughTheHostsCommands) {
     script.expect(Match::window("Columns Objects - Objects"))
         .run("type", [](HWND w) { selectEntry(w, CTL_COLUMNS_CHOSEN, "Type"); })
         .click(CTL_COLUMNS_REMOVE)
-        .screenshot("02-columns")
+        .screenshot("03-columns")
         .click(CTL_COLUMNS_OK);
-    run(objmgr::IDM_COLUMNS, script, "03-columns-changed");
+    run(objmgr::IDM_COLUMNS, script, "04-columns-changed");
   }
   HWND header = reinterpret_cast<HWND>(SendDlgItemMessageA(host, objmgr::IDC_LIST, LVM_GETHEADER, 0, 0));
   EXPECT_EQ(3, SendMessageA(header, HDM_GETITEMCOUNT, 0, 0)) << "name, description and changed date";
@@ -147,9 +147,9 @@ TEST_F(ExportsTest, EveryOtherExportThroughTheHostsCommands) {
     script.expect(Match::window("Sort Objects - Objects"))
         .run("created", [](HWND w) { selectEntry(w, CTL_SORT_AVAILABLE, "Created time"); })
         .click(CTL_SORT_ADD_BEFORE)
-        .screenshot("04-sort")
+        .screenshot("05-sort")
         .click(CTL_SORT_OK);
-    run(objmgr::IDM_SORT, script, "05-sorted");
+    run(objmgr::IDM_SORT, script, "06-sorted");
   }
   ASSERT_FALSE(objmgr::listedObjects(host).empty());
   EXPECT_STREQ("Harbour picture", objmgr::listedObjects(host)[0].szName) << "created first";
@@ -158,7 +158,7 @@ TEST_F(ExportsTest, EveryOtherExportThroughTheHostsCommands) {
   select(kClipsId, kClipVideoId);
   {
     qrvnui::UiScript none;
-    run(objmgr::IDM_PRESENT, none, "06-presented");
+    run(objmgr::IDM_PRESENT, none, "07-presented");
   }
   DisplayObjectRequest expected = {};
   expected.usLength = sizeof expected;
@@ -186,10 +186,10 @@ TEST_F(ExportsTest, EveryOtherExportThroughTheHostsCommands) {
         .select(CTL_MAINT_SOURCES, 0)
         .select(CTL_MAINT_TARGETS, 2)
         .setText(CTL_MAINT_PATH, pcCopy)
-        .screenshot("07-byte-stream")
+        .screenshot("08-byte-stream")
         .click(CTL_MAINT_COPY)
         .click(CTL_MAINT_CLOSE);
-    run(objmgr::IDM_MAINTENANCE, script, "08-byte-stream-copied");
+    run(objmgr::IDM_MAINTENANCE, script, "09-byte-stream-copied");
   }
   EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(pcCopy.c_str())) << pcCopy;
 
@@ -198,13 +198,13 @@ TEST_F(ExportsTest, EveryOtherExportThroughTheHostsCommands) {
   choose(kClipsId);
   {
     qrvnui::UiScript script;
-    script.expect(Match::window("Choose a File")).screenshot("09-open-file").chooseFile(pcCopy);
+    script.expect(Match::window("Choose a File")).screenshot("10-open-file").chooseFile(pcCopy);
     script.expect(Match::window("Register File - Objects"))
         .setText(CTL_REGISTER_NAME, "Registered clip")
         .click(CTL_REGISTER_COPY_FILE)
-        .screenshot("10-register")
+        .screenshot("11-register")
         .click(CTL_REGISTER_OK);
-    run(objmgr::IDM_REGISTER_FILE, script, "11-registered");
+    run(objmgr::IDM_REGISTER_FILE, script, "12-registered");
   }
   const ObjectAttributeRecord* registered = listedNamed("Registered clip");
   ASSERT_NE(nullptr, registered);
@@ -217,8 +217,8 @@ TEST_F(ExportsTest, EveryOtherExportThroughTheHostsCommands) {
   select(kClipsId, kInterviewId);
   {
     qrvnui::UiScript script;
-    script.expect(Match::window("Delete Interview - Objects")).screenshot("12-delete").click(CTL_DELETE_OK);
-    run(objmgr::IDM_DELETE, script, "13-deleted");
+    script.expect(Match::window("Delete Interview - Objects")).screenshot("13-delete").click(CTL_DELETE_OK);
+    run(objmgr::IDM_DELETE, script, "14-deleted");
   }
   EXPECT_EQ(nullptr, listed(kInterviewId));
 
@@ -228,13 +228,41 @@ TEST_F(ExportsTest, EveryOtherExportThroughTheHostsCommands) {
     qrvnui::UiScript script;
     script.expect(Match::window("Move CLIP 2 audio - Objects"))
         .run("Studio", [](HWND w) { EXPECT_TRUE(objmgr::selectItemNamed(w, CTL_MOVE_TARGETS, "Studio")); })
-        .screenshot("14-move")
+        .screenshot("15-move")
         .click(CTL_MOVE_OK);
-    run(objmgr::IDM_MOVE, script, "15-moved");
+    run(objmgr::IDM_MOVE, script, "16-moved");
   }
   EXPECT_NE(nullptr, listed(kClipAudioId)) << "the studio, the chosen target, is shown";
   choose(kClipsId);
   EXPECT_EQ(nullptr, listed(kClipAudioId));
+
+  // Through the real stack: a listing that the server refuses shows an
+  // empty list, and a shadow whose target the server does not set is not
+  // left behind.
+  ASSERT_TRUE(server.ok("HANDLER KDX/JRV/RRP/PGM 4 rc 0x860A"));
+  choose(kTakesId);
+  EXPECT_TRUE(objmgr::listedObjects(host).empty());
+  EXPECT_EQ("Takes could not be listed", objmgr::statusText(host));
+  ASSERT_TRUE(server.ok("HANDLER KDX/JRV/RRP/PGM 4 objects"));
+  ASSERT_TRUE(server.ok("HANDLER KDX/JRV/RRP/PGM 3 rc 0x860A"));
+  select(kClipsId, kClipVideoId);
+  {
+    qrvnui::UiScript script;
+    script.expect(Match::window("Create Shadow CLIP 1 video - Objects"))
+        .run("Takes", [](HWND w) { EXPECT_TRUE(objmgr::selectItemNamed(w, CTL_SHADOW_TARGETS, "Takes")); })
+        .click(CTL_SHADOW_OK);
+    script.expect(Match::anyMessageBox())
+        .run("refused", [](HWND box) {
+          EXPECT_NE(std::string::npos, qrvnui::windowText(GetDlgItem(box, 0xFFFF)).find("not authorised"));
+        })
+        .screenshot("17-shadow-refused")
+        .answer(IDOK);
+    objmgr::command(host, objmgr::IDM_CREATE_SHADOW);
+    EXPECT_TRUE(script.finished());
+  }
+  ASSERT_TRUE(server.ok("HANDLER KDX/JRV/RRP/PGM 3 objects"));
+  choose(kTakesId);
+  for (const ObjectAttributeRecord& r : objmgr::listedObjects(host)) EXPECT_NE('1', r.szShadowFlag[0]) << r.szObjectId;
 
   // #7: a shadow of the video in "Takes", standing for the video.
   select(kClipsId, kClipVideoId);
@@ -242,9 +270,9 @@ TEST_F(ExportsTest, EveryOtherExportThroughTheHostsCommands) {
     qrvnui::UiScript script;
     script.expect(Match::window("Create Shadow CLIP 1 video - Objects"))
         .run("Takes", [](HWND w) { EXPECT_TRUE(objmgr::selectItemNamed(w, CTL_SHADOW_TARGETS, "Takes")); })
-        .screenshot("16-create-shadow")
+        .screenshot("18-create-shadow")
         .click(CTL_SHADOW_OK);
-    run(objmgr::IDM_CREATE_SHADOW, script, "17-shadow-made");
+    run(objmgr::IDM_CREATE_SHADOW, script, "19-shadow-made");
   }
   choose(kTakesId);
   const ObjectAttributeRecord* shadow = nullptr;
@@ -260,9 +288,9 @@ TEST_F(ExportsTest, EveryOtherExportThroughTheHostsCommands) {
     script.expect(Match::startingWith("Create Another"))
         .run("Takes", [](HWND w) { EXPECT_TRUE(objmgr::selectItemNamed(w, CTL_ANOTHER_TARGETS, "Takes")); })
         .setText(CTL_ANOTHER_NAME, "Another video")
-        .screenshot("18-create-another")
+        .screenshot("20-create-another")
         .click(CTL_ANOTHER_OK);
-    run(objmgr::IDM_CREATE_ANOTHER, script, "19-another-made");
+    run(objmgr::IDM_CREATE_ANOTHER, script, "21-another-made");
   }
   const ObjectAttributeRecord* another = listedNamed("Another video");
   ASSERT_NE(nullptr, another) << "Takes, the chosen target, is shown";
@@ -271,7 +299,7 @@ TEST_F(ExportsTest, EveryOtherExportThroughTheHostsCommands) {
   // #19: the video dropped onto the studio's key becomes a member.
   select(kClipsId, kClipVideoId);
   ASSERT_TRUE(objmgr::dropOnto(host, kStudioKeyId, false));
-  qrvnui::saveScreenshot(host, "20-dropped-on-key");
+  qrvnui::saveScreenshot(host, "22-dropped-on-key");
   choose(kStudioKeyId);
   EXPECT_NE(nullptr, listed(kClipVideoId)) << "a new member";
   EXPECT_NE(nullptr, listed("QRVNHELD000000000001")) << "the member it had";
@@ -289,7 +317,7 @@ TEST_F(ExportsTest, EveryOtherExportThroughTheHostsCommands) {
         SendDlgItemMessageA(page, CTL_USER_CHANGE, BM_CLICK, 0, 0);
         SendDlgItemMessageA(page, CTL_USER_ADD, BM_CLICK, 0, 0);
       });
-      step.screenshot("21-authority").pressButton(PSBTN_OK);
+      step.screenshot("23-authority").pressButton(PSBTN_OK);
     } else {
       step.run("listed", [](HWND sheet) {
         EXPECT_NE(LB_ERR, SendDlgItemMessageA(PropSheet_GetCurrentPageHwnd(sheet), CTL_USER_LIST, LB_FINDSTRINGEXACT,
@@ -316,7 +344,7 @@ TEST_F(ExportsTest, EveryOtherExportThroughTheHostsCommands) {
                HWND page = PropSheet_GetCurrentPageHwnd(sheet);
                EXPECT_EQ(stored, IsWindowVisible(GetDlgItem(page, CTL_THUMB_PICTURE)) != FALSE);
              })
-        .screenshot(stored ? "22-thumbnail-stored" : "23-thumbnail-none")
+        .screenshot(stored ? "24-thumbnail-stored" : "25-thumbnail-none")
         .pressButton(PSBTN_CANCEL);
     objmgr::command(host, objmgr::IDM_SETTINGS);
     EXPECT_TRUE(script.finished());
@@ -328,7 +356,7 @@ TEST_F(ExportsTest, EveryOtherExportThroughTheHostsCommands) {
   EXPECT_EQ(nullptr, listed(kPictureId)) << "no longer in the clips folder";
   choose(kStudioId);
   EXPECT_NE(nullptr, listed(kPictureId));
-  qrvnui::saveScreenshot(host, "24-moved-by-drop");
+  qrvnui::saveScreenshot(host, "26-moved-by-drop");
 }
 
 }  // namespace
