@@ -128,6 +128,10 @@ LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (target >= 0) PostMessageA(hwnd, OMH_MSG_DROP, target, (GetKeyState(VK_CONTROL) & 0x8000) ? 0 : 1);
       }
       return 0;
+    case WM_CAPTURECHANGED:
+      // A drag that lost the mouse (Escape, another window) drops nothing.
+      if (s && reinterpret_cast<HWND>(lParam) != hwnd) s->dragging = false;
+      return 0;
     case OMH_MSG_DROP:
       if (s) dropSelection(*s, static_cast<int>(wParam), lParam != 0);
       return 0;
