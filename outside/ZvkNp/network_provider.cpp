@@ -85,17 +85,33 @@ std::string dosDevicesFolder() {
 
 // Runs a Linux program with arguments (no shell) and waits for it; its
 // exit code does not reach us, so callers check the result themselves.
-bool runUnix(const std::string& cmd) {
+// Wine starts a Linux program without giving it a process or thread handle,
+// and on the way resumes and closes a thread handle that it never set: a
+// value left on the stack, which can be a live handle of this process (the
+// registry's HKEY_LOCAL_MACHINE, say). The start therefore runs on a thread
+// of its own, whose fresh stack holds no handles.
+DWORD WINAPI startUnix(void* param) {
+  auto* line = static_cast<std::string*>(param);
   STARTUPINFOA si = {};
   si.cb = sizeof si;
-  PROCESS_INFORMATION pi;
+  PROCESS_INFORMATION pi = {};
+  if (!CreateProcessA(nullptr, &(*line)[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi))
+    return 0;
+  const bool ok = !pi.hProcess || WaitForSingleObject(pi.hProcess, 10000) == WAIT_OBJECT_0;
+  if (pi.hThread) CloseHandle(pi.hThread);
+  if (pi.hProcess) CloseHandle(pi.hProcess);
+  return ok ? 1 : 0;
+}
+
+bool runUnix(const std::string& cmd) {
   std::string line = cmd;
-  if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi))
-    return false;
-  bool ok = WaitForSingleObject(pi.hProcess, 10000) == WAIT_OBJECT_0;
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
-  return ok;
+  HANDLE thread = CreateThread(nullptr, 0, startUnix, &line, 0, nullptr);
+  if (!thread) return false;
+  // The thread's own wait is limited; it uses the text until it ends.
+  DWORD ok = 0;
+  const bool ended = WaitForSingleObject(thread, INFINITE) == WAIT_OBJECT_0 && GetExitCodeThread(thread, &ok);
+  CloseHandle(thread);
+  return ended && ok;
 }
 
 bool storeConnection(const std::string& drive, const wchar_t* remote) {
