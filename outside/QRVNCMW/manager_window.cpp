@@ -103,6 +103,26 @@ void onStopComm(JRVSysStruct* pSys) {
   }
 }
 
+// The programs that registered a termination window for the system are
+// told that its communication has ended, each with its own message. The
+// list is read under the library's mutex of the system list, under which
+// clients register and remove their windows.
+void tellTerminationWindows(JRVSysStruct* pSys) {
+  HANDLE lock = OpenMutexA(SYNCHRONIZE, FALSE, "hmtxSysLstName");
+  if (lock && WaitForSingleObject(lock, kOldThreadWaitMs) != WAIT_OBJECT_0) {
+    CloseHandle(lock);
+    return;
+  }
+  for (TermWndStruct* w = cbRetNextTermWndStruct(pSys, nullptr); w; w = cbRetNextTermWndStruct(pSys, w)) {
+    const BOOL posted = PostMessageA(reinterpret_cast<HWND>(w->hwnd), w->usMsg, 0, 0);
+    logLine("termination of %s told to %s: %s", pSys->szSysName, w->szPgmID, posted ? "posted" : "not posted");
+  }
+  if (lock) {
+    ReleaseMutex(lock);
+    CloseHandle(lock);
+  }
+}
+
 void onCommState(WPARAM wParam, JRVSysStruct* pSys) {
   u16 state = static_cast<u16>(wParam >> 16), rc = static_cast<u16>(wParam & 0xFFFF);
   Tracked& t = track(pSys);
@@ -138,6 +158,7 @@ void onCommState(WPARAM wParam, JRVSysStruct* pSys) {
     t.stopPending = false;
     answer(pSys, "stop", rc);
   }
+  tellTerminationWindows(pSys);
 }
 
 void onStatus(LPARAM lParam) {
