@@ -142,16 +142,6 @@ bool remoteOf(const std::string& drive, wchar_t* out, DWORD chars) {
   return rc == ERROR_SUCCESS && type == REG_SZ;
 }
 
-// The share that the drive letter is connected to. A connection whose
-// letter is gone (its link was taken away from outside, as between two
-// programs of a test prefix) is no connection: it is forgotten.
-bool connectedRemote(const std::string& drive, wchar_t* out, DWORD chars) {
-  if (!remoteOf(drive, out, chars)) return false;
-  if (GetFileAttributesA((drive + "\\").c_str()) != INVALID_FILE_ATTRIBUTES) return true;
-  removeConnection(drive);
-  return false;
-}
-
 // Waits (briefly) until the drive letter is there or gone.
 bool driveBecomes(const std::string& drive, bool present) {
   for (int i = 0; i < 50; ++i) {
@@ -205,7 +195,7 @@ extern "C" DWORD WINAPI NPCancelConnection(LPWSTR name, BOOL) {
   std::string drive = driveOf(name);
   if (drive.empty()) return WN_BAD_LOCALNAME;
   wchar_t remote[300];
-  if (!connectedRemote(drive, remote, 300)) return WN_NOT_CONNECTED;
+  if (!remoteOf(drive, remote, 300)) return WN_NOT_CONNECTED;
   std::string devices = dosDevicesFolder();
   if (devices.empty()) return WN_NET_ERROR;
   runUnix("/bin/rm -f " + devices + "/" + drive);
@@ -218,7 +208,7 @@ extern "C" DWORD WINAPI NPGetConnection(LPWSTR local, LPWSTR remote, LPDWORD cha
   std::string drive = driveOf(local);
   if (drive.empty()) return WN_BAD_LOCALNAME;
   wchar_t buf[300];
-  if (!connectedRemote(drive, buf, 300)) return WN_NOT_CONNECTED;
+  if (!remoteOf(drive, buf, 300)) return WN_NOT_CONNECTED;
   DWORD need = static_cast<DWORD>(wcslen(buf) + 1);
   if (!chars || *chars < need || !remote) {
     if (chars) *chars = need;

@@ -81,25 +81,6 @@ TEST_F(ShareDrive, ConnectedLetterReachesTheShareFolderAndIsEnumerated) {
   EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA("H:\\hello.txt"));
 }
 
-// A connection of an earlier program whose letter has gone since (the test
-// runner takes the links away between programs; the provider's record of
-// the connection stays in the prefix) is no longer connected, and the
-// letter connects again.
-TEST_F(ShareDrive, AConnectionWhoseLetterIsGoneIsForgottenAndTheLetterConnectsAgain) {
-  HKEY k;
-  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Kestrom\\Tolvane\\NetworkConnections", 0,
-                                           nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr));
-  const wchar_t remote[] = L"\\\\SYS1\\QFVX";
-  RegSetValueExW(k, L"k:", 0, REG_SZ, reinterpret_cast<const BYTE*>(remote), sizeof remote);
-  RegCloseKey(k);
-  ASSERT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA("K:\\"));
-
-  EXPECT_EQ(static_cast<DWORD>(ERROR_NOT_CONNECTED), WNetCancelConnection2A("K:", 0, TRUE));
-  ASSERT_EQ(static_cast<DWORD>(NO_ERROR), connect("K:", "\\\\SYS1\\QFVX"));
-  EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA("K:\\"));
-  EXPECT_EQ(static_cast<DWORD>(NO_ERROR), WNetCancelConnection2A("K:", 0, TRUE));
-}
-
 TEST_F(ShareDrive, OtherSharesAndUnknownSystemsAreRefused) {
   EXPECT_NE(static_cast<DWORD>(NO_ERROR), connect("H:", "\\\\SYS1\\OTHER"));
   EXPECT_NE(static_cast<DWORD>(NO_ERROR), connect("H:", "\\\\NOSUCH\\QFVX"));
