@@ -13,6 +13,7 @@
 #include "qrvn/trace.h"
 #include "shared_section.h"
 #include "start_program.h"
+#include "sys_list.h"
 
 namespace {
 
@@ -22,21 +23,21 @@ uptr asParam(JRVSysStruct* pSys) { return reinterpret_cast<uptr>(pSys); }
 
 void fail(JRVSysStruct* pSys, u16 rc) {
   pSys->usCommRC = rc;
-  pSys->usCommState = COMM_STATE_ERROR;
+  cbSetCommState(pSys, COMM_STATE_ERROR);
 }
 
 // The steps of the start: each moves to the next state or to the error state.
 u16 runStartStep(JRVSysStruct* pSys, u16 (*step)(JRVSysStruct*), u16 usNext) {
   u16 rc = step(pSys);
   if (rc) fail(pSys, rc);
-  else pSys->usCommState = usNext;
+  else cbSetCommState(pSys, usNext);
   return rc;
 }
 
 // The communication runs: tell the manager, with the PC's double-byte blank
 // where the PC has one.
 void reportRunning(JRVSysStruct* pSys) {
-  pSys->usCommState = COMM_STATE_RUNNING;
+  cbSetCommState(pSys, COMM_STATE_RUNNING);
   // On a single-byte PC this answers 0 at once.
   u8 first = 0, second = 0;
   u16 code = commLinks().dbSpaceValues(&first, &second);
@@ -47,7 +48,7 @@ void reportRunning(JRVSysStruct* pSys) {
 }
 
 void reportStopped(JRVSysStruct* pSys, u16 usCode, const qrvn::TraceScope& fn) {
-  pSys->usCommState = COMM_STATE_STOPPED;
+  cbSetCommState(pSys, COMM_STATE_STOPPED);
   if (cbPostCPMgrMsg(CPMGR_MSG_COMM_STATE, stateReport(COMM_STATE_STOPPED, usCode), asParam(pSys)) != 0)
     fn.text(1, "stop report not posted");
 }
@@ -80,11 +81,11 @@ u16 ccHandleCommState(JRVSysStruct* pSys) {
       break;
     case COMM_STATE_TERMINATING:
       ccSendTermSignal(pSys);
-      pSys->usCommState = COMM_STATE_AWAITING_ANSWER;
+      cbSetCommState(pSys, COMM_STATE_AWAITING_ANSWER);
       break;
     case COMM_STATE_AWAITING_ANSWER:
       ccRcvTermAck(pSys);
-      pSys->usCommState = COMM_STATE_ENDING;
+      cbSetCommState(pSys, COMM_STATE_ENDING);
       break;
     case COMM_STATE_ENDING:
       ccDeallocComm(pSys);
@@ -98,12 +99,12 @@ u16 ccHandleCommState(JRVSysStruct* pSys) {
       HWND hwnd = reinterpret_cast<HWND>(g_shared.anchor.hwndCPMgr);
       if (hwnd) SendMessageA(hwnd, CPMGR_MSG_ERROR_STATE, 0, asParam(pSys));
       ccSendTermSignal(pSys);
-      pSys->usCommState = COMM_STATE_ERROR_AWAITING_ANSWER;
+      cbSetCommState(pSys, COMM_STATE_ERROR_AWAITING_ANSWER);
       break;
     }
     case COMM_STATE_ERROR_AWAITING_ANSWER:
       ccRcvTermAck(pSys);
-      pSys->usCommState = COMM_STATE_ERROR_ENDING;
+      cbSetCommState(pSys, COMM_STATE_ERROR_ENDING);
       break;
     case COMM_STATE_ERROR_ENDING:
       ccDeallocComm(pSys);
@@ -130,7 +131,7 @@ extern "C" DWORD WINAPI ccCommThread(void* pv) {
     QRVN_ERRPT("cc", "NULL_PTR_RCV");
     ExitProcess(0);
   }
-  pSys->usCommState = COMM_STATE_STARTING;
+  cbSetCommState(pSys, COMM_STATE_STARTING);
   do {
     ccHandleCommState(pSys);
   } while (pSys->usCommState != COMM_STATE_STOPPED);

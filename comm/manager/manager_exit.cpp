@@ -8,6 +8,7 @@
 #include "manager_waits.h"
 #include "qrvn/trace.h"
 #include "shared_heap.h"
+#include "sys_list.h"
 #include "system_start_stop.h"
 #include "transport.h"
 
@@ -19,8 +20,10 @@ DWORD g_exitStopWaitMs = CM_EXIT_STOP_WAIT_MS;
 
 // Writes the termination entry of every system still under way that has
 // not had one, then gives their communication threads a bounded time to
-// reach state 1. The threads end with this process: a block they leave in
-// another state is set to 1, so that no client takes it for running.
+// reach state 1. The threads end with this process: every block that is
+// not stopped then, also one whose thread began its start only after the
+// first look, is set to 1 and kept there, so that no client takes it for
+// running or coming up.
 void stopRemainingSystems(const qrvn::TraceScope& fn) {
   JRVSysStruct* systems[kMaxSystems];
   u32 n = cmListCommNotStopped(systems, kMaxSystems);
@@ -32,11 +35,18 @@ void stopRemainingSystems(const qrvn::TraceScope& fn) {
   for (u32 i = 0; i < n; ++i) {
     while (systems[i]->usCommState != COMM_STATE_STOPPED && GetTickCount() - start < g_exitStopWaitMs)
       Sleep(CM_COMM_SETTLE_POLL_MS);
-    if (systems[i]->usCommState != COMM_STATE_STOPPED) {
-      fn.value(2, "communication not stopped at exit, state =", systems[i]->usCommState);
-      systems[i]->usCommState = COMM_STATE_STOPPED;
-    }
   }
+  cbKeepCommStates(
+      [](void* pv) {
+        const auto& scope = *static_cast<const qrvn::TraceScope*>(pv);
+        JRVSysStruct* left[kMaxSystems];
+        u32 m = cmListCommNotStopped(left, kMaxSystems);
+        for (u32 i = 0; i < m; ++i) {
+          scope.value(2, "communication not stopped at exit, state =", left[i]->usCommState);
+          left[i]->usCommState = COMM_STATE_STOPPED;
+        }
+      },
+      const_cast<qrvn::TraceScope*>(&fn));
 }
 
 }  // namespace

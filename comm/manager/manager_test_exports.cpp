@@ -9,6 +9,7 @@
 #include "manager_waits.h"
 #include "start_stop_thread.h"
 #include "status_records.h"
+#include "sys_list.h"
 #include "system_start_stop.h"
 
 extern "C" {
@@ -18,6 +19,7 @@ u16 qtBuildProgramDir(const char* pszInstall, char* pszOut, u32 ulLen) {
 }
 void qtSetStartedWaitMs(u32 ulMs) { cmSetStartedWaitMs(ulMs); }
 void qtSetExitStopWaitMs(u32 ulMs) { cmSetExitStopWaitMs(ulMs); }
+void qtSetCommState(JRVSysStruct* pSys, u16 usState) { cbSetCommState(pSys, usState); }
 u16 qtCopyDefaultSysName(const char* pszGot, char* pszOut) { return cmCopyDefaultSysName(pszGot, pszOut); }
 // Code, detail and flag of a stop answer's or start result's status; the
 // result tells whether one is posted.

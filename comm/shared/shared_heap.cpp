@@ -265,6 +265,7 @@ u16 cbResetCtrlBlks(void) {
   cbResetConvIds();
   cbResetJRVSysList();
   cbResetAsyncRetList();
+  cbReleaseCommStates();
   // The lists of registered outside programs and of named asynchronous
   // ids keep their blocks.
   return fn.ret<u16>(0);

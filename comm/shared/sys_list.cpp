@@ -5,6 +5,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <mutex>
+
 #include "qrvn/trace.h"
 #include "shared_heap.h"
 #include "shared_section.h"
@@ -156,4 +158,27 @@ void traceNotRunning(const qrvn::TraceScope& fn, const JRVSysStruct* pSys) {
   fn.text(41, "System Name");
   fn.text(42, pSys->szSysName);
   fn.value(43, "State", pSys->usCommState);
+}
+
+namespace {
+
+std::mutex g_commStateLock;
+bool g_commStatesKept = false;
+
+}  // namespace
+
+void cbSetCommState(JRVSysStruct* pSys, u16 usState) {
+  std::lock_guard<std::mutex> lock(g_commStateLock);
+  if (!g_commStatesKept) pSys->usCommState = usState;
+}
+
+void cbKeepCommStates(void (*pfnLast)(void* pv), void* pv) {
+  std::lock_guard<std::mutex> lock(g_commStateLock);
+  g_commStatesKept = true;
+  pfnLast(pv);
+}
+
+void cbReleaseCommStates(void) {
+  std::lock_guard<std::mutex> lock(g_commStateLock);
+  g_commStatesKept = false;
 }

@@ -19,6 +19,7 @@
 #include "records.h"
 #include "shared_section.h"
 #include "status_records.h"
+#include "sys_list.h"
 #include "transport.h"
 #include "transport_waits.h"
 
@@ -167,7 +168,7 @@ extern "C" u16 cdProcDQBuffer(JRVSysStruct* pSys, DQReadBlock* pRead) {
   switch (pRead->achKey[1]) {
     case 'A': cdHandleAsyncReturn(pRead); break;
     case 'R': cdHandleJRVRequest(pRead, pSys); break;
-    case 'Z': pSys->usCommState = COMM_STATE_TERMINATING; break;
+    case 'Z': cbSetCommState(pSys, COMM_STATE_TERMINATING); break;
     default:
       fn.hex(1, "Garbage PRID Type received", pRead->achKey, PRID_LEN);
       break;

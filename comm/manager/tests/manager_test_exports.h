@@ -8,6 +8,8 @@ extern "C" {
 u16 qtBuildProgramDir(const char* pszInstall, char* pszOut, u32 ulLen);
 void qtSetStartedWaitMs(u32 ulMs);
 void qtSetExitStopWaitMs(u32 ulMs);
+// A state written as the block's communication thread writes it.
+void qtSetCommState(JRVSysStruct* pSys, u16 usState);
 u16 qtCopyDefaultSysName(const char* pszGot, char* pszOut);
 u32 qtStopStatusFor(u16 usAnswer, u16* pusCode, u16* pusDetail, u32* pulFlag);
 u16 qtHandleStartRC(JRVSysStruct* pSys, u16 usResult);

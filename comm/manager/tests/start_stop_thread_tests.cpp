@@ -535,3 +535,30 @@ TEST(ExitRoutine, LeavesEveryBlockStopped) {
   EXPECT_EQ(1056, cmWaitCPMgrReturn(never));
   CloseHandle(never);
 }
+
+// A communication thread that begins its start only after the exit
+// routine's first look, and one that runs on after the exit routine, leave
+// their blocks stopped: the process ends with its threads, and a block
+// left coming up would be taken for one.
+TEST(ExitRoutine, ThreadsThatRunOnLeaveTheirBlocksStopped) {
+  TestManager mgr;
+  JRVSysStruct* late = addSystem("LATE", COMM_STATE_STOPPED);
+  JRVSysStruct* stuck = addSystem("STUCK2", 9);
+  stuck->bTermSent = 1;
+  std::thread starts([&] {
+    Sleep(200);
+    qtSetCommState(late, 2);  // starting, while the exit routine waits for STUCK2
+  });
+  qtSetExitStopWaitMs(1500);
+  cmExitListRoutine();
+  starts.join();
+  qtSetCommState(late, 3);
+  qtSetCommState(stuck, 5);
+  EXPECT_EQ(COMM_STATE_STOPPED, late->usCommState);
+  EXPECT_EQ(COMM_STATE_STOPPED, stuck->usCommState);
+  // A reset of the blocks lets the states go again.
+  qtResetCtrlBlks();
+  JRVSysStruct* again = addSystem("AGAIN", COMM_STATE_STOPPED);
+  qtSetCommState(again, 2);
+  EXPECT_EQ(2, again->usCommState);
+}
