@@ -129,9 +129,10 @@ std::vector<BYTE> metafileOf(const std::function<void(HDC)>& draw) {
 }
 
 std::vector<BYTE> withPlaceableHeader(const std::vector<BYTE>& mf, i16 l, i16 t, i16 r, i16 b) {
-  PlaceableMetaHeader h = {QRVN_PLACEABLE_KEY, 0, l, t, r, b, 1440, 0, 0};
-  std::vector<BYTE> bytes(reinterpret_cast<const BYTE*>(&h), reinterpret_cast<const BYTE*>(&h) + sizeof h);
-  bytes.insert(bytes.end(), mf.begin(), mf.end());
+  const PlaceableMetaHeader h = {QRVN_PLACEABLE_KEY, 0, l, t, r, b, 1440, 0, 0};
+  std::vector<BYTE> bytes(sizeof h + mf.size());
+  memcpy(bytes.data(), &h, sizeof h);
+  memcpy(bytes.data() + sizeof h, mf.data(), mf.size());
   return bytes;
 }
 
@@ -142,9 +143,9 @@ std::vector<BYTE> handMadeMetafile(std::vector<u16> records, u32 sizeWords = 0) 
   const u32 total = 9 + static_cast<u32>(records.size());
   const u16 header[9] = {1, 9, 0x300, static_cast<u16>((sizeWords ? sizeWords : total) & 0xFFFF),
                          static_cast<u16>((sizeWords ? sizeWords : total) >> 16), 0, 0, 0, 0};
-  std::vector<BYTE> bytes(reinterpret_cast<const BYTE*>(header), reinterpret_cast<const BYTE*>(header) + 18);
-  bytes.insert(bytes.end(), reinterpret_cast<const BYTE*>(records.data()),
-               reinterpret_cast<const BYTE*>(records.data()) + records.size() * 2);
+  std::vector<BYTE> bytes(sizeof header + records.size() * 2);
+  memcpy(bytes.data(), header, sizeof header);
+  memcpy(bytes.data() + sizeof header, records.data(), records.size() * 2);
   return bytes;
 }
 
