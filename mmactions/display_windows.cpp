@@ -11,6 +11,9 @@
 #include "ac_trace.h"
 #include "ap_entries.h"
 #include "display_windows.h"
+#include "mm_access.h"
+#include "panel_core.h"
+#include "transport.h"
 
 namespace {
 
@@ -18,20 +21,17 @@ bool selectionReporting(const MmApiInfo* info) {
   return info && info->pControlPanelInfo && info->pControlPanelInfo->ulSelectionReporting;
 }
 
-bool editMode(const MmApiInfo* info) {
-  return info && info->pControlPanelInfo &&
-         (info->pControlPanelInfo->usMode & QRVN_PANEL_MODE_MASK) == QRVN_PANEL_EDIT;
-}
+bool editMode(const MmApiInfo* info) { return info && info->pControlPanelInfo && ac::isEditMode(info); }
 
 HWND panelOf(const MmApiInfo* info) {
-  return info && info->pControlPanelInfo ? info->pControlPanelInfo->hwndPanel : nullptr;
-}
-
-void storeCode(MmApiInfo* info, u16 rc) {
-  if (info && info->pControlPanelInfo) info->pControlPanelInfo->usStoredCode = rc;
+  return info && info->pControlPanelInfo ? ac::panelWindow(info) : nullptr;
 }
 
 }  // namespace
+
+void acStoreCode(MmApiInfo* info, u16 rc) {
+  if (info && info->pControlPanelInfo) info->pControlPanelInfo->usStoredCode = rc;
+}
 
 extern "C" u16 acReplaceMciDefaultWindow(GuiParms* g) {
   AC_FUNCTION("acReplaceMciDefaultWindow");
@@ -96,12 +96,12 @@ extern "C" u16 acInitMMIOPresentWindow(GuiParms* g) {
   }
   if (u16 rc = amwLoadImage(g)) {
     fn.text(-1, "MMIO image present window initialization failure.");
-    storeCode(info, rc);
+    acStoreCode(info, rc);
     return fn.ret(rc);
   }
   if (image->lImageWidth < 1 || image->lImageHeight < 1) {
     fn.text(-2, "MMIO image width or height is zero.");
-    storeCode(info, QRVN_MM_RC_ACTION_FAILURE);
+    acStoreCode(info, QRVN_MM_RC_ACTION_FAILURE);
     return fn.ret<u16>(0);
   }
   if (u16 rc = acSetMMAPIDisplayWindowPos(g, static_cast<u32>(image->lImageWidth),
@@ -118,6 +118,11 @@ extern "C" u16 acTermMMIOPresentWindow(GuiParms* g) {
   MmApiInfo* info = g->pMmApiInfo;
   ImageInfo* image = info ? info->pImageInfo : nullptr;
   if (!image) return fn.ret<u16>(QRVN_MM_RC_STEP_FAILED);
+  // A save that the user wanted and that failed keeps the image open.
+  if (u16 rc = acCheckChangeAndSaveObject(g)) {
+    fn.text(-2, "MMIO present termination error.");
+    return fn.ret(rc);
+  }
   if (u16 rc = amwFreeImage(image)) {
     fn.text(-1, "MMIO present termination error.");
     return fn.ret(rc);
@@ -140,6 +145,7 @@ u16 acResumePlayback(GuiParms* g) {
     rc = amwStatus(mci->usDeviceId, AMW_ITEM_MODE, 0, nullptr, &mode);
     if (rc == 0 && mode != AMW_MODE_PLAYING) {
       mci->ulState = QRVN_ST_PAUSED;
+      acPlayActions(g);
     }
   }
   return fn.ret(rc);

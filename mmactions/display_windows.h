@@ -9,6 +9,8 @@
 
 #include <qrvn/mm_records.h>
 
+#include "display_window.h"
+
 extern "C" {
 // ---- the presentation window ----
 LRESULT CALLBACK acDefPresentationWinProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);  // 60
@@ -60,9 +62,7 @@ u16 acSetDisplayWindowTitle(GuiParms* g);
 // Sizing and maximising an MCI presentation window.
 u16 acWinCheckWndSizingMsg(GuiParms* g);
 u16 acWinCheckMaximizeMsg(GuiParms* g);
-u16 acMaximizeMciDisplayWindow(MmApiInfo* info, HWND hwnd, u32* pulDone);
-u16 acCalcNewDspWindowPos(MmApiInfo* info, HWND hwnd, u16 usWidth, u16 usHeight, i32* plX, i32* plY, i32* plCx,
-                          i32* plCy);
+// acMaximizeMciDisplayWindow and acCalcNewDspWindowPos: display_window.h.
 
 // The rubber band on a still image.
 u16 acCheckRegionSelection(GuiParms* g);
@@ -86,11 +86,19 @@ struct AcWindowRecord {
 u16 acDisplayObjectInNewDimensions(MmApiInfo* info, u16 usWidth, u16 usHeight);
 u16 acGetProperWindowPosition(HWND hwndParent, HWND hwnd, u16 usWidth, u16 usHeight, AcWindowRecord* pRecord);
 
-// The image change after the host replaced the object.
+// The change of the presented object, after the host replaced it.
 u16 acChangeMMIOImage(GuiParms* g);
+u16 acChangeMciPresentObject(GuiParms* g);
 
 // The metafile of the window is released (close and reload).
 void acReleaseMetaFile(MetaFileInfo* meta);
+
+// The control panel's close: the presentation window loses its list entry
+// and what its kind holds (the image, the metafile), and is destroyed.
+void acDestroyPresentationWindow(MmApiInfo* info, HWND hwnd);
+
+// The panel's stored code, which the host and remote callers read.
+void acStoreCode(MmApiInfo* info, u16 rc);
 
 // Whether a changed object is shown (the window is visible or the host
 // asked for it).

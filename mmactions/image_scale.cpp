@@ -16,6 +16,8 @@
 
 #include "ac_trace.h"
 #include "display_windows.h"
+#include "mm_access.h"
+#include "transport.h"
 
 namespace {
 
@@ -57,8 +59,8 @@ struct ScaledImages {
 
 void showStatus(MmApiInfo* info) {
   char text[20] = {};
-  if (HMODULE res = GetModuleHandleA("qrvnars.dll")) LoadStringA(res, kScaledStatus, text, sizeof text);
-  if (info->pControlPanelInfo) SetDlgItemTextA(info->pControlPanelInfo->hwndPanel, QRVN_ID_STATUS_TEXT_1, text);
+  ac::loadString(kScaledStatus, text, sizeof text);
+  if (info->pControlPanelInfo) SetDlgItemTextA(ac::panelWindow(info), QRVN_ID_STATUS_TEXT_1, text);
 }
 
 }  // namespace
@@ -127,10 +129,7 @@ extern "C" u16 acScaleOriginalImage(GuiParms* g) {
   if (!image || !info->pObjectInfo) return fn.ret<u16>(QRVN_MM_RC_STEP_FAILED);
   if (!acCheckImageNewDimension(g, kWidthEdit) || !acCheckImageNewDimension(g, kHeightEdit))
     return fn.ret<u16>(QRVN_MM_RC_STEP_FAILED);
-  aeBusyPointer(2);
-  struct BusyOff {
-    ~BusyOff() { aeBusyPointer(1); }
-  } busyOff;
+  ac::BusyPointer busy;
   const long w = editValue(g->hwnd, kWidthEdit), h = editValue(g->hwnd, kHeightEdit);
   if (w == image->lImageWidth && h == image->lImageHeight) return fn.ret<u16>(0);
 
@@ -164,6 +163,7 @@ extern "C" u16 acScaleOriginalImage(GuiParms* g) {
                                               static_cast<u16>(image->lImageHeight)))
     return fn.ret(rc);
   info->pObjectInfo->ulModified = 1;
+  if (u16 rc = acEnableSaveOption(g, TRUE)) return fn.ret(rc);
   showStatus(info);
   return fn.ret<u16>(0);
 }

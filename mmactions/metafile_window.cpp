@@ -172,10 +172,10 @@ extern "C" u16 acInitGraphicPresentWindow(GuiParms* g) {
     return fn.ret<u16>(QRVN_MM_RC_STEP_FAILED);
   MetaFileInfo* meta = info->pMetaFileInfo;
   meta->hwndPresentation = g->hwnd;
-  info->pControlPanelInfo->usStoredCode = 0;
+  acStoreCode(info, 0);
   if (loadGraphicObject(g)) {
     fn.text(-1, "Error loading graphic object");
-    info->pControlPanelInfo->usStoredCode = QRVN_MM_RC_SETTING_FAILED;
+    acStoreCode(info, QRVN_MM_RC_SETTING_FAILED);
   }
   if (u16 rc = acSetDisplayWindowTitle(g)) return fn.ret(rc);
   return fn.ret(acSetMMAPIDisplayWindowPos(g, static_cast<u32>(meta->lWidth), static_cast<u32>(meta->lHeight)));
@@ -194,7 +194,7 @@ extern "C" u16 acPaintGraphicPresentWindow(GuiParms* g) {
   }
   if (!ok) {
     fn.text(-2, "Error playing metafile");
-    if (info->pControlPanelInfo) info->pControlPanelInfo->usStoredCode = QRVN_MM_RC_SETTING_FAILED;
+    acStoreCode(info, QRVN_MM_RC_SETTING_FAILED);
     PostMessageA(g->hwnd, WM_CLOSE, 0, 0);
     return fn.ret<u16>(QRVN_MM_RC_SETTING_FAILED);
   }

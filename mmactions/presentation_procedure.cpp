@@ -12,6 +12,7 @@
 
 #include "ac_trace.h"
 #include "display_windows.h"
+#include "panel_core.h"
 #include "presentation_input.h"
 
 namespace {
@@ -62,6 +63,7 @@ void paint(GuiParms* g) {
 
 void size(GuiParms* g) {
   switch (kindOf(g)) {
+    case QRVN_PRES_MCI: acSizeMciWindowActions(g); break;
     case QRVN_PRES_IMAGE: amwFitImage(g); break;
     case QRVN_PRES_TEXT: acSizeTextPresentWindow(g, QRVN_ID_TEXT_EDIT); break;
   }
@@ -152,6 +154,7 @@ void otherMessage(GuiParms* g) {
 
 void objectChanged(GuiParms* g) {
   switch (kindOf(g)) {
+    case QRVN_PRES_MCI: acChangeMciPresentObject(g); break;
     case QRVN_PRES_IMAGE: acChangeMMIOImage(g); break;
     case QRVN_PRES_TEXT: acChangeTextPresentObject(g, QRVN_ID_TEXT_EDIT); break;
     case QRVN_PRES_METAFILE: acChangeGraphicPresentObject(g); break;

@@ -10,6 +10,7 @@
 
 #include <qrvnaew.h>
 #include <qrvnaiw.h>
+#include <qrvnamw.h>
 
 #include "ac_trace.h"
 #include "display_windows.h"
@@ -136,4 +137,18 @@ u16 acCreatePresentationWindow(GuiParms* panel) {
   }
   SendMessageA(hwnd, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(info));
   return fn.ret<u16>(0);
+}
+
+void acDestroyPresentationWindow(MmApiInfo* info, HWND hwnd) {
+  AC_FUNCTION("acDestroyPresentationWindow");
+  acDeleteWndProcEntryFromList(hwnd, 2);
+  switch (info && info->pControlPanelInfo ? info->pControlPanelInfo->usPresentationKind : 0) {
+    case QRVN_PRES_IMAGE:
+      if (info->pImageInfo) amwFreeImage(info->pImageInfo);
+      break;
+    case QRVN_PRES_METAFILE:
+      acReleaseMetaFile(info->pMetaFileInfo);
+      break;
+  }
+  DestroyWindow(hwnd);
 }

@@ -49,10 +49,6 @@ u16 loadTextObject(GuiParms* g, u16 usEditId) {
   return fn.ret(rc);
 }
 
-void storeCode(MmApiInfo* info, u16 rc) {
-  if (info->pControlPanelInfo) info->pControlPanelInfo->usStoredCode = rc;
-}
-
 }  // namespace
 
 extern "C" u16 acInitTextPresentWindow(GuiParms* g, u16 usEditId) {
@@ -61,10 +57,10 @@ extern "C" u16 acInitTextPresentWindow(GuiParms* g, u16 usEditId) {
   g->pMmApiInfo = info;
   if (!info || !info->pTextInfo || !info->pControlPanelInfo) return fn.ret<u16>(QRVN_MM_RC_STEP_FAILED);
   info->pTextInfo->hwndPresentation = g->hwnd;
-  storeCode(info, 0);
+  acStoreCode(info, 0);
   if (loadTextObject(g, usEditId)) {
     fn.text(-1, "Unable to load text object");
-    storeCode(info, QRVN_MM_RC_SETTING_FAILED);
+    acStoreCode(info, QRVN_MM_RC_SETTING_FAILED);
   }
   if (u16 rc = acSetDisplayWindowTitle(g)) {
     fn.text(-2, "Set window title failure.");
@@ -103,7 +99,7 @@ extern "C" u16 acChangeTextPresentObject(GuiParms* g, u16 usEditId) {
   if (!info || !info->pTextInfo || !info->pControlPanelInfo) return fn.ret<u16>(QRVN_MM_RC_STEP_FAILED);
   if (loadTextObject(g, usEditId)) {
     fn.text(-1, "Handle change object message failure.");
-    storeCode(info, QRVN_MM_RC_SETTING_FAILED);
+    acStoreCode(info, QRVN_MM_RC_SETTING_FAILED);
     return fn.ret<u16>(QRVN_MM_RC_SETTING_FAILED);
   }
   if (u16 rc = acSetDisplayWindowTitle(g)) {

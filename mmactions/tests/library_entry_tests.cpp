@@ -22,6 +22,14 @@ std::string programFolder() {
 class CopyOfLibrary {
  public:
   explicit CopyOfLibrary(const std::string& folder) {
+    // The libraries that the copy imports are found on the path: the
+    // altered search order looks in the copy's folder, not the program's.
+    static const bool onPath = [] {
+      char path[32768] = {};
+      GetEnvironmentVariableA("PATH", path, sizeof path);
+      return SetEnvironmentVariableA("PATH", (programFolder() + ";" + path).c_str()) != 0;
+    }();
+    (void)onPath;
     GetCurrentDirectoryA(MAX_PATH, savedCwd_);
     SetCurrentDirectoryA((programFolder() + "apw_in_current_folder").c_str());
     lib_ = LoadLibraryExA((programFolder() + folder + "\\QRVNACW.DLL").c_str(), nullptr,
