@@ -126,6 +126,9 @@ class PresentationTest : public ::testing::Test {
   // The object's panel, with the host's answers for it.
   void open(qrvnmm::MmApiBuilder&& object, const AeHostAnswers* answers = nullptr) {
     object_.reset(new qrvnmm::MmApiBuilder(std::move(object)));
+    // A device whose largest picture is larger than any window here, unless
+    // the test says otherwise.
+    if (!object_->object.usMaxWidth) object_->object.usMaxWidth = object_->object.usMaxHeight = 4096;
     if (answers) aeRegisterHostAnswers(object_->info(), answers);
     panel_.reset(new qrvnmm::ControlPanelFixture(object_->info(), owner_.hwnd()));
   }

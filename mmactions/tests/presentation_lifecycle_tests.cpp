@@ -107,6 +107,8 @@ TEST_F(Lifecycle, ObjectChangeOnAnMciWindowStartsTheTransportAgain) {
   video.object.usDisplayWidth = 160;
   video.object.usDisplayHeight = 120;
   video.panel.ulPositionControl = 1;
+  video.panel.usSliderIncrements = 110;
+  video.panel.usSliderDimension = 110;
   video.mci.ulCapabilities = QRVN_CAP_POSITION;
   video.mci.ulState = QRVN_ST_AT_END;
   AeHostAnswers answers = noAnswers();
@@ -118,7 +120,9 @@ TEST_F(Lifecycle, ObjectChangeOnAnMciWindowStartsTheTransportAgain) {
   amw_.reset();
   object().title("Second");
   object().mci.ulPosition = 3000;
+  qrvnui::UiScript noBoxes(10000);  // a failure message would fail the test
   SendMessageA(hwnd, QRVN_MM_MSG_OBJECT_CHANGED, 0, 0);
+  EXPECT_TRUE(noBoxes.finished());
   EXPECT_EQ(callsOf(aew_, "aeRefreshObject").size(), 1u);
   EXPECT_EQ(callsOf(aew_, "aeObjectChanged").size(), 1u);
   EXPECT_EQ(callsOf(aew_, "aeRefreshLength").size(), 1u);
