@@ -237,6 +237,18 @@ TEST_F(MetafileWindow, NoDrawingRecordsClosesAtTheFirstPaint) {
   EXPECT_EQ(object().metaFileInfo.hMetaFile, nullptr) << "released at the close";
 }
 
+TEST_F(MetafileWindow, ReloadReleasesTheOldMetafileAndStartsTheBoundsAgain) {
+  HWND hwnd = openMetafile(metafileOf([](HDC dc) { Rectangle(dc, -40, -30, 200, 100); }));
+  ASSERT_NE(hwnd, nullptr);
+  const HMETAFILE first = object().metaFileInfo.hMetaFile;
+  ASSERT_NE(first, nullptr);
+  writeFile(tempPath("graphic_object.wmf"), metafileOf([](HDC dc) { Rectangle(dc, 10, 20, 60, 70); }));
+  SendMessageA(hwnd, QRVN_MM_MSG_OBJECT_CHANGED, 0, 0);
+  EXPECT_NE(object().metaFileInfo.hMetaFile, nullptr);
+  EXPECT_EQ(GetMetaFileBitsEx(first, 0, nullptr), 0u) << "the first metafile is deleted";
+  EXPECT_EQ(bounds(), (std::vector<i32>{0, 0, 60, 70}));
+}
+
 TEST_F(MetafileWindow, DrawingIsStretchedOverTheClientArea) {
   // Bounds (100, 100, 300, 300), a black square over all of them.
   const auto square = metafileOf([](HDC dc) {
