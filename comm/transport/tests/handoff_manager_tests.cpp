@@ -334,7 +334,9 @@ TEST_F(HandOff, AnswerOfAGivenUpRetrievalIsFreed) {
     while (GetKDXAnchorCB()->pOutstandingDQReqs && GetTickCount() - t0 < 30000) Sleep(20);
     ASSERT_EQ(nullptr, GetKDXAnchorCB()->pOutstandingDQReqs) << "the worker has let go, " << i;
   }
-  const size_t grown = committedPrivateBytes() > before ? committedPrivateBytes() - before : 0;
+  // Read once: two reads can differ, and the second may lie below before.
+  const size_t after = committedPrivateBytes();
+  const size_t grown = after > before ? after - before : 0;
   EXPECT_LT(grown, 8u * 1000 * 1000) << "ten answers of 2 MB were kept";
 }
 
