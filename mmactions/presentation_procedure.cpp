@@ -78,9 +78,12 @@ void move(GuiParms* g) {
   const bool second = info->pObjectInfo && info->pObjectInfo->usObjectKind == QRVN_KIND_DEVICE;
   RECT client = {};
   GetClientRect(g->hwnd, &client);
+  // The alias fields are the host's and need not be terminated.
+  const char* alias = second ? mci->szSecondAlias : mci->szAlias;
+  const int aliasWidth = static_cast<int>(second ? sizeof mci->szSecondAlias : sizeof mci->szAlias) - 1;
   char command[128];
-  snprintf(command, sizeof command, "PUT %s DESTINATION AT 0 0 %d %d WAIT",
-           second ? mci->szSecondAlias : mci->szAlias, static_cast<int>(client.right), static_cast<int>(client.bottom));
+  snprintf(command, sizeof command, "PUT %.*s DESTINATION AT 0 0 %d %d WAIT", aliasWidth, alias,
+           static_cast<int>(client.right), static_cast<int>(client.bottom));
   amwSendString(command, nullptr, 0);
 }
 
