@@ -137,3 +137,49 @@ TEST_F(Lifecycle, ObjectChangeOnAnMciWindowStartsTheTransportAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+class Subclassing : public PresentationTest {};
+
+TEST_F(Subclassing, TextControlReportsClicksUntilItsEntryIsDeleted) {
+  MmApiBuilder text = MmApiBuilder::text();
+  text.panel.ulSelectionMask = 0x3F;
+  AeHostAnswers none = noAnswers();
+  open(std::move(text), &none);
+  HWND hwnd = nullptr;
+  ASSERT_EQ(create(&hwnd), 0);
+  HWND edit = GetDlgItem(hwnd, 2612);
+  const LONG_PTR original = GetWindowLongPtrA(edit, GWLP_WNDPROC);
+  ASSERT_EQ(acTestSubclassTextPresentControl(info(), edit), 0);
+  aiw_.reset();
+  SendMessageA(edit, WM_LBUTTONDBLCLK, 0, MAKELPARAM(3, 3));
+  EXPECT_EQ(callsOf(aiw_, "aiReportSelectionEvent"), std::vector<std::string>{"aiReportSelectionEvent 2"});
+  EXPECT_EQ(acTestDeleteWndProcEntryFromList(edit, 1), 0);
+  EXPECT_EQ(GetWindowLongPtrA(edit, GWLP_WNDPROC), original);
+  EXPECT_EQ(acTestDeleteWndProcEntryFromList(edit, 1), QRVN_MM_RC_STEP_FAILED) << "no entry any more";
+  EXPECT_EQ(acTestDeleteWndProcEntryFromList(edit, 3), 0) << "a list that was never made";
+  EXPECT_EQ(acTestSubclassTextPresentControl(info(), nullptr), QRVN_MM_RC_STEP_FAILED);
+}
+
+TEST_F(Subclassing, ImageChangeClosesTheOldImages) {
+  const std::string first = qrvnpres::writeBitmapFile("change_first.bmp", 40, 30, RGB(1, 2, 3));
+  const std::string second = qrvnpres::writeBitmapFile("change_second.bmp", 80, 60, RGB(4, 5, 6));
+  const u32 before = ImgOpenCount();
+  MmApiBuilder image = MmApiBuilder::image();
+  image.localFile(first);
+  image.object.ulLoaded = 1;
+  AeHostAnswers none = noAnswers();
+  open(std::move(image), &none);
+  HWND hwnd = nullptr;
+  ASSERT_EQ(create(&hwnd), 0);
+  const u32 open1 = ImgOpenCount();
+  object().localFile(second);
+  SendMessageA(hwnd, QRVN_MM_MSG_OBJECT_CHANGED, 0, 0);
+  EXPECT_EQ(object().imageInfo.lImageWidth, 80);
+  EXPECT_EQ(ImgOpenCount(), open1);
+  SendMessageA(panel_->hwnd(), WM_CLOSE, 0, 0);
+  EXPECT_EQ(ImgOpenCount(), before);
+}
+
+}  // namespace
