@@ -1,12 +1,13 @@
 // Set-up of the display window. A device with a window of its own shows in
-// it; digital audio has none. The presentation windows of this library are
-// not there yet: an object that needs one fails its set-up with 2085.
+// it; digital audio has none; every other object gets a presentation
+// window of this library, with its title.
 #define QRVN_MODULE "display_window"
 #include "display_window.h"
 
 #include <qrvnamw.h>
 
 #include "ac_trace.h"
+#include "display_windows.h"
 #include "mm_access.h"
 
 using namespace ac;
@@ -30,13 +31,13 @@ u16 acSetupDisplayWindow(GuiParms* g) {
     m->hWndDisplay = nullptr;
     return fn.ret<u16>(0);
   }
-  fn.text(2, "Create display window failure.");
-  return fn.ret<u16>(QRVN_MM_RC_ACTION_FAILURE);
+  if (u16 rc = acCreatePresentationWindow(g)) {
+    fn.text(2, "Create display window failure.");
+    return fn.ret(rc);
+  }
+  if (u16 rc = acSetDisplayWindowTitle(g)) {
+    fn.text(3, "Set window title failure.");
+    return fn.ret(rc);
+  }
+  return fn.ret<u16>(0);
 }
-
-u16 acMaximizeMciDisplayWindow(MmApiInfo*, HWND, u32* pulDone) {
-  if (pulDone) *pulDone = 0;
-  return QRVN_MM_RC_ACTION_FAILURE;
-}
-
-u16 acCalcNewDspWindowPos(MmApiInfo*, HWND, u16, u16, i32*, i32*, i32*, i32*) { return QRVN_MM_RC_ACTION_FAILURE; }

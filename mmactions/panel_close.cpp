@@ -10,6 +10,7 @@
 #include <qrvnamw.h>
 
 #include "ac_trace.h"
+#include "display_windows.h"
 #include "edit_support.h"
 #include "mm_access.h"
 #include "panel_core.h"
@@ -97,7 +98,7 @@ bool closePresentation(GuiParms* g) {
   free(o->pThumbnailBuffer);
   o->pThumbnailBuffer = nullptr;
   o->ulThumbnailSize = 0;
-  if (!ownWindow && presentation && IsWindow(presentation)) DestroyWindow(presentation);
+  if (!ownWindow && presentation && IsWindow(presentation)) acDestroyPresentationWindow(pInfo, presentation);
   return true;
 }
 

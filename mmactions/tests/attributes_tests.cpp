@@ -66,13 +66,20 @@ TEST_F(Attributes, VideoOnADigitalVideoDeviceWithItsOwnWindow) {
   DestroyWindow(own);
 }
 
-TEST_F(Attributes, VideoThatNeedsAPresentationWindowFailsItsStartUp) {
+TEST_F(Attributes, VideoWithoutAWindowOfItsOwnGetsAPresentationWindow) {
   MmApiBuilder object = MmApiBuilder::video();
   object.objectId("VIDEO2");
   object.panel.ulPositionControl = 0;
   definePlayableDevice(object, 0x7003, 4000);
-  openAndStart(object, 2085);
-  EXPECT_EQ(object.panel.usStoredCode, 2085);
+  openAndStart(object);
+  EXPECT_EQ(object.panel.usStoredCode, 0);
+  HWND display = object.mci.hWndDisplay;
+  ASSERT_TRUE(IsWindow(display));
+  char cls[64] = {};
+  GetClassNameA(display, cls, sizeof cls);
+  EXPECT_STREQ(cls, "MMAPIVIDEOWINMAGENTACLASS");
+  SendMessageA(panelHwnd(), WM_CLOSE, 0, 0);
+  EXPECT_FALSE(IsWindow(display)) << "the panel's close destroys it";
 }
 
 TEST_F(Attributes, ResizedMciWindowStretchesThePictureWithinTheCapturedSize) {
