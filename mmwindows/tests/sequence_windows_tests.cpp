@@ -240,6 +240,25 @@ TEST_F(SequenceWindows, MemberInfoShowsTheFirstSelectedRow) {
   EXPECT_EQ(nullptr, state()->hwndMemberInfo);
 }
 
+TEST_F(SequenceWindows, TheHelpCommandsOpenTheLibrarysHelpFile) {
+  qrvnui::HelpCatcher& help = qrvnui::HelpCatcher::instance();
+  help.clear();
+  command(editor(), 2210);
+  command(editor(), 2211);
+  command(editor(), 2212);
+  const std::vector<qrvnui::HelpCall>& calls = help.calls();
+  ASSERT_EQ(3u, calls.size());
+  EXPECT_EQ(static_cast<unsigned>(HELP_FINDER), calls[0].command);
+  EXPECT_EQ(static_cast<unsigned>(HELP_CONTEXT), calls[1].command);
+  EXPECT_EQ(2191ul, calls[1].data);
+  EXPECT_EQ(static_cast<unsigned>(HELP_HELPONHELP), calls[2].command);
+  for (const qrvnui::HelpCall& c : calls) {
+    const std::string file = c.file.substr(c.file.size() > 11 ? c.file.size() - 11 : 0);
+    EXPECT_EQ("qrvnapw.hlp", file) << c.file;
+  }
+  EXPECT_EQ(editor(), calls[0].hwndFrom);
+}
+
 // The sequence's members as the server lists them, by their numbers.
 std::vector<int> listedMembers(u32 conv) {
   char buffer[21 * 8 + 1] = {};
