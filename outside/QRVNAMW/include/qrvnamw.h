@@ -50,6 +50,20 @@ uint16_t amwSetTimeFormat(MciInfo* pMci, HWND, uint32_t ulTimeFormat);     // #2
 uint16_t amwRecord(MciInfo* pMci, HWND hwndNotify, uint32_t ulMode);       // #43
 uint16_t amwSendString(const char* pszCommand, HWND hwndNotify, uint32_t); // #77
 
+// Edits of the device's data (#37 delete, #38 copy, #39 cut the range from
+// .. to in time-format units; #40 paste at the position), live input (#41;
+// #73 live video of an overlay device), a grabbed frame (#72), and a file
+// loaded into the device (#9) and shown (#29).
+uint16_t amwDeleteRange(MciInfo* pMci, uint32_t, uint32_t ulFrom, uint32_t ulTo);  // #37
+uint16_t amwCopyRange(MciInfo* pMci, uint32_t, uint32_t ulFrom, uint32_t ulTo);    // #38
+uint16_t amwCutRange(MciInfo* pMci, uint32_t, uint32_t ulFrom, uint32_t ulTo);     // #39
+uint16_t amwPaste(MciInfo* pMci, uint32_t);                                        // #40
+uint16_t amwLiveInput(uint16_t usDeviceId, HWND hwnd, uint32_t ulA, uint32_t ulB); // #41
+uint16_t amwLiveVideo(uint16_t usDeviceId, HWND hwndDisplay, HWND hwnd);           // #73
+uint16_t amwCaptureFrame(uint16_t usDeviceId, HWND hwndDisplay, HWND hwnd);        // #72
+uint16_t amwLoadFile(uint16_t usDeviceId, const char* pszPath, HWND hwnd);         // #9
+uint16_t amwShowLoaded(MciInfo* pMci, HWND hwnd);                                  // #29
+
 // Still images of the presentation window (the block's ImageInfo):
 uint16_t amwPaintImage(GuiParms* pBlock);      // #32: centred in the client area
 uint16_t amwCloseDisplay(GuiParms* pBlock);    // #35
