@@ -32,5 +32,5 @@ uint16_t amwVideoOff(MciInfo*, HWND) { return loggedCall("amwVideoOff"); }
 uint16_t amwWaveSettings(MciInfo*, uint32_t) { return loggedCall("amwWaveSettings"); }
 uint16_t amwWind(MciInfo*, HWND, uint32_t, uint32_t, uint32_t) { return loggedCall("amwWind"); }
 uint16_t amwRealizePalette(uint16_t) { return loggedCall("amwRealizePalette"); }
-uint16_t amwSetKeyColour(uint16_t, uint32_t, uint32_t, uint32_t) { return loggedCall("amwSetKeyColour"); }
+uint16_t amwSetKeyColour(uint16_t, uint32_t, HDC, uint32_t) { return loggedCall("amwSetKeyColour"); }
 }

@@ -49,6 +49,10 @@ uint16_t amwGetPosition(MciInfo* pMci, HWND, uint32_t* pulPosition);       // #2
 uint16_t amwSetTimeFormat(MciInfo* pMci, HWND, uint32_t ulTimeFormat);     // #27: 0 ms, 3 frames
 uint16_t amwRecord(MciInfo* pMci, HWND hwndNotify, uint32_t ulMode);       // #43
 uint16_t amwSendString(const char* pszCommand, HWND hwndNotify, uint32_t); // #77
+uint16_t amwRequestDevice(MciInfo* pMci, HWND hwnd);                        // #21: the device for the window
+uint16_t amwDrawInto(uint16_t usDeviceId, HWND hwnd);                       // #36: the device draws into the window
+uint16_t amwRealizePalette(uint16_t usDeviceId);                            // #80
+uint16_t amwSetKeyColour(uint16_t usDeviceId, uint32_t, HDC hdc, uint32_t);    // #81
 
 // Edits of the device's data (#37 delete, #38 copy, #39 cut the range from
 // .. to in time-format units; #40 paste at the position), live input (#41;
