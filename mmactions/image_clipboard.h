@@ -6,3 +6,10 @@
 
 // ImgToClipboard of the image as loaded; 2085 and message 6075 on failure.
 u16 acCopyImageToClipboard(GuiParms* g);
+// The clipboard's CF_DIB as the new image (presentation kind 4); 2085 and
+// message 6076 on failure.
+u16 acPasteImageFromClipboard(GuiParms* g);
+// The frame in the private clipboard file loaded and shown through the
+// device (presentation kind 1); 0 when there is no such file; 2085 and
+// message 6076 when it cannot be loaded or shown.
+u16 acPasteImageFromInternalFile(GuiParms* g);

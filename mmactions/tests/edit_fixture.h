@@ -43,9 +43,13 @@ class EditTest : public ::testing::Test {
       ASSERT_TRUE(s->loaded());
       s->reset();
     }
+    // A box that no test's script expects fails the test instead of
+    // waiting for an answer.
+    unexpected_.reset(new qrvnui::UiScript);
   }
   void TearDown() override {
     panel_.reset();
+    unexpected_.reset();
     FreeLibrary(actions_);
     FreeLibrary(res_);
   }
@@ -53,6 +57,8 @@ class EditTest : public ::testing::Test {
 
   // The panel of the object; its trackbars run over the arm positions.
   GuiParms* open(qrvnmm::MmApiBuilder& object) {
+    object.panel.usSliderDimension = QRVN_SLIDER_ARM_MAX;
+    object.panel.usSliderIncrements = QRVN_SLIDER_ARM_MAX;
     panel_.reset(new qrvnmm::ControlPanelFixture(object.info(), owner_.hwnd()));
     for (int id : {1000, 2061}) SendMessageA(GetDlgItem(panel_->hwnd(), id), TBM_SETRANGE, TRUE, MAKELPARAM(0, 110));
     GuiParms* g = panel_->block();
@@ -78,6 +84,7 @@ class EditTest : public ::testing::Test {
   HMODULE actions_ = nullptr;
   qrvnui::OwnerWindow owner_;
   std::unique_ptr<qrvnmm::ControlPanelFixture> panel_;
+  std::unique_ptr<qrvnui::UiScript> unexpected_;
   qrvnmm::StandIn aew_{"QRVNAEW"}, amw_{"QRVNAMW"}, img_{"IMGMAN31"}, aiw_{"QRVNAIW"}, abw_{"QRVNABW"};
 };
 
