@@ -63,6 +63,9 @@ class EditTest : public ::testing::Test {
     for (int id : {1000, 2061}) SendMessageA(GetDlgItem(panel_->hwnd(), id), TBM_SETRANGE, TRUE, MAKELPARAM(0, 110));
     GuiParms* g = panel_->block();
     g->hwnd = panel_->hwnd();
+    // The panel is no unexpected window.
+    unexpected_.reset();
+    unexpected_.reset(new qrvnui::UiScript);
     return g;
   }
   HWND panel() const { return panel_->hwnd(); }
