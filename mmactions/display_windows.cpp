@@ -174,13 +174,13 @@ void acSetMMAPIDisplayHwnd(MmApiInfo* info, HWND hwnd) {
 extern "C" u16 acShowGranularityWindow(GuiParms* g) {
   AC_FUNCTION("acShowGranularityWindow");
   if (g_acApEntries.apCreateGranularity && g->pMmApiInfo)
-    g_acApEntries.apCreateGranularity(g->pMmApiInfo, g->hwnd);
+    g_acApEntries.apCreateGranularity(g->pMmApiInfo, panelOf(g->pMmApiInfo));
   return fn.ret<u16>(0);
 }
 
 extern "C" u16 acShowScaleWindow(GuiParms* g) {
   AC_FUNCTION("acShowScaleWindow");
   if (g_acApEntries.apCreateScaleImage && g->pMmApiInfo)
-    g_acApEntries.apCreateScaleImage(g->pMmApiInfo, g->hwnd);
+    g_acApEntries.apCreateScaleImage(g->pMmApiInfo, panelOf(g->pMmApiInfo));
   return fn.ret<u16>(0);
 }

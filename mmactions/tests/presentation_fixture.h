@@ -10,6 +10,7 @@
 #include <standin.h>
 #include <ui_harness.h>
 
+#include <imgman31.h>
 #include <qrvnaew.h>
 #include <qrvnaiw.h>
 
@@ -62,6 +63,25 @@ inline void pump(int rounds = 5) {
     }
     Sleep(5);
   }
+}
+
+// A bitmap file of the size in the test's folder, one colour (24 bits).
+inline std::string writeBitmapFile(const std::string& name, int width, int height, COLORREF colour) {
+  std::vector<BYTE> px(static_cast<size_t>(width) * height * 3);
+  for (size_t i = 0; i < px.size(); i += 3) {
+    px[i] = GetRValue(colour);
+    px[i + 1] = GetGValue(colour);
+    px[i + 2] = GetBValue(colour);
+  }
+  const u32 image = ImgMakeFromPixels(width, height, 24, px.data(), nullptr, 0);
+  HGLOBAL dib = ImgGetDIB(image, 0, 0);
+  char folder[MAX_PATH];
+  GetTempPathA(MAX_PATH, folder);
+  const std::string path = std::string(folder) + name;
+  ImgXWriteDIB(path.c_str(), 0, dib, 0, 0, 6);
+  GlobalFree(dib);
+  ImgClose(image);
+  return path;
 }
 
 // The window of the object's presentation kind.
