@@ -24,6 +24,9 @@ class CopyOfLibrary {
   explicit CopyOfLibrary(const std::string& folder) {
     GetCurrentDirectoryA(MAX_PATH, savedCwd_);
     SetCurrentDirectoryA((programFolder() + "apw_in_current_folder").c_str());
+    // The libraries the copy imports are found in the program's folder; the
+    // library binds QRVNAPW by its own folder's path, which this leaves alone.
+    SetDllDirectoryA(programFolder().c_str());
     lib_ = LoadLibraryExA((programFolder() + folder + "\\QRVNACW.DLL").c_str(), nullptr,
                           LOAD_WITH_ALTERED_SEARCH_PATH);
     if (lib_) {
@@ -34,6 +37,7 @@ class CopyOfLibrary {
   }
   ~CopyOfLibrary() {
     if (lib_) FreeLibrary(lib_);
+    SetDllDirectoryA(nullptr);
     SetCurrentDirectoryA(savedCwd_);
   }
   HMODULE lib() const { return lib_; }
