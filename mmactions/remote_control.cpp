@@ -11,6 +11,7 @@
 #include "display_window.h"
 #include "edit_support.h"
 #include "live_input.h"
+#include "object_attributes.h"
 #include "remote_block.h"
 #include "window_position.h"
 
@@ -38,9 +39,7 @@ struct Outcome {
 
 u16 kindOf(const GuiParms* g) { return g->pMmApiInfo->pObjectInfo->usObjectKind; }
 u32 stateOf(const GuiParms* g) { return g->pMmApiInfo->pMciInfo->ulState; }
-bool nextStateAllowed(GuiParms* g, u16 controlId) {
-  return aeNextState(g->pMmApiInfo, stateOf(g), controlId) != QRVN_ST_REFUSED;
-}
+bool nextStateAllowed(GuiParms* g, u16 controlId) { return acIsRequestCanBeProcessed(g->pMmApiInfo, controlId) != 0; }
 bool optionSet(GuiParms* g, u32 bit) { return (aiGetOptionWord(g->pMmApiInfo, 2) & bit) != 0; }
 
 // A sequence's presentation gets the message itself; its answer becomes
@@ -135,13 +134,15 @@ Outcome monitor(GuiParms* g) {
 
 Outcome objectChanged(GuiParms* g) {
   Outcome out;
-  // A playing MCI object is not changed. The presentation window changes
-  // its object as its kind says.
+  HWND presentation = aePresentationWindow(g->pMmApiInfo);
+  // A playing MCI object is not changed; another goes to its presentation
+  // window, when it has one of this library's.
   if (g->pMmApiInfo->pControlPanelInfo->usPresentationKind == QRVN_PRES_MCI) {
     out.allowed = stateOf(g) != QRVN_ST_PLAYING;
-    if (!out.allowed) return out;
+    if (out.allowed && IsWindow(presentation)) SendMessageA(presentation, QRVN_MM_MSG_OBJECT_CHANGED, 0, 0);
+    return out;
   }
-  HWND presentation = aePresentationWindow(g->pMmApiInfo);
+  // The image, text and metafile windows change their objects themselves.
   if (!presentation) {
     aeShowMessage(g, 6067);
     out.rc = QRVN_MM_RC_ACTION_FAILURE;

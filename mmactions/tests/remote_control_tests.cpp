@@ -247,4 +247,20 @@ TEST_F(RemoteControl, BlocksOfAnotherThreadOrOutsideMemoryAreNotTouched) {
   VirtualFree(page, 0, MEM_RELEASE);
 }
 
+TEST_F(RemoteControl, ObjectChangeWithoutAPresentationWindow) {
+  openObject(MmApiBuilder::video());
+  u16 code = kUntouched;
+  EXPECT_EQ(send(2042, &code), 1);
+  EXPECT_EQ(code, 0) << "an MCI object without a window of this library: nothing to show";
+  o_->mci.ulState = QRVN_ST_PLAYING;
+  EXPECT_EQ(send(2042, &code), 1);
+  EXPECT_EQ(code, QRVN_MM_RC_ACTION_FAILURE) << "a playing object is not changed";
+  openObject(MmApiBuilder::image());
+  qrvnui::UiScript script;
+  script.expect(qrvnui::Match::messageBox("The presented object could not be changed.")).answer(IDOK);
+  EXPECT_EQ(send(2042, &code), 1);
+  EXPECT_TRUE(script.finished());
+  EXPECT_EQ(code, QRVN_MM_RC_ACTION_FAILURE);
+}
+
 }  // namespace
