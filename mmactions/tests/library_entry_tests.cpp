@@ -30,6 +30,9 @@ class CopyOfLibrary {
       imports_.push_back(LoadLibraryA(name));
     GetCurrentDirectoryA(MAX_PATH, savedCwd_);
     SetCurrentDirectoryA((programFolder() + "apw_in_current_folder").c_str());
+    // The libraries the copy imports are found in the program's folder; the
+    // library binds QRVNAPW by its own folder's path, which this leaves alone.
+    SetDllDirectoryA(programFolder().c_str());
     lib_ = LoadLibraryExA((programFolder() + folder + "\\QRVNACW.DLL").c_str(), nullptr,
                           LOAD_WITH_ALTERED_SEARCH_PATH);
     if (lib_) {
@@ -40,6 +43,7 @@ class CopyOfLibrary {
   }
   ~CopyOfLibrary() {
     if (lib_) FreeLibrary(lib_);
+    SetDllDirectoryA(nullptr);
     SetCurrentDirectoryA(savedCwd_);
     for (HMODULE m : imports_)
       if (m) FreeLibrary(m);

@@ -41,7 +41,9 @@ extern "C" uint16_t aeReadCapabilities(GuiParms* pBlock) {
 extern "C" uint32_t aeHostOption(MmApiInfo* pInfo, uint32_t ulItem, uint32_t ulMask) {
   dbl::CallLine("aeHostOption").num(ulItem).num(ulMask);
   const AeHostAnswers& a = answersOf(pInfo);
-  return ulItem < 8 ? a.aulOptions[ulItem] & ulMask : 0;
+  // Mask 0 asks whether the host set anything for the item.
+  if (ulItem >= 8) return 0;
+  return ulMask ? a.aulOptions[ulItem] & ulMask : a.aulOptions[ulItem];
 }
 
 // The window the host registered, else the one of the presentation kind.

@@ -65,7 +65,7 @@ uint16_t aeGetFrameExtra(HWND hwnd, uint16_t* pusWidth, uint16_t* pusHeight);
 // ---- what the host set for a presented object ----
 struct AeHostAnswers {
   uint32_t ulCapabilities;      // #18 writes them to MciInfo
-  uint32_t aulOptions[8];       // #19: item -> bits the host set
+  uint32_t aulOptions[8];       // #19: item -> bits the host set (mask 0: all of them)
   HWND hwndPresentation;        // #37 (0: the window of the presentation kind)
   HWND hwndParent;              // #48
   int32_t lAdjustWidth;         // #49: 0 keeps the size
