@@ -298,6 +298,21 @@ TEST_F(ControlPanel, ThePaletteHidesOnCloseAndSendsItsButtonsToTheActions) {
   SendMessageA(palette(), WM_CLOSE, 0, 0);
   EXPECT_TRUE(IsWindow(palette()));
   EXPECT_FALSE(GetWindowLongPtrA(palette(), GWL_STYLE) & WS_VISIBLE);
+  // The Tool Palette command (the services' #25) shows it again.
+  SendMessageA(panel_, WM_COMMAND, 2113, 0);
+  EXPECT_TRUE(GetWindowLongPtrA(palette(), GWL_STYLE) & WS_VISIBLE);
+}
+
+TEST_F(ControlPanel, TheShownPaletteLiesBelowTheTransportButtons) {
+  open();
+  ShowWindow(panel_, SW_SHOWNORMAL);
+  RECT client, button, tools;
+  GetClientRect(panel_, &client);
+  GetWindowRect(GetDlgItem(panel_, 2015), &button);
+  GetWindowRect(palette(), &tools);
+  EXPECT_GE(tools.top, button.bottom);
+  MapWindowPoints(nullptr, panel_, reinterpret_cast<POINT*>(&tools), 2);
+  EXPECT_LE(tools.bottom, client.bottom);
 }
 
 TEST_F(ControlPanel, ThePanelWithItsPaletteIsKept) {
