@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <mm/mmapi_builders.h>
@@ -206,6 +207,17 @@ TEST_F(ControlPanel, EachCommandReachesItsActionOnce) {
   SendMessageA(panel_, WM_COMMAND, 4242, 0);
   SendMessageA(panel_, WM_VSCROLL, SB_LINEDOWN, 0);
   EXPECT_EQ(actions_.log(), "");
+}
+
+TEST_F(ControlPanel, TheSettingsMenuOpensTheObjectSettingsSheets) {
+  open();
+  for (const auto& c : {std::make_pair(2086, "Object Settings for Audio"), std::make_pair(2095, "Object Settings for Video")}) {
+    SCOPED_TRACE(c.first);
+    qrvnui::UiScript script;
+    script.expect(qrvnui::Match::window(c.second)).pressButton(PSBTN_CANCEL);
+    SendMessageA(panel_, WM_COMMAND, static_cast<WPARAM>(c.first), 0);
+    EXPECT_TRUE(script.finished());
+  }
 }
 
 TEST_F(ControlPanel, HelpCommandsAskTheHelpFile) {
