@@ -65,8 +65,8 @@ uint16_t aeGetFrameExtra(HWND hwnd, uint16_t* pusWidth, uint16_t* pusHeight);
 // ---- what the host set for a presented object ----
 struct AeHostAnswers {
   uint32_t ulCapabilities;      // #18 writes them to MciInfo
-  uint32_t aulOptions[8];       // #19: item -> bits the host set
-  HWND hwndPresentation;        // #37
+  uint32_t aulOptions[8];       // #19: item -> bits the host set (mask 0: all of them)
+  HWND hwndPresentation;        // #37 (0: the window of the presentation kind)
   HWND hwndParent;              // #48
   int32_t lAdjustWidth;         // #49: 0 keeps the size
   int32_t lAdjustHeight;
@@ -74,6 +74,8 @@ struct AeHostAnswers {
   WinPosGiven winPos;           // #56 item 7
   char szTitle[102];            // #56 item 5 (empty: none)
   char szFileType[8];           // #54
+  int32_t lParentWidth;         // #51: 0 the parent's (or the screen's) own
+  int32_t lParentHeight;
 };
 // Registers the answers for the block; without them: nothing set, no
 // parent, window position -1.
@@ -102,9 +104,10 @@ extern "C" {
 #endif
 uint16_t aePreparePanel(GuiParms* pBlock);                                            // #1
 void aeLayoutPanel(GuiParms* pBlock);                                                 // #2
-// #3: flag 1 puts the arm at the first value; 0x11 sets the range to
-// 0 .. second - third.
-uint16_t aeSetSlider(HWND hwndSlider, uint16_t usFlag, int32_t lA, int32_t lB, int32_t lC);
+// #3: the trackbar's position, range maximum and range minimum into three
+// i32 (flags 1 and 0x11 alike), so that the second minus the third word is
+// the number of arm steps.
+uint16_t aeGetSliderInfo(HWND hwndSlider, uint16_t usFlag, int32_t* plInfo);
 uint16_t aeRefreshLength(GuiParms* pBlock);                                           // #10
 uint16_t aeUpdatePanel(GuiParms* pBlock, uint16_t usA, uint16_t usB);                // #13
 // #16: mode 0 shows the position in status text 2007.
