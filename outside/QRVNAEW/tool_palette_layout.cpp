@@ -30,6 +30,13 @@ extern "C" {
 
 void aeLayoutPanel(GuiParms* pBlock) {
   dbl::loggedCall("aeLayoutPanel");
+  // The panel's own sizing below comes back here: it is laid out once.
+  static bool s_bLayingOut = false;
+  if (s_bLayingOut) return;
+  struct Guard {
+    Guard() { s_bLayingOut = true; }
+    ~Guard() { s_bLayingOut = false; }
+  } guard;
   HWND panel = pBlock ? pBlock->hwnd : nullptr;
   HWND palette = panel ? GetDlgItem(panel, kToolPalette) : nullptr;
   HWND button = panel ? GetDlgItem(panel, kFirstTransportButton) : nullptr;
