@@ -21,15 +21,15 @@ void aeToggleToolPalette(GuiParms*) { loggedCall("aeToggleToolPalette"); }
 uint16_t aeSetEditControls(GuiParms*, uint16_t) { return loggedCall("aeSetEditControls"); }
 uint16_t aeRefreshObject(MmApiInfo*) { return loggedCall("aeRefreshObject"); }
 
-uint16_t aeSetSlider(HWND hwndSlider, uint16_t usFlag, int32_t lA, int32_t lB, int32_t lC) {
-  dbl::CallLine("aeSetSlider").num(usFlag).num(static_cast<uint32_t>(lA)).num(static_cast<uint32_t>(lB))
-      .num(static_cast<uint32_t>(lC));
-  if (usFlag == 0x11) {
-    SendMessageA(hwndSlider, TBM_SETRANGE, TRUE, MAKELPARAM(0, lB - lC));
-  } else if (usFlag == 1) {
-    SendMessageA(hwndSlider, TBM_SETPOS, TRUE, lA);
-  }
-  return aeCode("aeSetSlider");
+uint16_t aeGetSliderInfo(HWND hwndSlider, uint16_t usFlag, int32_t* plInfo) {
+  dbl::CallLine("aeGetSliderInfo").num(usFlag);
+  const uint16_t rc = aeCode("aeGetSliderInfo");
+  if (rc) return rc;
+  if (!IsWindow(hwndSlider) || !plInfo) return 1;
+  plInfo[0] = static_cast<int32_t>(SendMessageA(hwndSlider, TBM_GETPOS, 0, 0));
+  plInfo[1] = static_cast<int32_t>(SendMessageA(hwndSlider, TBM_GETRANGEMAX, 0, 0));
+  plInfo[2] = static_cast<int32_t>(SendMessageA(hwndSlider, TBM_GETRANGEMIN, 0, 0));
+  return 0;
 }
 
 uint16_t aeShowPosition(GuiParms* pBlock, uint16_t usMode, uint32_t ulPosition) {

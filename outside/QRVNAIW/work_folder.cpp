@@ -9,10 +9,26 @@
 
 #include "qrvnaiw.h"
 
+namespace {
+// The folder a test named in place of the user's own (empty: none).
+char g_workFolder[MAX_PATH];
+}  // namespace
+
+extern "C" void aiSetWorkDirectory(const char* pszFolder) {
+  g_workFolder[0] = '\0';
+  if (pszFolder && strlen(pszFolder) < sizeof g_workFolder) strcpy(g_workFolder, pszFolder);
+}
+
 extern "C" uint16_t aiGetWorkDirectory(char** ppszFolder) {
   dbl::CallLine("aiGetWorkDirectory");
   if (!ppszFolder) return AI_RC_NOT_KNOWN;
   *ppszFolder = nullptr;
+  if (g_workFolder[0]) {
+    *ppszFolder = static_cast<char*>(malloc(strlen(g_workFolder) + 1));
+    if (!*ppszFolder) return AI_RC_NO_MEMORY;
+    strcpy(*ppszFolder, g_workFolder);
+    return dbl::answer("aiGetWorkDirectory", 0);
+  }
   char path[MAX_PATH];
   if (FAILED(SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr, 0, path)))
     return AI_RC_NOT_KNOWN;

@@ -102,9 +102,10 @@ extern "C" {
 #endif
 uint16_t aePreparePanel(GuiParms* pBlock);                                            // #1
 void aeLayoutPanel(GuiParms* pBlock);                                                 // #2
-// #3: flag 1 puts the arm at the first value; 0x11 sets the range to
-// 0 .. second - third.
-uint16_t aeSetSlider(HWND hwndSlider, uint16_t usFlag, int32_t lA, int32_t lB, int32_t lC);
+// #3: the trackbar's position, range maximum and range minimum into three
+// i32 (flags 1 and 0x11 alike), so that the second minus the third word is
+// the number of arm steps.
+uint16_t aeGetSliderInfo(HWND hwndSlider, uint16_t usFlag, int32_t* plInfo);
 uint16_t aeRefreshLength(GuiParms* pBlock);                                           // #10
 uint16_t aeUpdatePanel(GuiParms* pBlock, uint16_t usA, uint16_t usB);                // #13
 // #16: mode 0 shows the position in status text 2007.

@@ -74,6 +74,8 @@ typedef void (*AI_RELEASE_FN)(struct MmApiInfo* pInfo);
 void aiSetReleaseCallback(AI_RELEASE_FN pfnRelease);
 void aiSetOwnerWindow(void* hwndOwner);
 void aiSetOptionWord(uint32_t ulWord, uint32_t ulValue);
+// The work folder #39 gives from now on, as it stands; 0 or "": the user's own.
+void aiSetWorkDirectory(const char* pszFolder);
 void aiResetHost(void);
 
 #ifdef __cplusplus

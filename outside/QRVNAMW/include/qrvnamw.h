@@ -49,6 +49,15 @@ uint16_t amwGetPosition(MciInfo* pMci, HWND, uint32_t* pulPosition);       // #2
 uint16_t amwSetTimeFormat(MciInfo* pMci, HWND, uint32_t ulTimeFormat);     // #27: 0 ms, 3 frames
 uint16_t amwRecord(MciInfo* pMci, HWND hwndNotify, uint32_t ulMode);       // #43
 uint16_t amwSendString(const char* pszCommand, HWND hwndNotify, uint32_t); // #77
+// #5: the type of a device (a modelled device's, else QRVN_DEV_OTHER).
+uint16_t amwDeviceType(uint16_t usDeviceId, uint32_t, uint16_t* pusType);
+// #44: the device's data saved to the file.
+uint16_t amwSave(MciInfo* pMci, HWND hwnd, uint32_t, const char* pszPath);
+uint16_t amwSetVolume(MciInfo* pMci, HWND hwnd, uint32_t ulVolume);      // #60
+uint16_t amwVideoOff(MciInfo* pMci, HWND hwnd);                           // #64
+uint16_t amwWaveSettings(MciInfo* pMci, uint32_t ulFlags);                // #78
+// #79: a device object wound to the offset, 1 forward, 2 back.
+uint16_t amwWind(MciInfo* pMci, HWND hwnd, uint32_t, uint32_t ulOffset, uint32_t ulDirection);
 
 // Still images of the presentation window (the block's ImageInfo):
 uint16_t amwPaintImage(GuiParms* pBlock);      // #32: centred in the client area

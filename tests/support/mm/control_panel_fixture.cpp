@@ -24,6 +24,7 @@ const PaletteButton kPalette[] = {{2135, 0, 4, 18, 14},   {2136, 20, 4, 20, 14},
 
 typedef uint16_t (*AcBlockAction)(GuiParms*);
 typedef uint16_t (*AcControlAction)(GuiParms*, uint16_t);
+typedef uint16_t (*AcFormatAction)(GuiParms*, uint32_t);
 typedef LRESULT (*AeDrawButton)(HWND, WPARAM, LPARAM);
 
 ControlPanelFixture* fixtureOf(HWND hwnd) {
@@ -95,6 +96,20 @@ ControlPanelFixture::~ControlPanelFixture() {
     if (m) FreeLibrary(m);
 }
 
+unsigned ControlPanelFixture::start() {
+  GuiParms* g = block();
+  auto action = [this](int ordinal) {
+    return actions_ ? reinterpret_cast<AcBlockAction>(
+                          reinterpret_cast<void*>(GetProcAddress(actions_, MAKEINTRESOURCEA(ordinal))))
+                    : nullptr;
+  };
+  AcBlockAction initialize = action(AC_ORD_INITIALIZE), prepare = action(AC_ORD_PREPARE);
+  if (!g || !initialize || !prepare) return 0xFFFF;
+  unsigned rc = initialize(g);
+  if (rc == 0) rc = prepare(g);
+  return rc;
+}
+
 GuiParms* ControlPanelFixture::block() const { return qrvnGuiParmsOf(hwnd_, QRVN_GUI_PARMS_DLG_INDEX); }
 
 void ControlPanelFixture::initialise(HWND hwnd) {
@@ -141,6 +156,10 @@ void ControlPanelFixture::route(int ordinal, GuiParms* g) {
   if (!fn) return;
   if (ordinal == AC_ORD_PROCESS_CONTROL) {
     reinterpret_cast<AcControlAction>(fn)(g, g->usControlId);
+  } else if (ordinal == AC_ORD_CHANGE_TIME_FORMAT) {
+    reinterpret_cast<AcFormatAction>(fn)(g, g->usControlId);
+  } else if (ordinal == AC_ORD_SAVE) {
+    reinterpret_cast<AcControlAction>(fn)(g, 0);
   } else {
     reinterpret_cast<AcBlockAction>(fn)(g);
   }
@@ -153,6 +172,8 @@ LRESULT ControlPanelFixture::process(GuiParms* g) {
     g->usControlId = id;
     g->hwndControl = GetDlgItem(g->hwnd, id);
     if (isTransport(id) && (code == 0 || code == 5)) route(AC_ORD_PROCESS_CONTROL, g);
+    if ((id == 2063 || id == 2100) && code == 0) route(AC_ORD_CHANGE_TIME_FORMAT, g);
+    if (id == 2120 && code == 0) route(AC_ORD_SAVE, g);
     return g->lResult;
   }
   if (msg == WM_HSCROLL) {
@@ -183,7 +204,12 @@ LRESULT ControlPanelFixture::process(GuiParms* g) {
     route(AC_ORD_DYNAMIC_WINDOWING, g);
     return g->lResult;
   }
-  if (msg == MM_MCINOTIFY || msg == WM_TIMER) route(AC_ORD_PROCESS_MCI, g);
+  if (msg == WM_TIMER) {
+    route(AC_ORD_HANDLE_TIMER, g);
+    return g->lResult;
+  }
+  route(AC_ORD_PROCESS_MCI, g);
+  return g->lResult;
   return 0;
 }
 
@@ -203,7 +229,8 @@ INT_PTR CALLBACK ControlPanelFixture::panelProc(HWND hwnd, UINT msg, WPARAM wPar
   }
   // Messages the panel leaves alone get the dialog's default handling.
   const bool handled = msg == WM_COMMAND || msg == WM_SYSCOMMAND || msg == WM_HSCROLL || msg == WM_DRAWITEM ||
-                       msg == WM_CLOSE || msg == MM_MCINOTIFY || msg == WM_TIMER || msg >= WM_USER ||
+                       msg == WM_CLOSE || msg == MM_MCINOTIFY || msg == QRVN_MM_MSG_POS_CHANGE || msg == WM_TIMER ||
+                       msg >= WM_USER ||
                        (msg == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE);
   if (!handled) return FALSE;
   if (msg == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE) return FALSE;

@@ -26,6 +26,10 @@ class ControlPanelFixture {
   HWND hwnd() const { return hwnd_; }
   HWND palette() const { return palette_; }
   GuiParms* block() const;
+  // The panel's start-up as the multimedia windows run it: initialisation,
+  // then, when that succeeded, the preparation; the code of the first that
+  // failed (0xFFFF when an export is missing).
+  unsigned start();
   // "<ordinal> <message> <control id>" per route, in order.
   const std::vector<std::string>& routes() const { return routes_; }
 
@@ -46,6 +50,11 @@ class ControlPanelFixture {
 
 // Ordinals of QRVNACW's exports that the panel calls.
 enum AcOrdinals {
+  AC_ORD_PREPARE = 1,
+  AC_ORD_CHANGE_TIME_FORMAT = 9,
+  AC_ORD_HANDLE_TIMER = 11,
+  AC_ORD_INITIALIZE = 13,
+  AC_ORD_SAVE = 15,
   AC_ORD_PROCESS_CONTROL = 61,
   AC_ORD_PROCESS_MCI = 62,
   AC_ORD_CHANGE_POSITION = 63,

@@ -1,0 +1,114 @@
+// The control panel's activation, the Save menu item, the offer to save a
+// modified object, and the close that hands the presentation back.
+#define QRVN_MODULE "panel_close"
+#include <windows.h>
+#include <stdlib.h>
+
+#include <qrvnabw.h>
+#include <qrvnaew.h>
+#include <qrvnaiw.h>
+#include <qrvnamw.h>
+
+#include "ac_trace.h"
+#include "edit_support.h"
+#include "mm_access.h"
+#include "panel_core.h"
+#include "transport.h"
+
+using namespace ac;
+
+u16 acEnableSaveOption(GuiParms* g, BOOL fEnable) {
+  AC_FUNCTION("acEnableSaveOption");
+  if (!hasCapability(g, CAP_SAVE)) return fn.ret<u16>(0);
+  HMENU menu = nullptr;
+  if (aeGetSubMenu(panelWindow(g), 2006, &menu) || aeEnableMenuItem(menu, QRVN_ID_MENU_SAVE, fEnable ? 1 : 0))
+    return fn.ret<u16>(QRVN_MM_RC_STEP_FAILED);
+  return fn.ret<u16>(0);
+}
+
+u16 acCheckChangeAndSaveObject(GuiParms* g) {
+  AC_FUNCTION("acCheckChangeAndSaveObject");
+  ObjectInfo* o = object(g);
+  if (!o->ulModified || !hasCapability(g, CAP_SAVE)) return fn.ret<u16>(0);
+  u16 answer = IDNO;
+  abMessageBox(g->hwnd, AB_STYLE_QUESTION, 6049, 6048, 4, &answer);
+  if (answer == IDYES) {
+    u16 rc = acSaveActions(g, 0);
+    if (rc) {
+      fn.text(1, "Save object failure");
+      return fn.ret(rc);
+    }
+  }
+  o->ulModified = 0;
+  return fn.ret<u16>(0);
+}
+
+u16 acControlPanelActivateActions(GuiParms* g) {
+  AC_FUNCTION("acControlPanelActivateActions");
+  if (!info(g) || !IsWindowVisible(panelWindow(g))) return fn.ret<u16>(0);
+  MciInfo* m = mci(g);
+  const u16 kind = object(g)->usObjectKind;
+  if (kind == QRVN_KIND_DEVICE && (!m->usSecondDeviceId || !m->usDeviceId)) return fn.ret<u16>(0);
+  if (panel(g)->usPresentationKind == QRVN_PRES_MCI && !m->usDeviceId) return fn.ret<u16>(0);
+  switch (m->ulState) {
+    case QRVN_ST_PLAYING: {
+      uptr mode = 0;
+      if (amwStatus(m->usDeviceId, AMW_ITEM_MODE, 0, g->hwnd, &mode)) break;
+      if (mode == AMW_MODE_PLAYING || mode == AMW_MODE_SEEKING || mode == AMW_MODE_STOPPED ||
+          mode == AMW_MODE_NOT_READY)
+        break;
+      m->ulState = QRVN_ST_PAUSED;
+      acPlayActions(g);
+      break;
+    }
+    case QRVN_ST_PAUSED:
+    case QRVN_ST_STOPPED:
+    case QRVN_ST_AT_END:
+    case QRVN_ST_RECORD_PAUSED:
+    case QRVN_ST_EMPTY:
+      if (isEditMode(g) && acCheckPasteCtlStatus(g)) {
+        fn.text(1, "Check MCI data on clipboard failure.");
+        return fn.ret<u16>(QRVN_MM_RC_STEP_FAILED);
+      }
+      break;
+    default:
+      break;
+  }
+  return fn.ret<u16>(0);
+}
+
+namespace {
+
+// Everything of the close up to the hand-back; false when the panel stays
+// open (a save the user wanted failed).
+bool closePresentation(GuiParms* g) {
+  AC_FUNCTION("acTerminateProcess");
+  MmApiInfo* pInfo = g->pMmApiInfo;
+  MciInfo* m = mci(g);
+  HWND presentation = aePresentationWindow(pInfo);
+  const bool ownWindow = m->hwndDevice != nullptr;
+  if (panel(g)->usPresentationKind == QRVN_PRES_MCI &&
+      (m->ulState == QRVN_ST_PLAYING || m->ulState == QRVN_ST_RECORDING))
+    amwStop(m, nullptr);
+  KillTimer(g->hwnd, QRVN_TIMER_RECORDING);
+  KillTimer(g->hwnd, QRVN_TIMER_POSITION);
+  if (acCheckChangeAndSaveObject(g)) return false;
+  ObjectInfo* o = object(g);
+  free(o->pThumbnailBuffer);
+  o->pThumbnailBuffer = nullptr;
+  o->ulThumbnailSize = 0;
+  if (!ownWindow && presentation && IsWindow(presentation)) DestroyWindow(presentation);
+  return true;
+}
+
+}  // namespace
+
+u16 acTerminateProcess(GuiParms* g) {
+  if (!info(g)) return 0;
+  MmApiInfo* pInfo = g->pMmApiInfo;
+  if (!closePresentation(g)) return 0;
+  // The host's block is handed back last: nothing of it is touched after.
+  g->pMmApiInfo = nullptr;
+  aiReleaseMmApiInfo(pInfo);
+  return 0;
+}

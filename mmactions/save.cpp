@@ -1,0 +1,124 @@
+// Save: the object's data written to its own file (or, for a grabbed frame,
+// to the private clipboard file), then the waiting thumbnail stored.
+#define QRVN_MODULE "save"
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <qrvnabw.h>
+#include <qrvnaew.h>
+#include <qrvnamw.h>
+
+#include "ac_trace.h"
+#include "edit_support.h"
+#include "mci_command.h"
+#include "mm_access.h"
+#include "object_attributes.h"
+
+using namespace ac;
+
+namespace {
+
+// The device's data written to the file; a failed write is tried once more.
+u16 saveDeviceData(MciInfo* m, HWND hwnd, const char* path) {
+  u16 rc = amwSave(m, hwnd, 0, path);
+  if (rc) rc = amwSave(m, hwnd, 0, path);
+  return rc;
+}
+
+// An alias goes into a command string as it stands: letters, digits and _.
+bool isPlainAlias(const char* alias) {
+  if (!*alias) return false;
+  for (const char* p = alias; *p; ++p) {
+    const char c = *p;
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
+  }
+  return true;
+}
+
+// A path goes into a command string in quotes, so it may hold neither a
+// quote nor a control character.
+bool isQuotablePath(const char* path) {
+  if (!*path) return false;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(path); *p; ++p)
+    if (*p == '"' || *p < 0x20 || *p == 0x7F) return false;
+  return true;
+}
+
+bool sendCommand(const char* command) { return LOWORD(g_acMciSendString(command, nullptr, 0, nullptr)) == 0; }
+
+}  // namespace
+
+u16 acSaveMciImage(MmApiInfo* pInfo) {
+  AC_FUNCTION("acSaveMciImage");
+  const MciInfo* m = pInfo->pMciInfo;
+  const char* alias = m->usSecondDeviceId ? m->szSecondAlias : m->szAlias;
+  const char* path = pInfo->pObjectInfo->szLocalFile;
+  if (!isPlainAlias(alias) || !isQuotablePath(path)) {
+    fn.text(1, "Alias or file name cannot go into an MCI command.");
+    return fn.ret<u16>(QRVN_MM_RC_STEP_FAILED);
+  }
+  char command[400];
+  bool done = false;
+  if (m->ulSaveType != QRVN_NO_SAVE_TYPE) {
+    snprintf(command, sizeof command, "SAVE %s \"%s\" TYPE %lu WAIT", alias, path,
+             static_cast<unsigned long>(m->ulSaveType));
+    done = sendCommand(command);
+  }
+  if (!done) {
+    snprintf(command, sizeof command, "SAVE %s \"%s\" WAIT", alias, path);
+    done = sendCommand(command);
+  }
+  if (!done) {
+    fn.text(2, "Save still image failure.");
+    return fn.ret<u16>(QRVN_MM_RC_STEP_FAILED);
+  }
+  return fn.ret<u16>(0);
+}
+
+u16 acSaveActions(GuiParms* g, u16 usToClipboardFile) {
+  AC_FUNCTION("acSaveActions");
+  if (!info(g)) return fn.ret<u16>(0);
+  BusyPointer busy;
+  ObjectInfo* o = object(g);
+  MciInfo* m = mci(g);
+  const bool toClipboardFile = usToClipboardFile != 0;
+  if (!o->ulModified && !toClipboardFile) return fn.ret<u16>(0);
+  u16 rc = 0;
+  const u16 presentation = panel(g)->usPresentationKind;
+  if (presentation == QRVN_PRES_MCI) {
+    if (!toClipboardFile) {
+      if (o->usObjectKind == QRVN_KIND_AUDIO || o->usObjectKind == QRVN_KIND_VIDEO)
+        rc = saveDeviceData(m, nullptr, o->szLocalFile);
+      else if (o->usObjectKind == QRVN_KIND_IMAGE)
+        rc = acSaveMciImage(g->pMmApiInfo);
+    } else {
+      char name[256];
+      rc = acCheckMMAPIClipboardFile(g->pMmApiInfo, sizeof name, name, nullptr);
+      if (rc) {
+        busy.release();
+        abMessageBox(g->hwnd, AB_STYLE_WARNING, QRVN_ID_MENU_SAVE, 6058, 0, nullptr);
+        return fn.ret(rc);
+      }
+      rc = saveDeviceData(m, g->hwnd, name);
+    }
+  } else if (presentation == QRVN_PRES_IMAGE) {
+    rc = acSaveMMIOImage(g);
+  }
+  if (rc && AC_ERRPT("FUNC_FAIL")) {
+    // One message tells the user; the caller shows none of its own.
+    fn.value(1, "Save object failure. rc = ", rc);
+    aeShowMessage(g, 6058);
+    return fn.ret<u16>(QRVN_MM_RC_STEP_FAILED);
+  }
+  if (!toClipboardFile) {
+    o->ulModified = 0;
+    o->ulSaved = 1;
+  }
+  rc = acRegisterThumbnail(g->pMmApiInfo);
+  if (rc) return fn.ret(rc);
+  char status[128];
+  loadString(6054, status, sizeof status);
+  SetDlgItemTextA(panelWindow(g), QRVN_ID_STATUS_TEXT_1, status);
+  return fn.ret<u16>(0);
+}
