@@ -1,11 +1,21 @@
 // The media dialogs: the capture selections, the slider increment, the
 // image dimensions, the record mode, the capture instructions (a window of
-// a registered class) and the sequence presentation. Their processing
-// answers with the default of their kind until their handlers take
-// messages over.
+// a registered class) and the sequence presentation. Their handlers call
+// one action of QRVNACW or one entry of the capture and presentation layer
+// QRVNAIW with the dialog's block.
+#define QRVN_MODULE "media_dialogs.cpp"
 #include "media_dialogs.h"
 
+#include <qrvnabw.h>
+#include <qrvnaew.h>
+#include <qrvnaiw.h>
+
+#include "acw_actions.h"
+#include "command_dispatch.h"
+#include "help.h"
+#include "mri.h"
 #include "qrvnapw.h"
+#include "runtime.h"
 #include "window_procedure.h"
 
 namespace {
@@ -21,13 +31,241 @@ const ApKindRules kSelectRecordMode = {AP_SELECT_RECORD_MODE, true, true};
 const ApKindRules kCaptureInstructions = {AP_MAIN_WINDOW, true, true};
 const ApKindRules kSequencePresentation = {AP_SEQUENCE_PRESENTATION, true, true};
 
-LRESULT processCaptureSource(GuiParms*) { return 0; }
-LRESULT processCaptureTarget(GuiParms*) { return 0; }
-LRESULT processGranularity(GuiParms*) { return 0; }
-LRESULT processScaleImage(GuiParms*) { return 0; }
-LRESULT processSelectRecordMode(GuiParms*) { return 0; }
-LRESULT processCaptureInstructions(GuiParms* g) { return apDefault(g); }
-LRESULT processSequencePresentation(GuiParms*) { return 0; }
+// A modal dialog at its start: its object, centred, its system menu
+// trimmed.
+void startModal(GuiParms* g) {
+  g->pMmApiInfo = apCreationInfo(g);
+  GuiCenterWindow(g->hwnd);
+  GuiTrimSystemMenu(g->hwnd);
+}
+
+// ---- the capture selections ----
+
+struct CaptureSelection {
+  u16 (*fill)(GuiParms*);
+  u16 (*take)(GuiParms*);
+  u16 usOk, usCancel, usHelp;
+  u32 ulHelpContext;
+};
+const CaptureSelection kSourceSelection = {aiFillCaptureSources, aiTakeCaptureSource, 2449, 2450, 2451, 2446};
+const CaptureSelection kTargetSelection = {aiFillCaptureTargets, aiTakeCaptureTargets, 2465, 2466, 2467, 2462};
+
+LRESULT processCaptureSelection(GuiParms* g, const CaptureSelection& s) {
+  switch (g->usMsg) {
+    case WM_INITDIALOG:
+      startModal(g);
+      s.fill(g);
+      return 1;
+    case WM_CLOSE:
+      PostMessageA(g->hwnd, WM_COMMAND, IDCANCEL, 0);
+      return 0;
+    case WM_PAINT:
+      apValidatePaint(g);
+      return 0;
+    case WM_COMMAND:
+      apTakeCommand(g);
+      apDispatchCommand(g, g->usControlId, [&s](GuiParms* b, u16 id) {
+        if (id == IDOK || id == s.usOk) {
+          s.take(b);
+          EndDialog(b->hwnd, 1);
+        } else if (id == IDCANCEL || id == s.usCancel) {
+          EndDialog(b->hwnd, 0);
+        } else if (id == s.usHelp) {
+          OvWinHelp(b->hwnd, g_apHelpFile, HELP_CONTEXT, s.ulHelpContext);
+        } else {
+          return false;
+        }
+        return true;
+      });
+      return 0;
+  }
+  return 0;
+}
+
+LRESULT processCaptureSource(GuiParms* g) { return processCaptureSelection(g, kSourceSelection); }
+LRESULT processCaptureTarget(GuiParms* g) { return processCaptureSelection(g, kTargetSelection); }
+
+// ---- the slider increment ----
+
+// The dialog's block is given up when OK or Cancel ends it; the messages
+// that follow get a block of their own.
+void endGranularity(HWND hwnd) {
+  EndDialog(hwnd, 1);
+  apFreeBlock(hwnd, QRVN_GUI_PARMS_DLG_INDEX);
+}
+
+LRESULT processGranularity(GuiParms* g) {
+  switch (g->usMsg) {
+    case WM_INITDIALOG:
+      startModal(g);
+      acSetGranularityActions(g, 1);
+      return g->lResult;
+    case WM_CLOSE:
+      EndDialog(g->hwnd, 1);
+      return 0;
+    case WM_PAINT:
+      apValidatePaint(g);
+      return 0;
+    case WM_COMMAND: {
+      apTakeCommand(g);
+      const u16 id = g->usControlId;
+      if (id == 2069) {
+        acSetGranularityActions(g, 2);
+        endGranularity(g->hwnd);
+        return 0;
+      }
+      if (id == 2070) {
+        endGranularity(g->hwnd);
+        return 0;
+      }
+      return g->lResult;
+    }
+  }
+  return 0;
+}
+
+// ---- the image dimensions ----
+
+bool scaleImageCommand(GuiParms* g, u16 id) {
+  switch (id) {
+    case 2635:
+      if (acScaleOriginalImage(g) == 0) EndDialog(g->hwnd, 1);
+      return true;
+    case 2636:
+      acShowScaledImage(g);
+      return true;
+    case IDCANCEL:
+    case 2637:
+      EndDialog(g->hwnd, 1);
+      return true;
+  }
+  return false;
+}
+
+LRESULT processScaleImage(GuiParms* g) {
+  switch (g->usMsg) {
+    case WM_INITDIALOG:
+      startModal(g);
+      acInitScaleImageDlg(g);
+      return g->lResult;
+    case WM_PAINT:
+      apValidatePaint(g);
+      return 0;
+    case WM_COMMAND:
+      apTakeCommand(g);
+      apDispatchCommand(g, g->usControlId, scaleImageCommand);
+      return g->lResult;
+  }
+  return 0;
+}
+
+// ---- the record mode ----
+
+// Only OK ends the dialog: WM_CLOSE and Cancel do nothing.
+LRESULT processSelectRecordMode(GuiParms* g) {
+  switch (g->usMsg) {
+    case WM_INITDIALOG:
+      g->pMmApiInfo = apCreationInfo(g);
+      acSetDefaultRecordMode(g);
+      GuiCenterWindow(g->hwnd);
+      GuiTrimSystemMenu(g->hwnd);
+      return 1;
+    case WM_PAINT:
+      apValidatePaint(g);
+      return 0;
+    case WM_COMMAND:
+      apTakeCommand(g);
+      if (g->usControlId == 2878) {
+        acChangeRecordMode(g);
+        EndDialog(g->hwnd, 0);
+      }
+      return 0;
+  }
+  return 0;
+}
+
+// ---- the capture instructions ----
+
+const u16 kInstructionsEdit = 2213;
+
+LRESULT processCaptureInstructions(GuiParms* g) {
+  switch (g->usMsg) {
+    case WM_CREATE:
+      g->ulHelpContext = 2674;
+      g->usWindowFlags |= 1;
+      g->ulColorIndex = 4;
+      g->ulColor = GetSysColor(4);
+      g->hInstance = g_ap.hModule;
+      g->sHelpLineId = 0;
+      return apDefault(g);
+    case WM_INITDIALOG:
+      g->pMmApiInfo = apCreationInfo(g);
+      aiFillCaptureInstructions(g, kInstructionsEdit);
+      return g->lResult;
+    case WM_SIZE:
+      SetWindowPos(GetDlgItem(g->hwnd, kInstructionsEdit), nullptr, 0, 0, LOWORD(g->lParam), HIWORD(g->lParam),
+                   SWP_NOACTIVATE | SWP_NOZORDER);
+      return g->lResult;
+    case WM_ACTIVATE:
+      if (LOWORD(g->wParamFull) != WA_INACTIVE) apRemember(AP_MAIN_WINDOW, g->hwnd);
+      return apDefault(g);
+    case WM_PAINT:
+      apValidatePaint(g);
+      return 0;
+    case WM_CLOSE:
+      // Closing the instructions ends the thread's message loop.
+      apDispatchCommand(g, IDCANCEL, [](GuiParms*, u16) { return false; });
+      PostQuitMessage(0);
+      return g->lResult;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+      return g->lResult;
+  }
+  return apDefault(g);
+}
+
+// ---- the sequence presentation ----
+
+LRESULT processSequencePresentation(GuiParms* g) {
+  switch (g->usMsg) {
+    case WM_INITDIALOG: {
+      g->pMmApiInfo = apCreationInfo(g);
+      g->hInstance = g_ap.hModule;
+      HMODULE mri = apMri();
+      if (HMENU menu = mri ? LoadMenuA(mri, "SeqPresentation") : nullptr) SetMenu(g->hwnd, menu);
+      aiSeqPresentationStart(g);
+      aeObjectChanged(g);
+      return 0;
+    }
+    case WM_SIZE:
+      aiSeqPresentationSize(g);
+      return 0;
+    case WM_PAINT:
+      g->hdc = BeginPaint(g->hwnd, &g->ps);
+      if (IsIconic(g->hwnd)) abPaintIcon(g, QRVN_KIND_SEQUENCE);
+      EndPaint(g->hwnd, &g->ps);
+      g->hdc = nullptr;
+      return 0;
+    case WM_TIMER:
+      aiSeqPresentationTimer(g);
+      return 0;
+    case WM_CLOSE:
+      aiSeqPresentationClose(g);
+      return 0;
+    case WM_DRAWITEM:
+      aeDrawButton(g->hwnd, g->wParamFull, g->lParam);
+      return 1;
+    case WM_COMMAND:
+      apTakeCommand(g);
+      if (g->usControlId >= 2539 && g->usControlId <= 2542) aiSeqPresentationButton(g, g->usControlId);
+      return 0;
+  }
+  if (g->usMsg >= WM_USER && g->usMsg != WM_GUIHELP) {
+    aiSeqPresentationMessage(g);
+    return g->lResult;
+  }
+  return 0;
+}
 
 }  // namespace
 

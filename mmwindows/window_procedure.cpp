@@ -61,7 +61,8 @@ LRESULT apDialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, const Ap
     LRESULT result = 0;
     if (lifecycle(g, rules, true, &result)) return result;
     result = process(g);
-    if (g->usMsg == WM_NCDESTROY) apFreeBlock(g->hwnd, QRVN_GUI_PARMS_DLG_INDEX);
+    // The processing may have given the block up already.
+    if (msg == WM_NCDESTROY) apFreeBlock(hwnd, QRVN_GUI_PARMS_DLG_INDEX);
     return result;
   });
 }

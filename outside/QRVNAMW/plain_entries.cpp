@@ -10,10 +10,11 @@ using dbl::loggedCall;
 
 extern "C" {
 
-// #3: no options are valid.
-uint16_t amwDeviceOptions(uint16_t, uint32_t, uint32_t, uint32_t, uint32_t* pulOptions) {
-  if (pulOptions) *pulOptions = 0;
-  return loggedCall("amwDeviceOptions");
+// #3: the device offers no list of options.
+uint16_t amwDeviceOptions(uint16_t usDeviceId, uint32_t ulB, uint32_t ulKind, uint32_t ulD, void** ppList) {
+  if (ppList) *ppList = nullptr;
+  { dbl::CallLine("amwDeviceOptions").num(usDeviceId).num(ulB).num(ulKind).num(ulD).out(ppList); }
+  return dbl::answer("amwDeviceOptions", 0);
 }
 
 // #5: the modelled type of the device; other.

@@ -97,3 +97,13 @@ extern "C" uint16_t bdSearchList(BdListHandle hList, BD_COMPARE_FN pfnCompare, v
   *ppEntry = nullptr;
   return BD_NOT_FOUND;
 }
+
+extern "C" uint16_t bdWalkList(BdListHandle hList, BD_VISIT_FN pfnVisit, void* pUser) {
+  if (!hList || !pfnVisit) return BD_BAD_ARGUMENT;
+  for (BdNode* n = hList->pFirst; n;) {
+    BdNode* next = n->pNext;
+    if (pfnVisit(dataOf(n), pUser) == 0) break;
+    n = next;
+  }
+  return BD_OK;
+}

@@ -69,6 +69,24 @@ uint16_t aiMakeObjectThumbnail(uint16_t usA, uint16_t usOwnerKind, uint32_t ulCo
 uint16_t aiMakeClipboardThumbnail(uint16_t usA, uint16_t usOwnerKind, uint32_t ulConvId, const char* pszObjectId,
                                   uint32_t ulE, uint32_t ulF);
 
+// The capture lists: #14 fills list 2448 and #16 list 2464 of the block's
+// dialog with a few objects; #15 and #17 take the selection.
+uint16_t aiFillCaptureSources(struct GuiParms* pBlock);
+uint16_t aiTakeCaptureSource(struct GuiParms* pBlock);
+uint16_t aiFillCaptureTargets(struct GuiParms* pBlock);
+uint16_t aiTakeCaptureTargets(struct GuiParms* pBlock);
+// The sequence presentation: #35 starts it, #37 sizes, #33 a timer tick,
+// #32 close, #34 a button, #31 its other messages (from WM_USER on).
+uint16_t aiSeqPresentationMessage(struct GuiParms* pBlock);
+uint16_t aiSeqPresentationClose(struct GuiParms* pBlock);
+uint16_t aiSeqPresentationTimer(struct GuiParms* pBlock);
+uint16_t aiSeqPresentationButton(struct GuiParms* pBlock, uint16_t usButtonId);
+uint16_t aiSeqPresentationStart(struct GuiParms* pBlock);
+uint16_t aiSeqPresentationSize(struct GuiParms* pBlock);
+// #100: the instructions of a capture into the block's edit control; #102
+// the Instructions command of the control panel.
+uint16_t aiFillCaptureInstructions(struct GuiParms* pBlock, uint16_t usEditId);
+uint16_t aiShowInstructions(struct GuiParms* pBlock);
 // By name, for the host and tests.
 typedef void (*AI_RELEASE_FN)(struct MmApiInfo* pInfo);
 void aiSetReleaseCallback(AI_RELEASE_FN pfnRelease);

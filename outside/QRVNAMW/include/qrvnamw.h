@@ -26,6 +26,10 @@ enum AmwModes {
 enum AmwNotifyFlags { AMW_NOTIFY_SUCCESSFUL = 1, AMW_NOTIFY_SUPERSEDED = 2, AMW_NOTIFY_ABORTED = 4 };
 enum AmwStatusItems { AMW_ITEM_LENGTH = 1, AMW_ITEM_MODE = 4, AMW_ITEM_DISPLAY_WINDOW = 0x4001 };
 
+// #3 (device id, 0, 2, 0, out list): the device's list of valid options
+// for a property-sheet page (a QRVNBDW list); here always none.
+uint16_t amwDeviceOptions(uint16_t usDeviceId, uint32_t ulB, uint32_t ulKind, uint32_t ulD, void** ppList);
+
 // #6: MCI status of the device: item 1 the length and 4 the mode; 0x4001
 // the device's display window (a window of its own); other items are the
 // device's settings (-1 = none). The answer is pointer-sized, so that a

@@ -48,6 +48,11 @@ uint16_t bdNextListEntry(BdListHandle hList, void* pCurrent, void** ppEntry);
 // output, BD_NOT_FOUND (and null) when no entry matches.
 typedef int (*BD_COMPARE_FN)(void* pEntry, void* pKey);
 uint16_t bdSearchList(BdListHandle hList, BD_COMPARE_FN pfnCompare, void* pKey, void** ppEntry);
+// #11: calls pfnVisit(entry, pUser) for each entry in the order of the list
+// while it answers 1; an answer of 0 stops the walk. BD_BAD_ARGUMENT
+// without a list or a function, else BD_OK.
+typedef int (*BD_VISIT_FN)(void* pEntry, void* pUser);
+uint16_t bdWalkList(BdListHandle hList, BD_VISIT_FN pfnVisit, void* pUser);
 
 // #50: the index of the selected item of a list box (-1 for none).
 int32_t bdListBoxSelection(void* hwndList, uint32_t ulReserved);

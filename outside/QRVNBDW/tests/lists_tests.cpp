@@ -73,4 +73,21 @@ TEST(Lists, SearchFindsTheFirstMatchingCopy) {
   bdDestroyList(list);
 }
 
+// The walk visits in order and stops at the first visit that answers 0.
+TEST(Lists, WalkVisitsInOrderUntilAVisitAnswersZero) {
+  BdListHandle list = nullptr;
+  ASSERT_EQ(BD_OK, bdCreateList(&list));
+  for (const char* t : {"one", "two", "stop", "four"}) bdAppendListEntry(list, t, static_cast<uint32_t>(strlen(t) + 1), nullptr);
+  std::vector<std::string> seen;
+  auto visit = [](void* entry, void* user) -> int {
+    static_cast<std::vector<std::string>*>(user)->push_back(static_cast<const char*>(entry));
+    return strcmp(static_cast<const char*>(entry), "stop") != 0;
+  };
+  EXPECT_EQ(BD_OK, bdWalkList(list, visit, &seen));
+  EXPECT_EQ((std::vector<std::string>{"one", "two", "stop"}), seen);
+  EXPECT_EQ(BD_BAD_ARGUMENT, bdWalkList(nullptr, visit, &seen));
+  EXPECT_EQ(BD_BAD_ARGUMENT, bdWalkList(list, nullptr, &seen));
+  bdDestroyList(list);
+}
+
 }  // namespace

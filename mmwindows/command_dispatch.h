@@ -1,0 +1,45 @@
+// The runtime's conventions for commands and scrolls of the control panel,
+// the tool palette and the media dialogs: the fields of the block that a
+// command sets, the dispatch to a handler by control id, and painting that
+// only validates the window.
+#pragma once
+#include <windows.h>
+
+#include <qrvn/mm_records.h>
+
+// WM_COMMAND and WM_SYSCOMMAND: the control id is the low word of wParam;
+// the notification code of a command is not carried (0).
+inline void apTakeCommand(GuiParms* g) {
+  g->usControlId = LOWORD(g->wParamFull);
+  g->usNotifyCode = 0;
+}
+
+// WM_HSCROLL and WM_VSCROLL: the notify code is the scroll code, no
+// control id.
+inline void apTakeScroll(GuiParms* g) {
+  g->usControlId = 0;
+  g->usNotifyCode = LOWORD(g->wParamFull);
+}
+
+// Command dispatch: the handled bit is set and the control's window kept,
+// then handler(g, id) runs; a handler that has nothing for the id answers
+// false, which clears the handled bit. True when handled.
+template <class Handler>
+bool apDispatchCommand(GuiParms* g, u16 usControlId, Handler handler) {
+  g->usControlId = usControlId;
+  g->usHandled |= QRVN_GUI_HANDLED;
+  g->hwndControl = GetDlgItem(g->hwnd, usControlId);
+  if (handler(g, usControlId)) return true;
+  g->usHandled &= static_cast<u16>(~QRVN_GUI_HANDLED);
+  return false;
+}
+
+// Begins and ends painting with the block's paint fields.
+inline void apValidatePaint(GuiParms* g) {
+  g->hdc = BeginPaint(g->hwnd, &g->ps);
+  EndPaint(g->hwnd, &g->ps);
+  g->hdc = nullptr;
+}
+
+// The window's object, as its creator gave it.
+inline MmApiInfo* apCreationInfo(const GuiParms* g) { return reinterpret_cast<MmApiInfo*>(g->ulCreateParm); }

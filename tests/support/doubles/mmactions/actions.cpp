@@ -1,0 +1,77 @@
+// A double of the multimedia actions (QRVNACW) as the multimedia windows
+// call them: each call is logged with the block's control id and notify
+// code (and its own argument where it has one) and answers its scripted
+// code, else 0. Like the real initialisation, acInitializeCtlPanel puts
+// the creation parameter into the block's MmApiInfo; the MCI messages that
+// every window passes on are answered without being logged.
+#include <windows.h>
+
+#include <call_log.h>
+#include <qrvn/mm_records.h>
+
+namespace {
+
+uint16_t logged(const char* call, GuiParms* g) {
+  { dbl::CallLine(call).num(g ? g->usControlId : 0).num(g ? g->usNotifyCode : 0); }
+  return dbl::answer(call, 0);
+}
+
+uint16_t loggedWith(const char* call, GuiParms* g, uint32_t argument) {
+  { dbl::CallLine(call).num(g ? g->usControlId : 0).num(g ? g->usNotifyCode : 0).num(argument); }
+  return dbl::answer(call, 0);
+}
+
+// The busy pointers of the end-user-interface services that are on now.
+uint64_t busyDepth() {
+  auto depth = reinterpret_cast<int32_t (*)()>(GetProcAddress(GetModuleHandleA("QRVNAEW.DLL"), "aeBusyDepth"));
+  return depth ? static_cast<uint64_t>(depth()) : 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+// The log says how many busy pointers are on.
+uint16_t acInitializeCtlPanel(GuiParms* g) {
+  if (g) g->pMmApiInfo = reinterpret_cast<MmApiInfo*>(g->ulCreateParm);
+  { dbl::CallLine("acInitializeCtlPanel").num(busyDepth()); }
+  return dbl::answer("acInitializeCtlPanel", 0);
+}
+
+// The log says whether the tool palette exists yet and is shown, and how
+// many busy pointers are on.
+uint16_t acPrepareForProcess(GuiParms* g) {
+  HWND palette = g ? GetDlgItem(g->hwnd, 2134) : nullptr;
+  const bool bShown = palette && (GetWindowLongPtrA(palette, GWL_STYLE) & WS_VISIBLE);
+  { dbl::CallLine("acPrepareForProcess").text(!palette ? "no-palette" : bShown ? "shown" : "hidden").num(busyDepth()); }
+  return dbl::answer("acPrepareForProcess", 0);
+}
+
+uint16_t acProcessMciMessage(GuiParms* g) {
+  if (g) g->lResult = 0;
+  return 0;
+}
+
+uint16_t acControlPanelActivateActions(GuiParms* g) { return logged("acControlPanelActivateActions", g); }
+uint16_t acTerminateProcess(GuiParms* g) { return logged("acTerminateProcess", g); }
+uint16_t acHandleTimerEvents(GuiParms* g) { return loggedWith("acHandleTimerEvents", g, g ? g->usWParam : 0); }
+uint16_t acProcessDynamicWindowingMsg(GuiParms* g) { return loggedWith("acProcessDynamicWindowingMsg", g, g ? g->usMsg : 0); }
+uint16_t acProcessControlActions(GuiParms* g, uint32_t ulId) { return loggedWith("acProcessControlActions", g, ulId); }
+uint16_t acChangePositionActions(GuiParms* g) { return logged("acChangePositionActions", g); }
+uint16_t acTrackSliderActions(GuiParms* g) { return logged("acTrackSliderActions", g); }
+uint16_t acChangeTimeFormatActions(GuiParms* g, uint32_t ulFormat) {
+  return loggedWith("acChangeTimeFormatActions", g, ulFormat);
+}
+uint16_t acVolumeCtlChangeActions(GuiParms* g) { return logged("acVolumeCtlChangeActions", g); }
+uint16_t acEditControlActions(GuiParms* g) { return logged("acEditControlActions", g); }
+uint16_t acSaveActions(GuiParms* g, uint16_t usToFile) { return loggedWith("acSaveActions", g, usToFile); }
+uint16_t acCreateThumbnail(GuiParms* g) { return logged("acCreateThumbnail", g); }
+uint16_t acShowGranularityWindow(GuiParms* g) { return logged("acShowGranularityWindow", g); }
+uint16_t acShowScaleWindow(GuiParms* g) { return logged("acShowScaleWindow", g); }
+uint16_t acSetGranularityActions(GuiParms* g, uint16_t usStep) { return loggedWith("acSetGranularityActions", g, usStep); }
+uint16_t acInitScaleImageDlg(GuiParms* g) { return logged("acInitScaleImageDlg", g); }
+uint16_t acShowScaledImage(GuiParms* g) { return logged("acShowScaledImage", g); }
+uint16_t acScaleOriginalImage(GuiParms* g) { return logged("acScaleOriginalImage", g); }
+uint16_t acSetDefaultRecordMode(GuiParms* g) { return logged("acSetDefaultRecordMode", g); }
+uint16_t acChangeRecordMode(GuiParms* g) { return logged("acChangeRecordMode", g); }
+}
