@@ -7,6 +7,7 @@
 
 #include <qrvn/qrvncsw.h>
 
+#include "interface_answers.h"
 #include "stop_system.h"
 #include "tone_wav.h"
 
@@ -80,11 +81,22 @@ bool Host::start(std::string* why) {
   return true;
 }
 
+void Host::close(Presentation& p) {
+  if (!p.isOpen()) return;
+  SendMessageA(p.window, WM_CLOSE, 0, 0);
+  // The control panel's close ends the presentation and leaves its window
+  // to the host; the sequence editor destroys itself (or stays, when its
+  // user keeps it).
+  if (!p.object->isSequence() && IsWindow(p.window)) SendMessageA(p.window, WM_GUIDESTROY, 0, 0);
+  if (!p.isOpen() && p.device) p.device->close();
+}
+
 bool Host::end() {
-  for (auto& p : presentations_)
+  for (auto& p : presentations_) {
     if (p->isOpen()) DestroyWindow(p->window);
-  for (auto& p : presentations_)
     if (p->device) p->device->close();
+    forgetInterfaceAnswers(*p->object);
+  }
   window_.reset();
   if (hook_) UnhookWindowsHookEx(hook_);
   hook_ = nullptr;
@@ -116,11 +128,18 @@ bool Host::open(const std::string& objectId, std::string* why) {
     p->device.reset(new MediaDevice(mode_));
     if (!p->device->open(o.mci, o.object.szLocalFile, kClipLengthMs, why)) return false;
   }
+  if (!tellInterfaceServices(o)) {
+    *why = "the end-user-interface services (QRVNAEW.DLL) take no answers of the host";
+    return false;
+  }
   if (o.isSequence()) {
     p->window = libraries_->createSequenceEditor(o.info(), window_->hwnd());
     if (p->window) libraries_->showSequenceEditor(p->window, TRUE);
   } else {
     p->window = libraries_->createControlPanel(o.info(), window_->hwnd());
+    // The panel's window is the host's to record; the actions find the
+    // panel's controls through it.
+    o.panel.hwndPanel = p->window;
     if (p->window && !IsWindowVisible(p->window)) ShowWindow(p->window, SW_SHOWNORMAL);
   }
   // A window that could not start posts its own close: let it.

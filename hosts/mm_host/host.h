@@ -49,6 +49,8 @@ class Host {
   // Opens the object in its window; false with the reason, which for a
   // window that could not start is its stored code in words.
   bool open(const std::string& objectId, std::string* why);
+  // Closes the presentation's window as its user would.
+  void close(Presentation& p);
   // The object as it would be opened (its records, not its window).
   std::unique_ptr<PresentedObject> describe(const std::string& objectId, std::string* why);
 

@@ -108,13 +108,20 @@ void PresentedObject::build(u32 convId, const std::string& workFolder) {
   panel.usMode = QRVN_PANEL_PRESENT;
   panel.usPresentationKind = k.presentation;
   panel.usSliderState = QRVN_SLIDER_NORMAL;
+  // A clip's panel shows its position slider (200 pixels wide, as the
+  // panel makes it) with an increment for each of its arm positions.
+  if (k.kind == QRVN_KIND_AUDIO || k.kind == QRVN_KIND_VIDEO) {
+    panel.ulPositionControl = 1;
+    panel.usSliderDimension = 200;
+    panel.usSliderIncrements = QRVN_SLIDER_ARM_MAX;
+  }
   image.lRegionLeft = -1;
 
   info_.pRequest = &request;
   info_.pMciInfo = &mci;
   info_.pObjectInfo = &object;
   info_.pAttributeInfo = &attributes;
-  info_.pPsheetOptions = reinterpret_cast<MmValidPsheetOptions*>(psheetOptions_);
+  info_.pPsheetOptions = &psheetOptions_;
   info_.pControlPanelInfo = &panel;
   info_.pusPropsheetMode = &propsheetMode;
   info_.pImageInfo = &image;

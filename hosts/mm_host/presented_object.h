@@ -2,6 +2,7 @@
 // windows: the MmApiInfo block and every record it points to, filled from
 // the object's attribute record on the server.
 #pragma once
+#include <qrvn/mm_psheet.h>
 #include <qrvn/mm_records.h>
 #include <qrvn/object_attributes.h>
 
@@ -50,9 +51,9 @@ class PresentedObject {
 
   ObjectAttributeRecord record_ = {};
   AttributeInfo built_ = {};
-  // The host's record of the options that the object-settings sheets
-  // offer; the sheets complete it.
-  alignas(8) unsigned char psheetOptions_[256] = {};
+  // The options that the object-settings sheets offer: the host lists no
+  // connectors, formats or compressions of its own; the sheets complete it.
+  MmValidPsheetOptions psheetOptions_ = {};
   MmApiInfo info_ = {};
 };
 

@@ -237,6 +237,11 @@ Outcome Runner::toWindow(const std::vector<std::string>& w) {
   HWND hwnd = namedWindow(host_, w[1], &name);
   if (!hwnd) return failed(name + " is not open");
   if (verb == "close") {
+    for (Presentation* p : {host_.panel(), host_.editor()})
+      if (p && p->window == hwnd) {
+        host_.close(*p);
+        return done("closed " + name);
+      }
     SendMessageA(hwnd, WM_CLOSE, 0, 0);
     return done("closed " + name + " (WM_CLOSE)");
   }
@@ -343,7 +348,8 @@ Outcome Runner::check(const std::vector<std::string>& w) {
       return host_.watch().moved()
                  ? done("the position slider moved during play, from " + std::to_string(host_.watch().lowest) +
                         " to " + std::to_string(host_.watch().highest))
-                 : failed("the position slider did not move during play");
+                 : failed("the position slider did not move during play (it stood at " +
+                          std::to_string(host_.watch().highest) + ")");
     if (what == "attributes")
       return p->object->attributesAsBuilt() ? done("the clip's attribute settings are as the host gave them")
                                              : failed("the clip's attribute settings were changed");
