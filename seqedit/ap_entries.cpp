@@ -44,6 +44,8 @@ const AqApEntries& aqApEntries() {
   return s_entries;
 }
 
+const AqApEntries& aqApEntriesAsBound() { return s_entries; }
+
 QRVN_RTV_OBJECT_ATTRIBUTE aqRtvObjectAttributeEntry() {
   if (!s_rtvObjectAttribute) bindApiw();
   return s_rtvObjectAttribute;

@@ -31,6 +31,8 @@ struct AqApEntries {
 void aqBindEntries();
 // The entries of QRVNAPW, bound again first when QRVNAPW was not found.
 const AqApEntries& aqApEntries();
+// The entries of QRVNAPW as they are bound now, without looking again.
+const AqApEntries& aqApEntriesAsBound();
 // qrvnRtvObjectAttribute of QRVNAPIW, or 0.
 QRVN_RTV_OBJECT_ATTRIBUTE aqRtvObjectAttributeEntry();
 // The module whose template 100 is the record edit dialog (QRVNAPW).

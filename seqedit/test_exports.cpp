@@ -9,4 +9,5 @@ void aqTestSetApEntries(const AqApEntries* pEntries) { aqSetApEntries(*pEntries)
 void aqTestSetRtvObjectAttribute(QRVN_RTV_OBJECT_ATTRIBUTE pfn) { aqSetRtvObjectAttributeEntry(pfn); }
 void aqTestSetRecordDialogModule(HINSTANCE module) { aqSetRecordDialogModule(module); }
 UINT aqTestClipboardFormat(void) { return g_aqClipboardFormat; }
+void aqTestApEntries(AqApEntries* pEntries) { *pEntries = aqApEntriesAsBound(); }
 }

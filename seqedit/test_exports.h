@@ -9,4 +9,6 @@ void aqTestSetRtvObjectAttribute(QRVN_RTV_OBJECT_ATTRIBUTE pfn);
 // 0 puts QRVNAPW's module back.
 void aqTestSetRecordDialogModule(HINSTANCE module);
 UINT aqTestClipboardFormat(void);
+// The entries of QRVNAPW as the library bound them.
+void aqTestApEntries(AqApEntries* pEntries);
 }

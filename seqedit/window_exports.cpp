@@ -1,29 +1,22 @@
-// Exports behind the windows of the sequence editor that open the tool
-// palette, the member-info dialog and the presentation space. They are
-// kept at their ordinals so that QRVNAPW binds; their windows are not part
-// of this library yet, so they leave everything as it is.
+// The list view's subclass procedure, and two entries that do nothing.
 #include <windows.h>
 
 #include <qrvn/mm_records.h>
 
+#include "library_state.h"
+#include "window_exports.h"
+
 extern "C" {
 
-void aqShowHidePalette(GuiParms*) {}
 void aqResizeContainer(GuiParms*) {}
-void aqEditMemberInfoDialog(GuiParms*) {}
-void aqInitPresSpace(GuiParms*) {}
-void aqOptionsMemberInfoDlg(GuiParms*) {}
-void aqEditPosSize(GuiParms*) {}
-void aqInitPresSpaceObjects(GuiParms*) {}
-void aqExitPresSpace(GuiParms*) {}
 void aqWindowActivate(GuiParms*) {}
-void aqInitToolPalette(GuiParms*) {}
 
-LRESULT CALLBACK aqfnwpPresSpaceObjSubclass(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcA(hwnd, msg, wParam, lParam);
-}
-
+// The drag message goes on to the list view's parent; everything else to
+// the list view's previous procedure, which its installer keeps in the
+// list view's property AQ_CONTAINER_PROC_PROP.
 LRESULT CALLBACK aqfnwpContainerSubclass(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcA(hwnd, msg, wParam, lParam);
+  if (g_aqDragMessage && msg == g_aqDragMessage) return SendMessageA(GetParent(hwnd), msg, wParam, lParam);
+  const auto previous = reinterpret_cast<WNDPROC>(GetPropA(hwnd, AQ_CONTAINER_PROC_PROP));
+  return previous ? CallWindowProcA(previous, hwnd, msg, wParam, lParam) : DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 }
