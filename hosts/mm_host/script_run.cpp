@@ -30,6 +30,8 @@ using qrvnui::Match;
 
 const DWORD kDialogLimitMs = 20000;
 const DWORD kDefaultWaitMs = 10000;
+// A sequence editor holds its member-info file locked while it is open.
+const char kCannotRead[] = " cannot be read: it does not exist, or an editor holds it";
 
 struct Outcome {
   bool ok;
@@ -194,7 +196,7 @@ Outcome Runner::act(const std::vector<std::string>& w) {
   if (verb == "remember" && w.size() == 2) {
     bool found = false;
     remembered_[fileOf(w[1])] = readFile(fileOf(w[1]), &found);
-    return found ? done("kept the contents of " + fileOf(w[1])) : failed(fileOf(w[1]) + " does not exist");
+    return found ? done("kept the contents of " + fileOf(w[1])) : failed(fileOf(w[1]) + kCannotRead);
   }
   if (w.size() >= 2) return toWindow(w);
   return failed("no step \"" + verb + "\" of that form");
@@ -406,7 +408,7 @@ Outcome Runner::checkFile(const std::vector<std::string>& w) {
   const std::string path = fileOf(w[2]);
   bool found = false;
   const std::string bytes = readFile(path, &found);
-  if (!found) return failed(path + " does not exist");
+  if (!found) return failed(path + kCannotRead);
   if (w[1] == "file-size" && w.size() == 4)
     return bytes.size() == static_cast<size_t>(number(w[3]))
                ? done(path + " holds " + w[3] + " bytes")
