@@ -9,7 +9,7 @@
 //   track WINDOW TRACKBAR-ID POSITION
 //   drop WINDOW OBJECT-ID...     (server objects dropped on a sequence editor)
 //   close WINDOW                 screenshot WINDOW NAME
-//   remember FILE
+//   remember FILE                pause MS
 //   wait state N [MS] | wait window "CAPTION" [MS] | wait gone WINDOW [MS] | wait file FILE [MS]
 //   check state N | check moved | check attributes | check rows N
 //   check cell ROW COLUMN "TEXT" | check modified 0|1 | check open WINDOW

@@ -193,6 +193,10 @@ Outcome Runner::act(const std::vector<std::string>& w) {
   if (verb == "member-file" && w.size() >= 2) return memberFile(w);
   if (verb == "wait" && w.size() >= 3) return wait(w);
   if (verb == "check" && w.size() >= 2) return check(w);
+  if (verb == "pause" && w.size() == 2) {
+    host_.pump(static_cast<DWORD>(number(w[1])));
+    return done("let the windows work for " + w[1] + " ms");
+  }
   if (verb == "remember" && w.size() == 2) {
     bool found = false;
     remembered_[fileOf(w[1])] = readFile(fileOf(w[1]), &found);

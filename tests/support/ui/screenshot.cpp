@@ -50,6 +50,10 @@ bool saveScreenshot(HWND hwnd, const std::string& name) {
   paintNow(hwnd);
   RECT r;
   GetWindowRect(hwnd, &r);
+  // A maximised window's frame lies outside the screen, and a copy from
+  // outside the screen comes out black whole: the part on the screen.
+  const RECT desktop = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  IntersectRect(&r, &r, &desktop);
   const int cx = r.right - r.left, cy = r.bottom - r.top;
   if (cx <= 0 || cy <= 0) return false;
   HDC screen = GetDC(nullptr);
