@@ -279,8 +279,12 @@ Outcome Runner::toWindow(const std::vector<std::string>& w) {
     std::string rows;
     for (size_t i = 3; i < w.size(); ++i) {
       if (w[i] == "none") continue;
-      const int row = w[i] == "all" ? -1 : number(w[i]) - 1;
-      ListView_SetItemState(control, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+      // Every row is selected; one row also gets the focus.
+      if (w[i] == "all") {
+        ListView_SetItemState(control, -1, LVIS_SELECTED, LVIS_SELECTED);
+      } else {
+        ListView_SetItemState(control, number(w[i]) - 1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+      }
       rows += (rows.empty() ? "" : ", ") + w[i];
     }
     return done("selected row(s) " + (rows.empty() ? std::string("none") : rows) + " of " + idInWords(id) + " in " +
