@@ -52,5 +52,16 @@ TEST_F(MmHost, ARefusedSaveLeavesTheFileAndKeepsTheEditorOpen) {
   EXPECT_EQ(0u, count(server.log(), kSaved));
 }
 
+TEST_F(MmHost, AnEditorThatCannotStartIsReportedInWords) {
+  const qrvntest::ProcessResult r = run("mm_in_use.script", "standin", 1);
+  EXPECT_NE(std::string::npos,
+            r.output.find("step 3 FAILED: opening QRVNKEYM000000000003: the sequence editor of \"Welcome sequence\" "
+                          "did not start: the sequence is being edited elsewhere: its member-info file is in use "
+                          "(code 2109)"))
+      << r.output;
+  // The first editor goes on.
+  EXPECT_NE(std::string::npos, r.output.find("step 4: the sequence editor shows 2 row(s)")) << r.output;
+}
+
 }  // namespace
 }  // namespace mmhosttest

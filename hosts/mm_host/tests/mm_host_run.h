@@ -31,12 +31,14 @@ class MmHost : public ::testing::Test {
     ASSERT_TRUE(server.reset());
     DeleteFileA(kMemberFile);
   }
-  // The host with the script; its output is kept.
-  qrvntest::ProcessResult run(const std::string& script, const std::string& device = "standin") {
+  // The host with the script, which ends with the code; its output is
+  // kept.
+  qrvntest::ProcessResult run(const std::string& script, const std::string& device = "standin",
+                              DWORD exitCode = 0) {
     qrvntest::ProcessResult r = qrvntest::runProgram(
         "mm_host.exe", "--device " + device + " --script \"" + qrvntest::programDir() + script + "\"", 240000);
     EXPECT_FALSE(r.timedOut) << script;
-    EXPECT_EQ(0u, r.exitCode) << r.output;
+    EXPECT_EQ(exitCode, r.exitCode) << r.output;
     return r;
   }
   qrvntest::SimServerControl server;
