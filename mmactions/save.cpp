@@ -26,16 +26,6 @@ u16 saveDeviceData(MciInfo* m, HWND hwnd, const char* path) {
   return rc;
 }
 
-// An alias goes into a command string as it stands: letters, digits and _.
-bool isPlainAlias(const char* alias) {
-  if (!*alias) return false;
-  for (const char* p = alias; *p; ++p) {
-    const char c = *p;
-    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
-  }
-  return true;
-}
-
 // A path goes into a command string in quotes, so it may hold neither a
 // quote nor a control character.
 bool isQuotablePath(const char* path) {
@@ -54,7 +44,7 @@ u16 acSaveMciImage(MmApiInfo* pInfo) {
   const MciInfo* m = pInfo->pMciInfo;
   const char* alias = m->usSecondDeviceId ? m->szSecondAlias : m->szAlias;
   const char* path = pInfo->pObjectInfo->szLocalFile;
-  if (!isPlainAlias(alias) || !isQuotablePath(path)) {
+  if (!acIsSafeMciAlias(alias) || !isQuotablePath(path)) {
     fn.text(1, "Alias or file name cannot go into an MCI command.");
     return fn.ret<u16>(QRVN_MM_RC_STEP_FAILED);
   }

@@ -2,6 +2,7 @@
 // points of QRVNAPW and the MCI command-string call.
 #include "ap_entries.h"
 #include "mci_command.h"
+#include "remote_block.h"
 
 extern "C" {
 
@@ -17,4 +18,7 @@ void acTestGetApEntries(AcApEntries* pEntries) { *pEntries = g_acApEntries; }
 void acTestSetMciSendString(AC_MCI_SEND_STRING pfn) {
   g_acMciSendString = pfn ? pfn : mciSendStringA;
 }
+
+// Whether a remote-control block of n bytes at p would be used.
+int acTestBlockIsWritable(const void* p, size_t n) { return acBlockIsWritable(p, n) ? 1 : 0; }
 }

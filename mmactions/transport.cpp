@@ -155,7 +155,7 @@ u16 acPauseActions(GuiParms* g) {
       u16 rc = QRVN_MM_RC_STEP_FAILED;
       if (flag != kNoRecordFlag) {
         m->usNotifyAction = QRVN_NOTIFY_RECORD;
-        rc = amwRecord(m, g->hwnd, flag);
+        rc = amwRecord(m, panelWindow(g), flag);
       }
       if (rc) {
         aeShowMessage(g, AC_MSG_RESUME_FAILED);

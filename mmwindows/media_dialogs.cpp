@@ -232,7 +232,18 @@ LRESULT processSequencePresentation(GuiParms* g) {
       g->pMmApiInfo = apCreationInfo(g);
       g->hInstance = g_ap.hModule;
       HMODULE mri = apMri();
-      if (HMENU menu = mri ? LoadMenuA(mri, "SeqPresentation") : nullptr) SetMenu(g->hwnd, menu);
+      if (HMENU menu = mri ? LoadMenuA(mri, "SeqPresentation") : nullptr) {
+        // The menu bar takes its room from outside the template's client
+        // area, which keeps the buttons at its lower edge in sight.
+        RECT before, after;
+        GetClientRect(g->hwnd, &before);
+        SetMenu(g->hwnd, menu);
+        GetClientRect(g->hwnd, &after);
+        RECT frame;
+        GetWindowRect(g->hwnd, &frame);
+        SetWindowPos(g->hwnd, nullptr, 0, 0, frame.right - frame.left,
+                     frame.bottom - frame.top + before.bottom - after.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      }
       aiSeqPresentationStart(g);
       aeObjectChanged(g);
       return 0;

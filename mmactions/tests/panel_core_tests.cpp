@@ -146,6 +146,7 @@ TEST_F(PanelCore, RecordingTickGrowsTheShownLength) {
 
   // A new object: the length grows and is shown.
   object.attributes.ulExistingObject = 0;
+  object.attributes.ulRecordMode = QRVN_REC_INSERT;
   aew.reset();
   tick();
   EXPECT_EQ(object.mci.ulLength, 7000u);
@@ -230,6 +231,7 @@ int __cdecl createRecordModeDialog(MmApiInfo* info, HWND owner) {
   qrvnmm::DialogTemplate tmpl = qrvnmm::selectRecordModeDialog();
   HWND dialog = qrvnmm::openMediaDialog(tmpl, owner, reinterpret_cast<LPARAM>(info));
   g = qrvnGuiParmsOf(dialog, QRVN_GUI_PARMS_DLG_INDEX);
+  g->hwnd = dialog;  // as during the dialog's own messages
   call(39);
   EXPECT_EQ(IsDlgButtonChecked(dialog, 2880), BST_CHECKED);
   // The dialog is modeless here; its steps run while the test pumps.
@@ -289,7 +291,12 @@ class IncrementList : public PanelTest {
     }
     return entries;
   }
-  GuiParms* dialogBlock() const { return qrvnGuiParmsOf(dialog_, QRVN_GUI_PARMS_DLG_INDEX); }
+  // The dialog's block, as during the dialog's own messages.
+  GuiParms* dialogBlock() const {
+    GuiParms* g = qrvnGuiParmsOf(dialog_, QRVN_GUI_PARMS_DLG_INDEX);
+    g->hwnd = dialog_;
+    return g;
+  }
   int selected() const { return static_cast<int>(SendMessageA(GetDlgItem(dialog_, 2071), LB_GETCURSEL, 0, 0)); }
   void choose(int index) { SendMessageA(GetDlgItem(dialog_, 2071), LB_SETCURSEL, index, 0); }
   void TearDown() override {

@@ -81,6 +81,8 @@ class PanelTest : public ::testing::Test {
     aeRegisterHostAnswers(object.info(), &answers_);
     panel_.reset(new ControlPanelFixture(object.info(), owner_.hwnd()));
     EXPECT_NE(panel_->hwnd(), nullptr);
+    // Actions called outside a message of the panel work on its window.
+    if (GuiParms* g = panel_->block()) g->hwnd = panel_->hwnd();
     return *panel_;
   }
   ControlPanelFixture& openAndStart(MmApiBuilder& object, unsigned expectedRc = 0) {

@@ -198,9 +198,9 @@ TEST_F(Save, ThumbnailThatCannotBeStoredIsOfferedAgainAndKeptOnCancel) {
   object.object.ulThumbnailSize = 64;
   open(object);
   qrvnui::UiScript script;
-  script.expect(qrvnui::Match::messageBox("Thumbnail", "The thumbnail could not be stored.")).screenshot("thumbnail_retry")
+  script.expect(qrvnui::Match::messageBox("Thumbnail", "The thumbnail could not be made or stored.")).screenshot("thumbnail_retry")
       .answer(IDRETRY);
-  script.expect(qrvnui::Match::messageBox("Thumbnail", "The thumbnail could not be stored.")).answer(IDCANCEL);
+  script.expect(qrvnui::Match::messageBox("Thumbnail", "The thumbnail could not be made or stored.")).answer(IDCANCEL);
   EXPECT_NE(action<InfoAction>("acRegisterThumbnail")(object.info()), 0);
   EXPECT_TRUE(script.finished());
   EXPECT_EQ(calls(abw, "abMessageBox"), std::vector<std::string>({"3 6091 6092 5", "3 6091 6092 5"}));

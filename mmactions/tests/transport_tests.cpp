@@ -134,6 +134,8 @@ TEST_F(Transport, PlayWhilePausedResumesAndRecordWhileRecordPausedResumes) {
 TEST_F(Transport, NewRecordingAndItsEndAfterStop) {
   MmApiBuilder object = shownAudio(QRVN_CAP_POSITION | 0x800);
   object.attributes.ulExistingObject = 0;
+  object.mode(QRVN_PANEL_EDIT);
+  object.mci.ulState = QRVN_ST_EMPTY;
   definePlayableDevice(object, 0x7001, 0);
   openAndStart(object);
   HMENU menu = GetMenu(panelHwnd());

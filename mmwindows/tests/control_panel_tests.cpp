@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <mm/mmapi_builders.h>
@@ -208,6 +209,17 @@ TEST_F(ControlPanel, EachCommandReachesItsActionOnce) {
   EXPECT_EQ(actions_.log(), "");
 }
 
+TEST_F(ControlPanel, TheSettingsMenuOpensTheObjectSettingsSheets) {
+  open();
+  for (const auto& c : {std::make_pair(2086, "Object Settings for Audio"), std::make_pair(2095, "Object Settings for Video")}) {
+    SCOPED_TRACE(c.first);
+    qrvnui::UiScript script;
+    script.expect(qrvnui::Match::window(c.second)).pressButton(PSBTN_CANCEL);
+    SendMessageA(panel_, WM_COMMAND, static_cast<WPARAM>(c.first), 0);
+    EXPECT_TRUE(script.finished());
+  }
+}
+
 TEST_F(ControlPanel, HelpCommandsAskTheHelpFile) {
   open();
   qrvnui::HelpCatcher::instance().clear();
@@ -298,6 +310,21 @@ TEST_F(ControlPanel, ThePaletteHidesOnCloseAndSendsItsButtonsToTheActions) {
   SendMessageA(palette(), WM_CLOSE, 0, 0);
   EXPECT_TRUE(IsWindow(palette()));
   EXPECT_FALSE(GetWindowLongPtrA(palette(), GWL_STYLE) & WS_VISIBLE);
+  // The Tool Palette command (the services' #25) shows it again.
+  SendMessageA(panel_, WM_COMMAND, 2113, 0);
+  EXPECT_TRUE(GetWindowLongPtrA(palette(), GWL_STYLE) & WS_VISIBLE);
+}
+
+TEST_F(ControlPanel, TheShownPaletteLiesBelowTheTransportButtons) {
+  open();
+  ShowWindow(panel_, SW_SHOWNORMAL);
+  RECT client, button, tools;
+  GetClientRect(panel_, &client);
+  GetWindowRect(GetDlgItem(panel_, 2015), &button);
+  GetWindowRect(palette(), &tools);
+  EXPECT_GE(tools.top, button.bottom);
+  MapWindowPoints(nullptr, panel_, reinterpret_cast<POINT*>(&tools), 2);
+  EXPECT_LE(tools.bottom, client.bottom);
 }
 
 TEST_F(ControlPanel, ThePanelWithItsPaletteIsKept) {

@@ -4,6 +4,7 @@
 // handle WM_GUIDESTROY are destroyed by it with their block freed, and the
 // help initialisation runs its work once.
 #include <windows.h>
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <qrvn/gui_dispatch.h>
@@ -128,6 +129,15 @@ TEST_F(EntryPoints, ModelessDialogsAppearWithTheirTemplates) {
 
 TEST_F(EntryPoints, ModalDialogsRunUntilTheyEnd) {
   MmApiInfo* info = object_.info();
+  // An object whose slider increments can be listed, with a panel whose
+  // position slider has its range: the actions close a Slider Increment
+  // dialog whose list they cannot fill.
+  object_.mci.ulLength = 60000;
+  object_.panel.usPositionCheckpoints = 10;
+  HWND slider = CreateWindowExA(0, TRACKBAR_CLASSA, "", WS_CHILD, 0, 0, 200, 25, owner_.hwnd(),
+                                reinterpret_cast<HMENU>(static_cast<uptr>(1000)), nullptr, nullptr);
+  SendMessageA(slider, TBM_SETRANGE, TRUE, MAKELPARAM(0, 110));
+  object_.panel.hwndPanel = owner_.hwnd();
   struct Case {
     const char* caption;
     std::function<HWND()> run;  // the creator's answer, where it has one

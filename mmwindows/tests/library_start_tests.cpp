@@ -1,7 +1,8 @@
 // The library's start and the help initialisation, each case in a process
-// of its own (help_probe): the imaging library started at load and ended at
-// unload; help without qrvnars loaded; each failing step of the help
-// initialisation taken to its error point, with the semaphore given back.
+// of its own (help_probe): the imaging library started at load and not
+// ended by the host's free; help without qrvnars loaded; each failing step
+// of the help initialisation taken to its error point, with the semaphore
+// given back.
 #include <windows.h>
 #include <gtest/gtest.h>
 
@@ -40,8 +41,10 @@ TEST(LibraryStart, WithoutQrvnarsHelpFailsAfterTheCaptionAndTheImagingLibraryFol
   // The caption came from the qrvnars beside the utilities, as data.
   EXPECT_EQ(seen["strings"], "1");
   EXPECT_EQ(seen["semaphores"], "1,1,1,1");
+  // The multimedia actions, which this library imports, load it too and let
+  // it go only at their own detach: the host's free leaves it loaded.
   EXPECT_EQ(seen["shutdown_before_free"], "0");
-  EXPECT_EQ(seen["shutdown_after_free"], "1");
+  EXPECT_EQ(seen["shutdown_after_free"], "0");
   const std::string trace = traceOf(seen);
   EXPECT_NE(trace.find("AP ENTRY apInitializeHelp"), std::string::npos) << trace;
   EXPECT_NE(trace.find("EXIT_LOAD_MRI_ERROR"), std::string::npos) << trace;

@@ -200,6 +200,11 @@ TEST_F(MediaDialogs, TheSequencePresentationHandsItsWorkToTheLayer) {
   char item[32] = "";
   GetMenuStringA(menu, 2541, item, sizeof item, MF_BYCOMMAND);
   EXPECT_STREQ(item, "&Stop");
+  RECT client, button;
+  GetClientRect(window, &client);
+  GetWindowRect(GetDlgItem(window, 2541), &button);
+  MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&button), 2);
+  EXPECT_LE(button.bottom, client.bottom) << "the buttons stay inside under the menu bar";
   if (qrvnui::screenshotsTaken()) {
     ShowWindow(window, SW_SHOWNORMAL);
     EXPECT_TRUE(qrvnui::saveScreenshot(window, "SEQPRESENTATION"));

@@ -11,7 +11,13 @@ using img::Image;
 extern "C" {
 
 uint32_t ImgCopy(uint32_t hImage, int32_t lWidth, int32_t lHeight, const RECT* pRect, uint32_t) {
-  dbl::CallLine("ImgCopy").num(hImage).num(static_cast<uint32_t>(lWidth)).num(static_cast<uint32_t>(lHeight));
+  {
+    dbl::CallLine line("ImgCopy");
+    line.num(hImage).num(static_cast<uint32_t>(lWidth)).num(static_cast<uint32_t>(lHeight));
+    if (pRect)
+      line.num(static_cast<uint32_t>(pRect->left)).num(static_cast<uint32_t>(pRect->top))
+          .num(static_cast<uint32_t>(pRect->right)).num(static_cast<uint32_t>(pRect->bottom));
+  }
   const Image* src = img::find(hImage);
   if (!src) return 0;
   RECT part = {0, 0, src->width(), src->height()};

@@ -41,12 +41,23 @@ extern "C" uint16_t aeReadCapabilities(GuiParms* pBlock) {
 extern "C" uint32_t aeHostOption(MmApiInfo* pInfo, uint32_t ulItem, uint32_t ulMask) {
   dbl::CallLine("aeHostOption").num(ulItem).num(ulMask);
   const AeHostAnswers& a = answersOf(pInfo);
-  return ulItem < 8 ? a.aulOptions[ulItem] & ulMask : 0;
+  // Mask 0 asks whether the host set anything for the item.
+  if (ulItem >= 8) return 0;
+  return ulMask ? a.aulOptions[ulItem] & ulMask : a.aulOptions[ulItem];
 }
 
+// The window the host registered, else the one of the presentation kind.
 extern "C" HWND aePresentationWindow(MmApiInfo* pInfo) {
   dbl::CallLine("aePresentationWindow");
-  return answersOf(pInfo).hwndPresentation;
+  if (HWND registered = answersOf(pInfo).hwndPresentation) return registered;
+  if (!pInfo || !pInfo->pControlPanelInfo) return nullptr;
+  switch (pInfo->pControlPanelInfo->usPresentationKind) {
+    case QRVN_PRES_MCI: return pInfo->pMciInfo ? pInfo->pMciInfo->hWndDisplay : nullptr;
+    case QRVN_PRES_IMAGE: return pInfo->pImageInfo ? pInfo->pImageInfo->hwndPresentation : nullptr;
+    case QRVN_PRES_TEXT: return pInfo->pTextInfo ? pInfo->pTextInfo->hwndPresentation : nullptr;
+    case QRVN_PRES_METAFILE: return pInfo->pMetaFileInfo ? pInfo->pMetaFileInfo->hwndPresentation : nullptr;
+  }
+  return nullptr;
 }
 
 extern "C" HWND aeParentWindow(MmApiInfo* pInfo) {
@@ -87,9 +98,10 @@ extern "C" uint16_t aeHostValue(MmApiInfo* pInfo, uint32_t ulItem, void** ppValu
 
 extern "C" uint16_t aeGetParentSize(MmApiInfo* pInfo, int32_t* plWidth, int32_t* plHeight) {
   dbl::CallLine("aeGetParentSize");
+  const AeHostAnswers& a = answersOf(pInfo);
   RECT r = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  if (HWND parent = answersOf(pInfo).hwndParent) GetClientRect(parent, &r);
-  *plWidth = r.right - r.left;
-  *plHeight = r.bottom - r.top;
+  if (a.hwndParent) GetClientRect(a.hwndParent, &r);
+  *plWidth = a.lParentWidth ? a.lParentWidth : r.right - r.left;
+  *plHeight = a.lParentHeight ? a.lParentHeight : r.bottom - r.top;
   return aeCode("aeGetParentSize");
 }

@@ -113,5 +113,6 @@ void amwResetDevices(void) {
   for (auto& entry : amw::g_devices)
     if (entry.second.hwndDisplay) DestroyWindow(entry.second.hwndDisplay);
   amw::g_devices.clear();
+  amwResetClipboard();
 }
 }

@@ -36,3 +36,6 @@ Device* device(uint16_t id);
 HWND displayWindowOf(Device& d);
 
 }  // namespace amw
+
+// Empties the model's clipboard (edit_entries.cpp).
+extern "C" void amwResetClipboard();

@@ -24,23 +24,14 @@ uint16_t amwDeviceType(uint16_t usDeviceId, uint32_t, uint16_t* pusType) {
   return loggedCall("amwDeviceType");
 }
 
-uint16_t amwLoadFile(uint16_t, const char*, HWND) { return loggedCall("amwLoadFile"); }
 uint16_t amwRequestDevice(MciInfo*, HWND) { return loggedCall("amwRequestDevice"); }
-uint16_t amwShowLoaded(MciInfo*, HWND) { return loggedCall("amwShowLoaded"); }
 uint16_t amwCloseDisplay(GuiParms*) { return loggedCall("amwCloseDisplay"); }
 uint16_t amwDrawInto(uint16_t, HWND) { return loggedCall("amwDrawInto"); }
-uint16_t amwDeleteRange(MciInfo*, uint32_t, uint32_t, uint32_t) { return loggedCall("amwDeleteRange"); }
-uint16_t amwCopyRange(MciInfo*, uint32_t, uint32_t, uint32_t) { return loggedCall("amwCopyRange"); }
-uint16_t amwCutRange(MciInfo*, uint32_t, uint32_t, uint32_t) { return loggedCall("amwCutRange"); }
-uint16_t amwPaste(MciInfo*, uint32_t) { return loggedCall("amwPaste"); }
-uint16_t amwLiveInput(uint16_t, HWND, uint32_t, uint32_t) { return loggedCall("amwLiveInput"); }
 uint16_t amwSave(MciInfo*, HWND, uint32_t, const char*) { return loggedCall("amwSave"); }
 uint16_t amwSetVolume(MciInfo*, HWND, uint32_t) { return loggedCall("amwSetVolume"); }
 uint16_t amwVideoOff(MciInfo*, HWND) { return loggedCall("amwVideoOff"); }
-uint16_t amwCaptureFrame(uint16_t, HWND, HWND) { return loggedCall("amwCaptureFrame"); }
-uint16_t amwLiveVideo(uint16_t, HWND, HWND) { return loggedCall("amwLiveVideo"); }
 uint16_t amwWaveSettings(MciInfo*, uint32_t) { return loggedCall("amwWaveSettings"); }
 uint16_t amwWind(MciInfo*, HWND, uint32_t, uint32_t, uint32_t) { return loggedCall("amwWind"); }
 uint16_t amwRealizePalette(uint16_t) { return loggedCall("amwRealizePalette"); }
-uint16_t amwSetKeyColour(uint16_t, uint32_t, uint32_t, uint32_t) { return loggedCall("amwSetKeyColour"); }
+uint16_t amwSetKeyColour(uint16_t, uint32_t, HDC, uint32_t) { return loggedCall("amwSetKeyColour"); }
 }

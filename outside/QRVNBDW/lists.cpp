@@ -90,7 +90,7 @@ extern "C" uint16_t bdNextListEntry(BdListHandle hList, void* pCurrent, void** p
 extern "C" uint16_t bdSearchList(BdListHandle hList, BD_COMPARE_FN pfnCompare, void* pKey, void** ppEntry) {
   if (!hList || !pfnCompare || !ppEntry) return BD_BAD_ARGUMENT;
   for (BdNode* n = hList->pFirst; n; n = n->pNext)
-    if (pfnCompare(dataOf(n), pKey) == 0) {
+    if (pfnCompare(dataOf(n), pKey)) {
       *ppEntry = dataOf(n);
       return BD_OK;
     }

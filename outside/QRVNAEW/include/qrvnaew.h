@@ -65,8 +65,8 @@ uint16_t aeGetFrameExtra(HWND hwnd, uint16_t* pusWidth, uint16_t* pusHeight);
 // ---- what the host set for a presented object ----
 struct AeHostAnswers {
   uint32_t ulCapabilities;      // #18 writes them to MciInfo
-  uint32_t aulOptions[8];       // #19: item -> bits the host set
-  HWND hwndPresentation;        // #37
+  uint32_t aulOptions[8];       // #19: item -> bits the host set (mask 0: all of them)
+  HWND hwndPresentation;        // #37 (0: the window of the presentation kind)
   HWND hwndParent;              // #48
   int32_t lAdjustWidth;         // #49: 0 keeps the size
   int32_t lAdjustHeight;
@@ -74,6 +74,8 @@ struct AeHostAnswers {
   WinPosGiven winPos;           // #56 item 7
   char szTitle[102];            // #56 item 5 (empty: none)
   char szFileType[8];           // #54
+  int32_t lParentWidth;         // #51: 0 the parent's (or the screen's) own
+  int32_t lParentHeight;
 };
 // Registers the answers for the block; without them: nothing set, no
 // parent, window position -1.

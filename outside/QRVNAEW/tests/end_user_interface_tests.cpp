@@ -166,7 +166,8 @@ TEST_F(EndUserInterface, HostAnswersDefaultToNothingAndFollowTheRegistration) {
   a.winPos = {10, 20, 30, 40};
   a.ulYesNo = 1;
   aeRegisterHostAnswers(&info_, &a);
-  EXPECT_NE(aeHostOption(&info_, 5, 0), 1u);
+  EXPECT_EQ(aeHostOption(&info_, 5, 0), 1u) << "mask 0: whatever the host set for the item";
+  EXPECT_EQ(aeHostOption(&info_, 6, 0), 0u);
   EXPECT_EQ(aeHostOption(&info_, 5, 1), 1u);
   EXPECT_EQ(aeReadCapabilities(&block_), 0);
   EXPECT_EQ(mci_.ulCapabilities, QRVN_CAP_POSITION);

@@ -53,6 +53,24 @@ uint16_t amwGetPosition(MciInfo* pMci, HWND, uint32_t* pulPosition);       // #2
 uint16_t amwSetTimeFormat(MciInfo* pMci, HWND, uint32_t ulTimeFormat);     // #27: 0 ms, 3 frames
 uint16_t amwRecord(MciInfo* pMci, HWND hwndNotify, uint32_t ulMode);       // #43
 uint16_t amwSendString(const char* pszCommand, HWND hwndNotify, uint32_t); // #77
+uint16_t amwRequestDevice(MciInfo* pMci, HWND hwnd);                        // #21: the device for the window
+uint16_t amwDrawInto(uint16_t usDeviceId, HWND hwnd);                       // #36: the device draws into the window
+uint16_t amwRealizePalette(uint16_t usDeviceId);                            // #80
+uint16_t amwSetKeyColour(uint16_t usDeviceId, uint32_t, HDC hdc, uint32_t);    // #81
+
+// Edits of the device's data (#37 delete, #38 copy, #39 cut the range from
+// .. to in time-format units; #40 paste at the position), live input (#41;
+// #73 live video of an overlay device), a grabbed frame (#72), and a file
+// loaded into the device (#9) and shown (#29).
+uint16_t amwDeleteRange(MciInfo* pMci, uint32_t, uint32_t ulFrom, uint32_t ulTo);  // #37
+uint16_t amwCopyRange(MciInfo* pMci, uint32_t, uint32_t ulFrom, uint32_t ulTo);    // #38
+uint16_t amwCutRange(MciInfo* pMci, uint32_t, uint32_t ulFrom, uint32_t ulTo);     // #39
+uint16_t amwPaste(MciInfo* pMci, uint32_t);                                        // #40
+uint16_t amwLiveInput(uint16_t usDeviceId, HWND hwnd, uint32_t ulA, uint32_t ulB); // #41
+uint16_t amwLiveVideo(uint16_t usDeviceId, HWND hwndDisplay, HWND hwnd);           // #73
+uint16_t amwCaptureFrame(uint16_t usDeviceId, HWND hwndDisplay, HWND hwnd);        // #72
+uint16_t amwLoadFile(uint16_t usDeviceId, const char* pszPath, HWND hwnd);         // #9
+uint16_t amwShowLoaded(MciInfo* pMci, HWND hwnd);                                  // #29
 // #5: the type of a device (a modelled device's, else QRVN_DEV_OTHER).
 uint16_t amwDeviceType(uint16_t usDeviceId, uint32_t, uint16_t* pusType);
 // #44: the device's data saved to the file.

@@ -175,4 +175,25 @@ TEST_F(DeviceModel, StillImageUsesTwoHandlesAndFreesEachOnce) {
   DeleteFileA(path.c_str());
 }
 
+TEST_F(DeviceModel, CutDeleteAndPasteChangeTheLength) {
+  // 25 frames a second: 4000 ms are 100 frames.
+  ASSERT_EQ(amwSetTimeFormat(&mci_, nullptr, QRVN_TF_FRAMES), 0);
+  EXPECT_EQ(amwCopyRange(&mci_, 0, 10, 30), 0);
+  EXPECT_EQ(status(AMW_ITEM_LENGTH), 100u) << "a copy leaves the data";
+  EXPECT_EQ(amwCutRange(&mci_, 0, 50, 75), 0);
+  EXPECT_EQ(status(AMW_ITEM_LENGTH), 75u);
+  uint32_t position = 0;
+  ASSERT_EQ(amwGetPosition(&mci_, nullptr, &position), 0);
+  EXPECT_EQ(position, 50u);
+  EXPECT_EQ(amwPaste(&mci_, 0), 0);
+  EXPECT_EQ(status(AMW_ITEM_LENGTH), 100u) << "the cut part comes back";
+  EXPECT_EQ(amwDeleteRange(&mci_, 0, 0, 200), 0) << "a range past the end stops at it";
+  EXPECT_EQ(status(AMW_ITEM_LENGTH), 0u);
+  EXPECT_NE(amw_.log().find("amwCutRange 28673 50 75\n"), std::string::npos) << amw_.log();
+  // A scripted failure changes nothing.
+  amw_.script("amwPaste", 0, 263);
+  EXPECT_EQ(amwPaste(&mci_, 0), 263);
+  EXPECT_EQ(status(AMW_ITEM_LENGTH), 0u);
+}
+
 }  // namespace

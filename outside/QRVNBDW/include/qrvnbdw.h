@@ -43,7 +43,7 @@ uint16_t bdFirstListEntry(BdListHandle hList, void** ppEntry);
 // #8: the entry after pCurrent (BD_NOT_FOUND and null at the end, or when
 // pCurrent is not an entry of the list).
 uint16_t bdNextListEntry(BdListHandle hList, void* pCurrent, void** ppEntry);
-// #10: the first entry for which pfnCompare(entry, pKey) answers 0, in the
+// #10: the first entry for which pfnCompare(entry, pKey) answers nonzero, in the
 // order of the list; BD_BAD_ARGUMENT without a list, a function or an
 // output, BD_NOT_FOUND (and null) when no entry matches.
 typedef int (*BD_COMPARE_FN)(void* pEntry, void* pKey);

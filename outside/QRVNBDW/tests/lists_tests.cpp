@@ -52,7 +52,7 @@ TEST(Lists, CopiesKeepTheirOrderThroughDeletesAndEmptying) {
   EXPECT_EQ(BD_BAD_ARGUMENT, bdEmptyList(nullptr));
 }
 
-int sameText(void* pEntry, void* pKey) { return strcmp(static_cast<char*>(pEntry), static_cast<char*>(pKey)); }
+int sameText(void* pEntry, void* pKey) { return strcmp(static_cast<char*>(pEntry), static_cast<char*>(pKey)) == 0; }
 
 TEST(Lists, SearchFindsTheFirstMatchingCopy) {
   BdListHandle list = nullptr;

@@ -57,8 +57,14 @@ TEST_F(MmFixtures, PanelHasTheControlsOfThePanelAndRoutesByOrdinal) {
   ASSERT_NE(panel.block(), nullptr);
   EXPECT_EQ(panel.block()->pMmApiInfo, object.info());
 
-  // A transport button, a slider drag and a remote-control message.
-  SendMessageA(GetDlgItem(panel.hwnd(), 2015), BM_CLICK, 0, 0);
+  // A transport button, a slider drag and a remote-control message. The
+  // object's device is none the system knows, so play fails and says so.
+  {
+    qrvnui::UiScript script;
+    script.expect(qrvnui::Match::messageBox("The object cannot be played.")).answer(IDOK);
+    SendMessageA(GetDlgItem(panel.hwnd(), 2015), BM_CLICK, 0, 0);
+    EXPECT_TRUE(script.finished());
+  }
   qrvnui::trackTo(slider, 7);
   SendMessageA(panel.hwnd(), QRVN_MM_MSG_OBJECT_CHANGED, 0, 0);
   const std::vector<std::string> expected = {"61 273 2015", "63 276 1000", "67 2042 0"};

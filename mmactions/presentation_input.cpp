@@ -1,0 +1,15 @@
+#include "presentation_input.h"
+
+#include <map>
+
+namespace {
+// All presentation windows live on the window thread.
+std::map<HWND, AcPresentationInput>& inputs() {
+  static std::map<HWND, AcPresentationInput> s_inputs;
+  return s_inputs;
+}
+}  // namespace
+
+AcPresentationInput& acInputOf(HWND hwnd) { return inputs()[hwnd]; }
+
+void acForgetInput(HWND hwnd) { inputs().erase(hwnd); }
