@@ -160,7 +160,8 @@ void aqInitPresSpace(GuiParms* pGuiParms) {
   const ClientSize c = clientSize(space);
   const AqApEntries& ap = aqApEntries();
   HWND lv = ed->hwndListView;
-  for (int row = aqNextSelected(lv); row >= 0; row = aqNextSelected(lv, row)) {
+  // Each step moves on: a list that is gone answers 0 to every search.
+  for (int row = aqNextSelected(lv), last = -1; row > last; last = row, row = aqNextSelected(lv, row)) {
     SequenceRecord* r = aqGetRowRecord(lv, row);
     if (!r || isAudio(r->pszType)) continue;
     auto* object = static_cast<PresSpaceObject*>(malloc(sizeof(PresSpaceObject)));

@@ -19,6 +19,7 @@
 #include <ui_harness.h>
 
 #include "library_state.h"
+#include "qrvn/seq_records.h"
 #include "qrvnapw.h"
 
 extern "C" HWND apTestLastWindow(int kind);
@@ -47,6 +48,17 @@ class EntryPoints : public ::testing::Test {
   qrvnmm::MmApiBuilder object_ = qrvnmm::MmApiBuilder::audio();
   HWND editor_ = nullptr, space_ = nullptr, panel_ = nullptr;
 };
+
+// A member window's object, which the window frees: a record of member 4.
+PresSpaceObject* newObject() {
+  static char name[] = "Clip";
+  static SequenceRecord record = {};
+  record.ulNumber = 4;
+  record.pszName = name;
+  auto* o = static_cast<PresSpaceObject*>(malloc(sizeof(PresSpaceObject)));
+  *o = {10, 20, 200, 100, &record};
+  return o;
+}
 
 GuiParms* blockOf(HWND h, bool dialog) {
   return qrvnGuiParmsOf(h, dialog ? static_cast<int>(QRVN_GUI_PARMS_DLG_INDEX) : static_cast<int>(QRVN_GUI_PARMS_INDEX));
@@ -113,12 +125,12 @@ TEST_F(EntryPoints, ModelessDialogsAppearWithTheirTemplates) {
   EXPECT_EQ(captionOf(space_), "Sequence Presentation Space");
   EXPECT_EQ(apTestLastWindow(AP_PRESENTATION_SPACE), space_);
 
-  int object = 0;
-  HWND member = apCreatePresSpaceObjects(reinterpret_cast<PresSpaceObject*>(&object), space_);
+  PresSpaceObject* object = newObject();
+  HWND member = apCreatePresSpaceObjects(object, space_);
   ASSERT_NE(member, nullptr);
   EXPECT_EQ(GetParent(member), space_);
-  EXPECT_EQ(captionOf(member), "Text");
-  EXPECT_EQ(blockOf(member, true)->ulCreateParm, reinterpret_cast<uptr>(&object));
+  EXPECT_EQ(captionOf(member), "Member 4  Clip");
+  EXPECT_EQ(blockOf(member, true)->ulCreateParm, reinterpret_cast<uptr>(object));
 
   HWND presentation = apCreateSequencePresentation(info, owner_.hwnd());
   ASSERT_NE(presentation, nullptr);
@@ -242,7 +254,6 @@ TEST_F(EntryPoints, GuiDestroyEndsTheKindsThatHandleIt) {
   MmApiInfo* info = object_.info();
   panel_ = apCreateControlPanel(info, owner_.hwnd());
   space_ = apCreatePresentationSpace(info, owner_.hwnd());
-  int object = 0;
   struct Case {
     const char* what;
     std::function<HWND()> create;
@@ -257,8 +268,7 @@ TEST_F(EntryPoints, GuiDestroyEndsTheKindsThatHandleIt) {
       {"sequence editor", [&] { return apCreateSequenceEditor(info, owner_.hwnd()); }, true, true},
       {"presentation space", [&] { return apCreatePresentationSpace(info, owner_.hwnd()); }, true, true},
       {"sequence presentation", [&] { return apCreateSequencePresentation(info, owner_.hwnd()); }, true, true},
-      {"space object", [&] { return apCreatePresSpaceObjects(reinterpret_cast<PresSpaceObject*>(&object), space_); },
-       true, false},
+      {"space object", [&] { return apCreatePresSpaceObjects(newObject(), space_); }, true, false},
   };
   HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROCRET, watchEnd, nullptr, GetCurrentThreadId());
   ASSERT_NE(hook, nullptr);

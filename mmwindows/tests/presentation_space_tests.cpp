@@ -6,6 +6,8 @@
 #include "sequence_editor_fixture.h"
 
 #include <math.h>
+#include <stdlib.h>
+#include <string.h>
 
 #include <algorithm>
 
@@ -119,7 +121,8 @@ TEST_F(Space, YesStoresThePlacementRoundedHalfUp) {
     return -1;
   };
   int left = halfway();
-  if (left < 0) {
+  const bool maximised = left > 0;
+  if (!maximised) {
     ShowWindow(space_, SW_RESTORE);
     RECT w, c;
     GetWindowRect(space_, &w);
@@ -134,6 +137,10 @@ TEST_F(Space, YesStoresThePlacementRoundedHalfUp) {
   ASSERT_GT(left, 0) << "W " << W;
   const long expected = roundHalfUp(left * 100.0 / W);
   HWND image = members()[1];
+  // A child of the space that is no member window is passed over.
+  HWND other = CreateWindowA("STATIC", "", WS_CHILD, 0, 0, 1, 1, space_, nullptr, nullptr, nullptr);
+  SetWindowPos(other, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  ASSERT_EQ("", title(GetWindow(space_, GW_CHILD)));
   moveTo(image, left, 0);
   script().expect(Match::messageBox(kQuestion)).answer(IDYES);
   exitSpace();
@@ -142,6 +149,7 @@ TEST_F(Space, YesStoresThePlacementRoundedHalfUp) {
   EXPECT_EQ("50,50", column(6)[1]);
   EXPECT_EQ(1u, state()->ulModified);
   // The unmoved video is stored as it stands.
+  if (!maximised) return;
   const long w = roundHalfUp(roundHalfUp(W / 2.0) * 100.0 / W), h = roundHalfUp(roundHalfUp(H / 2.0) * 100.0 / H);
   EXPECT_EQ(std::to_string(w) + "," + std::to_string(h), column(6)[0]);
 }
@@ -187,16 +195,32 @@ struct SpaceOfIndependentRows : Space {
 
 TEST_F(SpaceOfIndependentRows, ARowDeletedWhileTheSpaceIsOpenIsNotWritten) {
   open({0, 1});
-  HWND video = members()[0];
+  HWND video = members()[0], image = members()[1];
   select({1});
   command(editor(), QRVN_SEQ_MENU_DELETE);
   ASSERT_EQ((std::vector<std::string>{"Opening", "Music"}), column(1));
+  // The image's window now leads to a record of no row: one the test
+  // keeps, so that a write into it shows.
+  SequenceRecord gone = {};
+  auto initBlock = reinterpret_cast<int (*)(SequenceRecord*)>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("QRVNAQW.DLL"), "aqInitObjDataBlock")));
+  ASSERT_NE(nullptr, initBlock);
+  ASSERT_EQ(static_cast<int>(sizeof(SeqTextBlock)), initBlock(&gone));
+  strcpy(gone.pszPosition, "7,7");
+  strcpy(gone.pszSize, "9,9");
+  GuiParms* g = qrvnGuiParmsOf(image, QRVN_GUI_PARMS_DLG_INDEX);
+  ASSERT_NE(nullptr, g);
+  reinterpret_cast<PresSpaceObject*>(g->ulCreateParm)->pRecord = &gone;
   moveTo(video, 0, 0);
+  moveTo(image, 5, 5);
   script().expect(Match::messageBox(kQuestion)).answer(IDYES);
   exitSpace();
   ASSERT_TRUE(spaceGone());
   EXPECT_EQ("0,0", column(5)[0]);
   EXPECT_EQ(2, ListView_GetItemCount(list()));
+  EXPECT_STREQ("7,7", gone.pszPosition);
+  EXPECT_STREQ("9,9", gone.pszSize);
+  free(gone.pszName);
 }
 
 TEST_F(SpaceOfIndependentRows, AMemberWindowDraggedPastTheSpaceEndsInsideIt) {

@@ -24,6 +24,7 @@ TEST_F(SequenceWindows, PicturesOfTheSequenceWindows) {
   ASSERT_NE(nullptr, state()->hwndPalette);
   EXPECT_TRUE(qrvnui::saveScreenshot(state()->hwndPalette, "sequence_palette"));
 
+  select({1});
   script().expect(Match::window("")).screenshot("record_dialog").click(IDOK);
   notifyList(NM_DBLCLK);
   script().expect(Match::window("Member Info")).screenshot("member_info").run("close", [](HWND d) {

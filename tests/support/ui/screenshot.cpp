@@ -48,12 +48,11 @@ void paintNow(HWND hwnd) {
 bool saveScreenshot(HWND hwnd, const std::string& name) {
   if (!screenshotsTaken()) return false;
   paintNow(hwnd);
-  RECT r;
+  RECT r, screenRect = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   GetWindowRect(hwnd, &r);
-  // A maximised window's frame lies outside the screen, and a copy from
-  // outside the screen comes out black whole: the part on the screen.
-  const RECT desktop = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  IntersectRect(&r, &r, &desktop);
+  // A maximised window's frame lies past the screen's edges, where the
+  // screen has nothing to copy.
+  IntersectRect(&r, &r, &screenRect);
   const int cx = r.right - r.left, cy = r.bottom - r.top;
   if (cx <= 0 || cy <= 0) return false;
   HDC screen = GetDC(nullptr);
