@@ -43,7 +43,7 @@ u16 acInitializeCtlPanel(GuiParms* g) {
     fn.text(1, "Control panel initialization failure.");
     return fn.ret(rc);
   }
-  widenSliders(panelWindow(g) ? panelWindow(g) : g->hwnd);
+  widenSliders(g->hwnd ? g->hwnd : panelWindow(g));
   acHideMciDefaultWindow(g);
   switch (cp->usPresentationKind) {
     case QRVN_PRES_MCI:

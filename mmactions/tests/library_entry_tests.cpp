@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "ap_entries.h"
 
@@ -22,6 +23,11 @@ std::string programFolder() {
 class CopyOfLibrary {
  public:
   explicit CopyOfLibrary(const std::string& folder) {
+    // The libraries the copy imports are those of the program's folder,
+    // loaded before the current folder changes.
+    for (const char* name : {"QRVNOSW.DLL", "QRVNAEW.DLL", "QRVNAMW.DLL", "QRVNABW.DLL", "QRVNAIW.DLL", "IMGMAN31.DLL",
+                             "QRVNBDW.DLL"})
+      imports_.push_back(LoadLibraryA(name));
     GetCurrentDirectoryA(MAX_PATH, savedCwd_);
     SetCurrentDirectoryA((programFolder() + "apw_in_current_folder").c_str());
     lib_ = LoadLibraryExA((programFolder() + folder + "\\QRVNACW.DLL").c_str(), nullptr,
@@ -35,6 +41,8 @@ class CopyOfLibrary {
   ~CopyOfLibrary() {
     if (lib_) FreeLibrary(lib_);
     SetCurrentDirectoryA(savedCwd_);
+    for (HMODULE m : imports_)
+      if (m) FreeLibrary(m);
   }
   HMODULE lib() const { return lib_; }
   const AcApEntries& entries() const { return entries_; }
@@ -42,6 +50,7 @@ class CopyOfLibrary {
  private:
   char savedCwd_[MAX_PATH] = {};
   HMODULE lib_ = nullptr;
+  std::vector<HMODULE> imports_;
   AcApEntries entries_ = {};
 };
 

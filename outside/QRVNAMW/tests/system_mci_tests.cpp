@@ -5,6 +5,7 @@
 #include <mmsystem.h>
 #include <gtest/gtest.h>
 
+#include <mm/wave_file.h>
 #include <qrvnamw.h>
 
 #include <string>
@@ -12,29 +13,8 @@
 
 namespace {
 
-// One second of silence: 8000 samples of 8 bits, mono.
-std::string writeWave() {
-  char folder[MAX_PATH];
-  GetTempPathA(MAX_PATH, folder);
-  const std::string path = std::string(folder) + "qrvnamw_second.wav";
-  const uint32_t rate = 8000, samples = 8000;
-  std::vector<uint8_t> f;
-  auto u32 = [&f](uint32_t v) { for (int i = 0; i < 4; ++i) f.push_back(static_cast<uint8_t>(v >> (8 * i))); };
-  auto u16 = [&f](uint16_t v) { f.push_back(static_cast<uint8_t>(v)); f.push_back(static_cast<uint8_t>(v >> 8)); };
-  auto tag = [&f](const char* t) { f.insert(f.end(), t, t + 4); };
-  tag("RIFF"); u32(36 + samples); tag("WAVE");
-  tag("fmt "); u32(16); u16(1); u16(1); u32(rate); u32(rate); u16(1); u16(8);
-  tag("data"); u32(samples);
-  f.insert(f.end(), samples, 0x80);
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  DWORD written = 0;
-  WriteFile(h, f.data(), static_cast<DWORD>(f.size()), &written, nullptr);
-  CloseHandle(h);
-  return written == f.size() ? path : std::string();
-}
-
 TEST(SystemMci, OneSecondWavePlaysToItsEndAndNotifiesSuccess) {
-  const std::string path = writeWave();
+  const std::string path = qrvnmm::writeSilentWave("qrvnamw_second.wav", 1000);
   ASSERT_FALSE(path.empty());
   ASSERT_EQ(mciSendStringA(("open \"" + path + "\" type waveaudio alias qrvnsecond").c_str(), nullptr, 0, nullptr), 0u);
   MciInfo mci = {};
