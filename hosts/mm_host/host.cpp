@@ -159,9 +159,15 @@ bool Host::open(const std::string& objectId, std::string* why) {
 }
 
 Presentation* Host::last(bool sequence) {
-  for (auto it = presentations_.rbegin(); it != presentations_.rend(); ++it)
-    if ((*it)->object->isSequence() == sequence) return it->get();
-  return nullptr;
+  // The newest one that is open; else the newest (a window that closed,
+  // or one that did not start).
+  Presentation* newest = nullptr;
+  for (auto it = presentations_.rbegin(); it != presentations_.rend(); ++it) {
+    if ((*it)->object->isSequence() != sequence) continue;
+    if ((*it)->isOpen()) return it->get();
+    if (!newest) newest = it->get();
+  }
+  return newest;
 }
 
 void Host::watchPlayback() {

@@ -54,6 +54,8 @@ class Host {
   // The object as it would be opened (its records, not its window).
   std::unique_ptr<PresentedObject> describe(const std::string& objectId, std::string* why);
 
+  // The newest control panel or sequence editor that is open, else the
+  // newest one.
   Presentation* panel() { return last(false); }
   Presentation* editor() { return last(true); }
   HWND mainWindow() const { return window_ ? window_->hwnd() : nullptr; }
