@@ -88,7 +88,7 @@ TEST_F(QueryTest, ByAttributeValueExactOrPartial) {
   EXPECT_EQ(names(byAttribute(1, "UGC", "0", 1, 400)), (std::vector<std::string>{"Library", "Samples"}));
   EXPECT_EQ(names(byAttribute(18, nullptr, "0", 1, 400)),
             (std::vector<std::string>{"Welcome clip", "Harbour picture", "Welcome video (English)",
-                                      "Welcome clip (German)"}))
+                                      "Welcome clip (German)", "Welcome sequence"}))
       << "without a value: the objects that have one";
   EXPECT_EQ(byAttribute(1905, "x", "0", 1, 400).code, 0x8618u);
 }

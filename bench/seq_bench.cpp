@@ -1,0 +1,170 @@
+// Figures of the sequence editor services against the simulated server:
+// the time to open a sequence of 100 members (one general record and one
+// container lookup per member, the container's name once) and the time to
+// save it (the member-info file written, the server's member list read
+// back). It prints figures and asserts nothing about time.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <stdio.h>
+
+#include <string>
+#include <vector>
+
+#include "bench_figures.h"
+#include "member_file.h"
+#include "mm/dialog_template.h"
+#include "presented_object.h"
+#include "qrvn/qrvncsw.h"
+#include "qrvn/qrvnosw.h"
+#include "qrvn/seq_records.h"
+#include "stop_system.h"
+
+namespace {
+
+const int kMembers = 100;
+const int kRounds = 5;
+const char kFolderName[] = "Sequence benchmark";
+
+typedef void (*EditorCall)(GuiParms*);
+typedef u32 (*SaveCall)(GuiParms*);
+
+struct Services {
+  EditorCall init = nullptr, term = nullptr;
+  SaveCall save = nullptr;
+};
+
+bool loadServices(Services* s) {
+  // The multimedia host has loaded the message library and QRVNAPIW.
+  LoadLibraryA("qrvnars.dll");
+  LoadLibraryA("QRVNAPIW.DLL");
+  HMODULE aqw = LoadLibraryA("QRVNAQW.DLL");
+  if (!aqw) return false;
+  s->init = reinterpret_cast<EditorCall>(reinterpret_cast<void*>(GetProcAddress(aqw, "aqInitSeqEditor")));
+  s->term = reinterpret_cast<EditorCall>(reinterpret_cast<void*>(GetProcAddress(aqw, "aqTermSeqEditor")));
+  s->save = reinterpret_cast<SaveCall>(reinterpret_cast<void*>(GetProcAddress(aqw, "aqFileSave")));
+  return s->init && s->term && s->save;
+}
+
+INT_PTR CALLBACK plainDialog(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIALOG; }
+
+// A window holding the editor's member list (control 2193) with its
+// seven columns, as the sequence editor has it.
+HWND makeEditorWindow() {
+  qrvnmm::DialogTemplate t(WS_POPUP | WS_CAPTION | DS_SETFONT, "Sequence benchmark", 10, 10, 300, 160);
+  t.add({QRVN_SEQ_LIST_VIEW, WC_LISTVIEWA, "", LVS_REPORT | WS_BORDER, 0, 0, 300, 160});
+  HWND hwnd = CreateDialogIndirectParamA(GetModuleHandleA(nullptr), t.get(), nullptr, plainDialog, 0);
+  for (int c = 0; hwnd && c < 7; ++c) {
+    LVCOLUMNA col = {};
+    col.mask = LVCF_WIDTH;
+    col.cx = 40;
+    SendDlgItemMessageA(hwnd, QRVN_SEQ_LIST_VIEW, LVM_INSERTCOLUMNA, static_cast<WPARAM>(c),
+                        reinterpret_cast<LPARAM>(&col));
+  }
+  return hwnd;
+}
+
+// Drains what the services posted (the close of the editor's window).
+void drain() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+}
+
+// A folder of 100 audio objects and a sequence that lists them all; false
+// when the server refused a step.
+bool makeSequence(u32 conv, std::string* sequence, std::vector<MemberInfoRecord>* records) {
+  char root[21] = {}, folder[21] = {}, existing[21] = {}, id[21] = {};
+  u32 bytes = 0, count = 0, held = 0;
+  if (ooRtvObjectAttribute(1, conv, nullptr, ATTR_ROOT_CONTAINER, sizeof root, &bytes, &count, root)) return false;
+  u16 rc = ooCreateObject(1, conv, "UGC", kFolderName, root, folder, existing);
+  if (rc == OS_RC_NAME_EXISTS) {
+    ooDeleteObject(1, conv, existing, 1, &held);
+    rc = ooCreateObject(1, conv, "UGC", kFolderName, root, folder, existing);
+  }
+  if (rc || ooCreateObject(1, conv, "UMS", "Benchmark sequence", folder, id, existing)) return false;
+  *sequence = id;
+  for (int i = 1; i <= kMembers; ++i) {
+    char name[40], member[21] = {};
+    snprintf(name, sizeof name, "Member %03d", i);
+    if (ooCreateObject(1, conv, "UMDA", name, folder, member, existing)) return false;
+    if (ooSetObjectAttribute(1, conv, sequence->c_str(), ATTR_SEQUENCE_MEMBERS, 1, member, nullptr)) return false;
+    char spec[80];
+    snprintf(spec, sizeof spec, "%s:%d:%d", member, i, i == 1 ? 0 : -(i - 1));
+    MemberInfoRecord r;
+    if (!mmhost::parseMemberRecord(spec, &r)) return false;
+    records->push_back(r);
+  }
+  return true;
+}
+
+void printFigure(const char* what, const std::vector<double>& ms) {
+  printf("  %-44s median %8.1f ms   fastest %8.1f ms   slowest %8.1f ms\n", what, bench::percentile(ms, 0.5),
+         bench::percentile(ms, 0.0), bench::percentile(ms, 1.0));
+}
+
+}  // namespace
+
+int main() {
+  setvbuf(stdout, nullptr, _IONBF, 0);
+  INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_LISTVIEW_CLASSES};
+  InitCommonControlsEx(&icc);
+  Services aq;
+  if (!loadServices(&aq)) {
+    printf("seq_bench: the sequence editor services could not be loaded\n");
+    return 1;
+  }
+  u32 conv = 0;
+  if (u16 rc = caInitializeKDXComm(nullptr, nullptr, nullptr, nullptr, &conv, 0)) {
+    printf("seq_bench: no communication with the server system (code %u)\n", rc);
+    return 1;
+  }
+  char systemName[300] = {};
+  caRtvKDXCommInfo(conv, 3, systemName, 0);
+  std::string sequenceId;
+  std::vector<MemberInfoRecord> records;
+  bool ok = makeSequence(conv, &sequenceId, &records);
+  std::string why;
+  std::unique_ptr<mmhost::PresentedObject> sequence;
+  if (ok) sequence = mmhost::PresentedObject::fromServer(conv, sequenceId, "C:\\QRVN\\mmwork\\", &why);
+  ok = ok && sequence && mmhost::writeMemberFile(sequence->memberFile(), records);
+  if (!ok) printf("seq_bench: the benchmark's sequence could not be made %s\n", why.c_str());
+
+  std::vector<double> open, save;
+  for (int round = 0; ok && round < kRounds; ++round) {
+    HWND editor = makeEditorWindow();
+    GuiParms g = {};
+    g.hwnd = editor;
+    g.pMmApiInfo = sequence->info();
+    const double t0 = bench::nowMs();
+    aq.init(&g);
+    const double t1 = bench::nowMs();
+    const int rows = ListView_GetItemCount(GetDlgItem(editor, QRVN_SEQ_LIST_VIEW));
+    const u32 saved = aq.save(&g);
+    const double t2 = bench::nowMs();
+    if (sequence->panel.usStoredCode || rows != kMembers || saved != 1) {
+      printf("seq_bench: round %d opened %d rows (stored code %u), save answered %lu\n", round + 1, rows,
+             sequence->panel.usStoredCode, static_cast<unsigned long>(saved));
+      ok = false;
+    }
+    open.push_back(t1 - t0);
+    save.push_back(t2 - t1);
+    aq.term(&g);
+    drain();
+    DestroyWindow(editor);
+  }
+  if (ok) {
+    printf("Sequence editor services, a sequence of %d members, %d rounds (machine load %s):\n", kMembers, kRounds,
+           bench::machineLoad().c_str());
+    printFigure("open (file, members, general records, containers)", open);
+    printFigure("save (file written, member list read back)", save);
+  }
+  u32 held = 0;
+  char folder[21] = {};
+  u32 bytes = 0, count = 0;
+  if (sequence && !ooRtvObjectAttribute(1, conv, sequenceId.c_str(), ATTR_CONTAINER, sizeof folder, &bytes, &count,
+                                        folder))
+    ooDeleteObject(1, conv, folder, 1, &held);
+  if (sequence) DeleteFileA(sequence->memberFile().c_str());
+  const bool stopped = hosts::stopSystemAndManager(conv, systemName);
+  return ok && stopped ? 0 : 1;
+}
