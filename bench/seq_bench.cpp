@@ -88,10 +88,10 @@ bool makeSequence(u32 conv, std::string* sequence, std::vector<MemberInfoRecord>
     snprintf(name, sizeof name, "Member %03d", i);
     if (ooCreateObject(1, conv, "UMDA", name, folder, member, existing)) return false;
     if (ooSetObjectAttribute(1, conv, sequence->c_str(), ATTR_SEQUENCE_MEMBERS, 1, member, nullptr)) return false;
-    char spec[80];
-    snprintf(spec, sizeof spec, "%s:%d:%d", member, i, i == 1 ? 0 : -(i - 1));
+    char line[80];
+    snprintf(line, sizeof line, "%s:%d:%d", member, i, i == 1 ? 0 : -(i - 1));
     MemberInfoRecord r;
-    if (!mmhost::parseMemberRecord(spec, &r)) return false;
+    if (!mmhost::parseMemberRecord(line, &r)) return false;
     records->push_back(r);
   }
   return true;

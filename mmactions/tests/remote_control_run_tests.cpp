@@ -54,6 +54,9 @@ TEST_F(RemoteControlRun, PlayPausePositionStopAndClose) {
   AmwDeviceModel model = {QRVN_DEV_DIGITAL_VIDEO, "vid1", 10000, 25};
   amwDefineDevice(0x7001, &model);
   object_.objectId("VID1").title("Remote video").device(0x7001, "vid1", 10000);
+  // Its window is kept within the video's largest size: larger than the screen.
+  object_.object.usMaxWidth = 2000;
+  object_.object.usMaxHeight = 2000;
   AeHostAnswers answers = {};
   answers.winPos = {-1, -1, -1, -1};
   lstrcpyA(answers.szFileType, "AVI");

@@ -69,7 +69,7 @@ TEST_F(SaveOnServer, RefusedThumbnailIsRetriedAndKeptOnCancel) {
   {
     ASSERT_TRUE(server_.fault("rrp.error", 0x8601, 1));
     qrvnui::UiScript script;
-    script.expect(qrvnui::Match::messageBox("Thumbnail", "The thumbnail could not be stored.")).answer(IDRETRY);
+    script.expect(qrvnui::Match::messageBox("Thumbnail", "The thumbnail could not be made or stored.")).answer(IDRETRY);
     EXPECT_EQ(save(block(), 0), 0);
     EXPECT_TRUE(script.finished());
     EXPECT_EQ(object.object.pThumbnailBuffer, nullptr);
@@ -82,7 +82,7 @@ TEST_F(SaveOnServer, RefusedThumbnailIsRetriedAndKeptOnCancel) {
   object.object.ulThumbnailSize = static_cast<u32>(thumbnail_.size());
   ASSERT_TRUE(server_.fault("rrp.error", 0x8601, 1));
   qrvnui::UiScript script;
-  script.expect(qrvnui::Match::messageBox("Thumbnail", "The thumbnail could not be stored.")).answer(IDCANCEL);
+  script.expect(qrvnui::Match::messageBox("Thumbnail", "The thumbnail could not be made or stored.")).answer(IDCANCEL);
   EXPECT_NE(save(block(), 0), 0);
   EXPECT_TRUE(script.finished());
   EXPECT_EQ(object.object.ulModified, 0u);
