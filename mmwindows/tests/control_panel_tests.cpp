@@ -315,14 +315,16 @@ TEST_F(ControlPanel, ThePaletteHidesOnCloseAndSendsItsButtonsToTheActions) {
   EXPECT_TRUE(GetWindowLongPtrA(palette(), GWL_STYLE) & WS_VISIBLE);
 }
 
-TEST_F(ControlPanel, TheShownPaletteLiesBelowTheTransportButtons) {
+TEST_F(ControlPanel, TheShownPaletteLiesBelowTheTransportButtonsAndTheStatusLine) {
   open();
   ShowWindow(panel_, SW_SHOWNORMAL);
-  RECT client, button, tools;
+  RECT client, button, status, tools;
   GetClientRect(panel_, &client);
   GetWindowRect(GetDlgItem(panel_, 2015), &button);
+  GetWindowRect(GetDlgItem(panel_, 2007), &status);
   GetWindowRect(palette(), &tools);
   EXPECT_GE(tools.top, button.bottom);
+  EXPECT_GE(tools.top, status.bottom) << "the status line would cover the palette's top row";
   MapWindowPoints(nullptr, panel_, reinterpret_cast<POINT*>(&tools), 2);
   EXPECT_LE(tools.bottom, client.bottom);
 }

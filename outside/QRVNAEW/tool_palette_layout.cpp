@@ -1,8 +1,11 @@
 // The control panel's layout with its tool palette: a shown palette sits
-// below the transport buttons, and the panel grows to hold it; the Tool
+// below the transport buttons and the status line under them, and the
+// panel grows to hold it; the Tool
 // Palette command shows a hidden palette and hides a shown one, with the
 // menu item's check mark.
 #include <windows.h>
+
+#include <algorithm>
 
 #include "entry_common.h"
 #include "qrvnaew.h"
@@ -11,6 +14,7 @@ namespace {
 
 const int kToolPalette = 2134;
 const int kFirstTransportButton = 2015;
+const int kStatusLine = 2007;
 const int kToolPaletteItem = 2113;
 const int kMargin = 4;
 
@@ -43,7 +47,10 @@ void aeLayoutPanel(GuiParms* pBlock) {
   if (!shown(palette) || !button || IsIconic(panel)) return;
   const RECT buttons = placeOf(panel, button);
   const RECT now = placeOf(panel, palette);
-  const int top = buttons.bottom + kMargin;
+  // Nothing of the panel may lie over the palette's top row.
+  HWND status = GetDlgItem(panel, kStatusLine);
+  const LONG above = status ? std::max(buttons.bottom, placeOf(panel, status).bottom) : buttons.bottom;
+  const int top = above + kMargin;
   if (now.left != 0 || now.top != top) {
     SetWindowPos(palette, nullptr, 0, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     // The panel paints over where the palette was; its buttons draw again.
