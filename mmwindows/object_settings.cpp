@@ -14,14 +14,14 @@
 
 namespace {
 
-struct PageSpec {
+struct PageEntry {
   const char* pszTemplate;
   ApPage kind;
 };
 
-const PageSpec kAudioPages[] = {
+const PageEntry kAudioPages[] = {
     {"GENERAL_PAGE_AUDIO", AP_PAGE_GENERAL}, {"AUDIO_DATA_PAGE_AUDIO", AP_PAGE_AUDIO_DATA}, {"AUDIO_PAGE", AP_PAGE_AUDIO}};
-const PageSpec kVideoPages[] = {{"GENERAL_PAGE_VIDEO", AP_PAGE_GENERAL},
+const PageEntry kVideoPages[] = {{"GENERAL_PAGE_VIDEO", AP_PAGE_GENERAL},
                                 {"VIDEO_DATA_PAGE", AP_PAGE_VIDEO_DATA},
                                 {"AUDIO_DATA_PAGE_VIDEO", AP_PAGE_AUDIO_DATA},
                                 {"COLORS_PAGE", AP_PAGE_COLOURS},
@@ -39,7 +39,7 @@ void prepareOptions(MmApiInfo* info, bool bVideo) {
 }
 
 template <size_t N>
-int runSheet(MmApiInfo* info, const PageSpec (&pages)[N], const char* pszCaption, bool bVideo) {
+int runSheet(MmApiInfo* info, const PageEntry (&pages)[N], const char* pszCaption, bool bVideo) {
   if (!info) return 0;
   if (info->pusPropsheetMode) *info->pusPropsheetMode = MM_OBJECT_SETTINGS;
   prepareOptions(info, bVideo);

@@ -9,7 +9,7 @@
 
 namespace {
 
-struct ApClassSpec {
+struct ApClassEntry {
   const char* pszName;
   WNDPROC pfnProc;
   int iClassExtra;
@@ -18,7 +18,7 @@ struct ApClassSpec {
   const char* pszMenu;
 };
 
-const ApClassSpec kClasses[] = {
+const ApClassEntry kClasses[] = {
     {"CONTROLPANEL", fnwpCONTROLPANEL, 0, 2004, false, nullptr},
     {"TOOLPAL_WIN", fnwpTOOLPAL_WIN, 4, 2134, false, "TOOLPAL_WIN"},
     {"SequencePalette", fnwpSequencePalette, 4, 2217, true, "SequencePalette"},
@@ -33,19 +33,19 @@ HBRUSH s_blackBrush[sizeof kClasses / sizeof kClasses[0]];
 }  // namespace
 
 void apRegisterClass(ApClass cls) {
-  const ApClassSpec& spec = kClasses[cls];
+  const ApClassEntry& entry = kClasses[cls];
   WNDCLASSA wc = {};
   wc.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
-  wc.lpfnWndProc = spec.pfnProc;
-  wc.cbClsExtra = spec.iClassExtra;
+  wc.lpfnWndProc = entry.pfnProc;
+  wc.cbClsExtra = entry.iClassExtra;
   wc.cbWndExtra = QRVN_GUI_WINDOW_EXTRA;
   wc.hInstance = g_ap.hModule;
-  wc.hIcon = LoadIconA(g_ap.hModule, MAKEINTRESOURCEA(spec.usIconId));
+  wc.hIcon = LoadIconA(g_ap.hModule, MAKEINTRESOURCEA(entry.usIconId));
   wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  HBRUSH black = spec.bBlackBrush ? CreateSolidBrush(RGB(0, 0, 0)) : nullptr;
+  HBRUSH black = entry.bBlackBrush ? CreateSolidBrush(RGB(0, 0, 0)) : nullptr;
   wc.hbrBackground = black ? black : reinterpret_cast<HBRUSH>(static_cast<uptr>(4));
-  wc.lpszMenuName = spec.pszMenu;
-  wc.lpszClassName = spec.pszName;
+  wc.lpszMenuName = entry.pszMenu;
+  wc.lpszClassName = entry.pszName;
   if (RegisterClassA(&wc)) {
     if (black) s_blackBrush[cls] = black;
   } else if (black) {
