@@ -13,6 +13,7 @@
 //   wait state N [MS] | wait window "CAPTION" [MS] | wait gone WINDOW [MS] | wait file FILE [MS]
 //   check state N | check moved | check attributes | check rows N
 //   check cell ROW COLUMN "TEXT" | check modified 0|1 | check open WINDOW
+//   check caption WINDOW "TEXT"
 //   check file-size FILE N | check file-unchanged FILE
 //
 // WINDOW is panel, palette, editor, host or a "caption" of a window of the

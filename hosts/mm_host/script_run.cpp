@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 
+#include <qrvn/mm_records.h>
 #include <qrvn/qrvnosw.h>
 #include <qrvn/seq_records.h>
 
@@ -354,12 +355,15 @@ Outcome Runner::check(const std::vector<std::string>& w) {
   if (what == "state" || what == "moved" || what == "attributes") {
     Presentation* p = host_.panel();
     if (!p) return failed("no clip is open");
-    if (what == "moved")
+    if (what == "moved") {
+      HWND slider = GetDlgItem(p->window, QRVN_ID_POSITION_SLIDER);
+      if (!slider || !IsWindowVisible(slider)) return failed("the panel does not show its position slider");
       return host_.watch().moved()
                  ? done("the position slider moved during play, from " + std::to_string(host_.watch().lowest) +
                         " to " + std::to_string(host_.watch().highest))
                  : failed("the position slider did not move during play (it stood at " +
                           std::to_string(host_.watch().highest) + ")");
+    }
     if (what == "attributes")
       return p->object->attributesAsBuilt() ? done("the clip's attribute settings are as the host gave them")
                                              : failed("the clip's attribute settings were changed");
@@ -372,6 +376,15 @@ Outcome Runner::check(const std::vector<std::string>& w) {
   if (what == "open" && w.size() == 3) {
     std::string name;
     return namedWindow(host_, w[2], &name) ? done(name + " is open") : failed(name + " is not open");
+  }
+  if (what == "caption" && w.size() == 4) {
+    std::string name;
+    HWND hwnd = namedWindow(host_, w[2], &name);
+    if (!hwnd) return failed(name + " is not open");
+    char caption[128] = {};
+    GetWindowTextA(hwnd, caption, sizeof caption);
+    return w[3] == caption ? done(name + " has the caption \"" + caption + "\"")
+                           : failed(name + " has the caption \"" + caption + "\", not \"" + w[3] + "\"");
   }
   if (what == "rows" || what == "cell" || what == "modified") return checkEditor(w);
   if (what == "file-size" || what == "file-unchanged") return checkFile(w);

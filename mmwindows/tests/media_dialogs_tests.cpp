@@ -191,9 +191,13 @@ TEST_F(MediaDialogs, ClosingTheInstructionsEndsTheMessageLoop) {
 }
 
 TEST_F(MediaDialogs, TheSequencePresentationHandsItsWorkToTheLayer) {
+  object_.title("Welcome sequence");
   HWND window = creator("apCreateSequencePresentation")(object_.info(), owner_.hwnd());
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(aiw_.calls("aiSeqPresentationStart"), 1u);
+  char caption[64] = "";
+  GetWindowTextA(window, caption, sizeof caption);
+  EXPECT_STREQ(caption, "Welcome sequence") << "the layer names the window for its sequence";
   EXPECT_EQ(aew_.calls("aeObjectChanged"), 1u);
   HMENU menu = GetMenu(window);
   ASSERT_NE(menu, nullptr) << "the menu SeqPresentation of the message library";

@@ -11,7 +11,6 @@ using dbl::loggedCall;
 
 extern "C" {
 
-uint16_t aePreparePanel(GuiParms*) { return loggedCall("aePreparePanel"); }
 uint16_t aeRefreshLength(GuiParms*) { return loggedCall("aeRefreshLength"); }
 uint16_t aeUpdatePanel(GuiParms*, uint16_t, uint16_t) { return loggedCall("aeUpdatePanel"); }
 uint16_t aeObjectChanged(GuiParms*) { return loggedCall("aeObjectChanged"); }

@@ -44,7 +44,17 @@ uint16_t aiSeqPresentationButton(GuiParms*, uint16_t usButtonId) {
   { dbl::CallLine("aiSeqPresentationButton").num(usButtonId); }
   return dbl::answer("aiSeqPresentationButton", 0);
 }
-uint16_t aiSeqPresentationStart(GuiParms* pBlock) { return blockCall("aiSeqPresentationStart", pBlock); }
+// The presentation's window is named for the sequence it presents.
+uint16_t aiSeqPresentationStart(GuiParms* pBlock) {
+  const uint16_t rc = blockCall("aiSeqPresentationStart", pBlock);
+  const MmApiInfo* info = pBlock ? pBlock->pMmApiInfo : nullptr;
+  if (!rc && info && info->pObjectInfo && IsWindow(pBlock->hwnd)) {
+    char title[sizeof info->pObjectInfo->szTitle];
+    lstrcpynA(title, info->pObjectInfo->szTitle, sizeof title);
+    SetWindowTextA(pBlock->hwnd, title);
+  }
+  return rc;
+}
 uint16_t aiSeqPresentationSize(GuiParms* pBlock) { return blockCall("aiSeqPresentationSize", pBlock); }
 
 uint16_t aiFillCaptureInstructions(GuiParms* pBlock, uint16_t usEditId) {

@@ -1,5 +1,5 @@
 // The end-user-interface stand-in: the next-state table and the transport
-// buttons it enables, placements in upward coordinates, the submenus of the
+// buttons it enables, the prepared panel, placements in upward coordinates, the submenus of the
 // panel's menu, the host's answers and a message box by string id.
 #include <windows.h>
 #include <gtest/gtest.h>
@@ -83,6 +83,33 @@ TEST_F(EndUserInterface, ProcessControlStateMovesTheStateAndEnablesTheButtonsOfI
   mci_.ulState = QRVN_ST_RECORDING;
   EXPECT_EQ(aeSetProcessControlState(&block_, 0, 0), 0);
   EXPECT_EQ(p.enabled(), (std::vector<uint16_t>{2017, 2018}));
+}
+
+TEST_F(EndUserInterface, PreparedPanelIsNamedForItsObjectAndShowsTheSliderOnlyWhenAsked) {
+  ObjectInfo object = {};
+  lstrcpyA(object.szTitle, "Welcome clip");
+  info_.pObjectInfo = &object;
+  for (uint32_t positionControl : {0u, 1u}) {
+    Panel p;
+    HWND slider = CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 10, 10, p.hwnd,
+                                  reinterpret_cast<HMENU>(static_cast<uptr>(QRVN_ID_POSITION_SLIDER)), nullptr,
+                                  nullptr);
+    panel_.hwndPanel = p.hwnd;
+    panel_.ulPositionControl = positionControl;
+    ASSERT_EQ(aePreparePanel(&block_), 0);
+    char caption[64] = {};
+    GetWindowTextA(p.hwnd, caption, sizeof caption);
+    EXPECT_STREQ(caption, "Welcome clip");
+    EXPECT_EQ((GetWindowLongPtrA(slider, GWL_STYLE) & WS_VISIBLE) != 0, positionControl != 0);
+  }
+  // A scripted failure is answered before anything changes.
+  Panel p;
+  panel_.hwndPanel = p.hwnd;
+  aew_.script("aePreparePanel", 0, 2057);
+  EXPECT_EQ(aePreparePanel(&block_), 2057);
+  char caption[64] = {};
+  GetWindowTextA(p.hwnd, caption, sizeof caption);
+  EXPECT_STREQ(caption, "panel");
 }
 
 TEST_F(EndUserInterface, PlacementRoundTripsInUpwardCoordinates) {
