@@ -109,6 +109,19 @@ void amwSetSetting(uint16_t usDeviceId, uint32_t ulItem, uint32_t ulValue) {
   if (Device* d = amw::device(usDeviceId)) d->settings[ulItem] = ulValue;
 }
 
+uint16_t amwCloseDevice(uint16_t usDeviceId) {
+  dbl::CallLine("amwCloseDevice").num(usDeviceId);
+  auto it = amw::g_devices.find(usDeviceId);
+  if (it == amw::g_devices.end()) return dbl::answer("amwCloseDevice", MCIERR_INVALID_DEVICE_ID);
+  Device& d = it->second;
+  d.notify(usDeviceId, AMW_NOTIFY_ABORTED);
+  if (d.hwndDisplay) DestroyWindow(d.hwndDisplay);
+  amw::g_devices.erase(it);
+  return dbl::answer("amwCloseDevice", 0);
+}
+
+uint32_t amwOpenDeviceCount(void) { return static_cast<uint32_t>(amw::g_devices.size()); }
+
 void amwResetDevices(void) {
   for (auto& entry : amw::g_devices)
     if (entry.second.hwndDisplay) DestroyWindow(entry.second.hwndDisplay);

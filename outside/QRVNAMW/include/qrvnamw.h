@@ -102,6 +102,13 @@ void amwAdvance(uint32_t ulMilliseconds);
 void amwComplete(uint16_t usDeviceId);
 void amwSetSetting(uint16_t usDeviceId, uint32_t ulItem, uint32_t ulValue);
 void amwResetDevices(void);
+// The host's close of a defined device (as MCI's close: a notification
+// still awaited is posted ABORTED, the display window goes). The id is then
+// no modelled device any more: its calls go to the system's MCI. 0, or
+// MCIERR_INVALID_DEVICE_ID for an id that is not open.
+uint16_t amwCloseDevice(uint16_t usDeviceId);
+// Defined devices not yet closed.
+uint32_t amwOpenDeviceCount(void);
 
 #ifdef __cplusplus
 }

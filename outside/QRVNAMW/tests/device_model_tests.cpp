@@ -1,6 +1,6 @@
 // The modelled devices: play and record in virtual time with their
 // notifications, stop, pause and seek, position advice, the display window,
-// and still images through the imaging library.
+// the host's close, and still images through the imaging library.
 #include <windows.h>
 #include <gtest/gtest.h>
 
@@ -130,6 +130,20 @@ TEST_F(DeviceModel, DisplayWindowIsTheDevicesOwnAndSettingsDefaultToNone) {
   EXPECT_EQ(status(0x4003), 0xFFFFFFFFu);
   amwSetSetting(kDevice, 0x4003, 7);
   EXPECT_EQ(status(0x4003), 7u);
+}
+
+TEST_F(DeviceModel, CloseAbortsTheAwaitedNotificationAndForgetsTheDevice) {
+  const HWND display = reinterpret_cast<HWND>(status(AMW_ITEM_DISPLAY_WINDOW));
+  EXPECT_EQ(amwOpenDeviceCount(), 1u);
+  amwPlay(&mci_, hwnd_, 0, 0);
+  EXPECT_EQ(amwCloseDevice(kDevice), 0);
+  EXPECT_EQ(takePosted(hwnd_), (std::vector<Posted>{notify(AMW_NOTIFY_ABORTED)}));
+  EXPECT_FALSE(IsWindow(display));
+  EXPECT_EQ(amwOpenDeviceCount(), 0u);
+  // The id is no device of the model now, nor one the system's MCI opened.
+  uptr mode = 0;
+  EXPECT_NE(amwStatus(kDevice, AMW_ITEM_MODE, 0, nullptr, &mode), 0);
+  EXPECT_NE(amwCloseDevice(kDevice), 0);
 }
 
 TEST_F(DeviceModel, StillImageUsesTwoHandlesAndFreesEachOnce) {
