@@ -1,8 +1,10 @@
 // A scripted remote-control run on a video object with its presentation
 // window: PLAY, PAUSE, SET WINDOW POSITION, STOP and the panel's close,
-// each answered with 0 and kept as pictures of the panel and the window.
+// each answered with 0 and kept as pictures of the panel and the window;
+// after the close nothing is left open.
 #include "edit_fixture.h"
 
+#include <imgman31.h>
 #include <qrvnaew.h>
 #include <qrvnaiw.h>
 #include <qrvnamw.h>
@@ -15,7 +17,11 @@ using qrvnmm::MmApiBuilder;
 
 typedef u16(__cdecl* AcBlockAction)(GuiParms*);
 
-bool g_released = false;
+// What the host's release callback found.
+struct HostAtRelease {
+  bool released = false;
+  u16 closeRc = 0xFFFF;
+} g_host;
 
 class RemoteControlRun : public acedit::EditTest {
  protected:
@@ -93,12 +99,27 @@ TEST_F(RemoteControlRun, PlayPausePositionStopAndClose) {
   EXPECT_EQ(object_.mci.ulState, static_cast<u32>(QRVN_ST_STOPPED));
   pictures("stop");
 
-  g_released = false;
-  aiSetReleaseCallback([](MmApiInfo*) { g_released = true; });
+  // The host, handed its block back, closes its device; a notification
+  // still awaited reaches the panel after that.
+  g_host = HostAtRelease();
+  aiSetReleaseCallback([](MmApiInfo* info) {
+    g_host.released = true;
+    g_host.closeRc = amwCloseDevice(info->pMciInfo->usDeviceId);
+  });
   EXPECT_EQ(sendCode(2225), 0);
-  EXPECT_TRUE(g_released);
-  EXPECT_EQ(aeBusyDepth(), 0);
   aiSetReleaseCallback(nullptr);
+  pump();
+  EXPECT_TRUE(g_host.released);
+  EXPECT_EQ(g_host.closeRc, 0);
+  const std::string log = amw_.log();
+  const size_t closed = log.find("amwCloseDevice");
+  ASSERT_NE(closed, std::string::npos);
+  EXPECT_EQ(log.find('\n', closed) + 1, log.size()) << "no call of the device follows its close:\n" << log;
+  // Nothing is left open: device, presentation window, images, busy pointer.
+  EXPECT_EQ(amwOpenDeviceCount(), 0u);
+  EXPECT_FALSE(IsWindow(presentation_));
+  EXPECT_EQ(ImgOpenCount(), 0u);
+  EXPECT_EQ(aeBusyDepth(), 0);
 }
 
 }  // namespace
