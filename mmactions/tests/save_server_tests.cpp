@@ -1,6 +1,7 @@
 // Save against the simulated server: an image saved in edit mode stores the
-// thumbnail waiting for it, which reads back as it was; a refused store is
-// offered again, and a cancel keeps the thumbnail for the next save.
+// thumbnail waiting for it, which reads back as it was (one made by Create
+// Thumbnail too); a refused store is offered again, and a cancel keeps the
+// thumbnail for the next save.
 #include <e2e_session.h>  // first: it brings the socket library's header before windows.h
 
 #include <imgman31.h>
@@ -19,9 +20,9 @@ class SaveOnServer : public PanelTest {
     if (!e2e::Session::started()) GTEST_SKIP() << "the communication did not start";
     PanelTest::SetUp();
   }
-  // A new still image of the store, in edit mode, with its picture and a
-  // thumbnail of a 40-byte header waiting.
-  std::string prepare(MmApiBuilder& object, const char* name) {
+  // A new still image of the store, in edit mode, with its picture and
+  // (unless told otherwise) a thumbnail of a 40-byte header waiting.
+  std::string prepare(MmApiBuilder& object, const char* name, bool thumbnailWaiting = true) {
     char id[21] = {}, existing[21] = {};
     EXPECT_EQ(ooCreateObject(1, e2e::Session::conv(), "UMDI", name, e2e::FOLDER_ID, id, existing), 0);
     object.objectId(id).localFile(freshFolder("server_save") + "\\" + name + ".bmp").mode(QRVN_PANEL_EDIT);
@@ -29,6 +30,10 @@ class SaveOnServer : public PanelTest {
     const uint8_t pixels[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     object.imageInfo.hImageManOriginal = ImgMakeFromPixels(2, 2, 24, pixels, nullptr, 0);
     object.object.ulModified = 1;
+    if (!thumbnailWaiting) {
+      open(object);
+      return id;
+    }
     thumbnail_.assign(40 + 4 * 24, 0);
     for (size_t i = 0; i < thumbnail_.size(); ++i) thumbnail_[i] = static_cast<uint8_t>(i * 13 + 1);
     const uint32_t header = 40;
@@ -59,6 +64,25 @@ TEST_F(SaveOnServer, SavedImageStoresItsWaitingThumbnail) {
   EXPECT_EQ(object.object.pThumbnailBuffer, nullptr);
   EXPECT_EQ(object.object.ulThumbnailSize, 0u);
   EXPECT_EQ(stored(id), thumbnail_);
+  ImgClose(object.imageInfo.hImageManOriginal);
+}
+
+TEST_F(SaveOnServer, ThumbnailMadeByCreateThumbnailIsStoredByTheNextSave) {
+  MmApiBuilder object = MmApiBuilder::image();
+  const std::string id = prepare(object, "Created thumbnail", false);
+  ASSERT_EQ(aiStartControlPanel(block()), 0);  // the layer knows the object's record
+  ASSERT_EQ(action<BlockAction>("acCreateThumbnail")(block()), 0);
+  ASSERT_NE(object.object.pThumbnailBuffer, nullptr);
+  ASSERT_GT(object.object.ulThumbnailSize, 40u);
+  const auto* made = static_cast<const uint8_t*>(object.object.pThumbnailBuffer);
+  const std::vector<uint8_t> madeBytes(made, made + object.object.ulThumbnailSize);
+  const auto* header = reinterpret_cast<const BITMAPINFOHEADER*>(made);
+  EXPECT_EQ((std::vector<LONG>{header->biWidth, header->biHeight}), (std::vector<LONG>{2, 2}))
+      << "the image's own bitmap";
+
+  EXPECT_EQ(action<SaveAction>("acSaveActions")(block(), 0), 0);
+  EXPECT_EQ(object.object.pThumbnailBuffer, nullptr);
+  EXPECT_EQ(stored(id), madeBytes);
   ImgClose(object.imageInfo.hImageManOriginal);
 }
 
