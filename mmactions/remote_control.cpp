@@ -9,6 +9,7 @@
 #include "panel_core.h"
 #include "mm_access.h"
 #include "display_window.h"
+#include "display_windows.h"
 #include "edit_support.h"
 #include "live_input.h"
 #include "object_attributes.h"
@@ -134,15 +135,16 @@ Outcome monitor(GuiParms* g) {
 
 Outcome objectChanged(GuiParms* g) {
   Outcome out;
-  HWND presentation = aePresentationWindow(g->pMmApiInfo);
-  // A playing MCI object is not changed; another goes to its presentation
-  // window, when it has one of this library's.
+  // A playing MCI object is not changed; another is changed here, whether
+  // it shows in a presentation window or in its device's own window; the
+  // remote caller is answered 0 whatever the change came to.
   if (g->pMmApiInfo->pControlPanelInfo->usPresentationKind == QRVN_PRES_MCI) {
     out.allowed = stateOf(g) != QRVN_ST_PLAYING;
-    if (out.allowed && IsWindow(presentation)) SendMessageA(presentation, QRVN_MM_MSG_OBJECT_CHANGED, 0, 0);
+    if (out.allowed) acChangeMciPresentObject(g);
     return out;
   }
   // The image, text and metafile windows change their objects themselves.
+  HWND presentation = aePresentationWindow(g->pMmApiInfo);
   if (!presentation) {
     aeShowMessage(g, 6067);
     out.rc = QRVN_MM_RC_ACTION_FAILURE;

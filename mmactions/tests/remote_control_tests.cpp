@@ -251,7 +251,7 @@ TEST_F(RemoteControl, ObjectChangeWithoutAPresentationWindow) {
   openObject(MmApiBuilder::video());
   u16 code = kUntouched;
   EXPECT_EQ(send(2042, &code), 1);
-  EXPECT_EQ(code, 0) << "an MCI object without a window of this library: nothing to show";
+  EXPECT_EQ(code, 0) << "an MCI object needs no window of this library to change";
   o_->mci.ulState = QRVN_ST_PLAYING;
   EXPECT_EQ(send(2042, &code), 1);
   EXPECT_EQ(code, QRVN_MM_RC_ACTION_FAILURE) << "a playing object is not changed";
@@ -261,6 +261,64 @@ TEST_F(RemoteControl, ObjectChangeWithoutAPresentationWindow) {
   EXPECT_EQ(send(2042, &code), 1);
   EXPECT_TRUE(script.finished());
   EXPECT_EQ(code, QRVN_MM_RC_ACTION_FAILURE);
+}
+
+// A change of the presented object on an MCI presentation starts its
+// transport again from the start, and a presentation window takes the new
+// title; an object in its device's own window changes as well. A playing
+// object is not changed.
+TEST_F(RemoteControl, ObjectChangeOnAnMciPresentationStartsItAgain) {
+  typedef u16(__cdecl * CreateWindowAction)(GuiParms*);
+  for (const bool ownWindow : {false, true}) {
+    SCOPED_TRACE(ownWindow ? "in the device's own window" : "in a presentation window");
+    answers_.ulCapabilities = QRVN_CAP_POSITION;
+    answers_.winPos = {-1, -1, -1, -1};
+    lstrcpyA(answers_.szFileType, "AVI");
+    MmApiBuilder video = MmApiBuilder::video();
+    video.title("First");
+    video.panel.ulPositionControl = 1;
+    video.mci.ulCapabilities = QRVN_CAP_POSITION;
+    GuiParms* g = openObject(std::move(video));
+    HWND shownIn = nullptr;
+    if (ownWindow) {
+      o_->mci.hwndDevice = shownIn = window(WS_POPUP, 0, 0, 160, 120);
+    } else {
+      ASSERT_EQ(action<CreateWindowAction>("acTestCreatePresentationWindow")(g), 0);
+      shownIn = o_->mci.hWndDisplay;
+      windows_.push_back(shownIn);
+    }
+    ASSERT_TRUE(IsWindow(shownIn));
+    SetWindowTextA(shownIn, "First");
+    for (qrvnmm::StandIn* s : standIns()) s->reset();
+
+    // The host has put the new object in place.
+    o_->title("Second");
+    o_->mci.ulState = QRVN_ST_PLAYING;
+    o_->mci.ulPosition = 3000;
+    u16 code = kUntouched;
+    EXPECT_EQ(send(2042, &code), 1);
+    EXPECT_EQ(code, QRVN_MM_RC_ACTION_FAILURE) << "a playing object is not changed";
+    EXPECT_EQ(aew_.calls("aeRefreshObject"), 0u);
+    EXPECT_EQ(o_->mci.ulPosition, 3000u);
+
+    o_->mci.ulState = QRVN_ST_AT_END;
+    code = kUntouched;
+    EXPECT_EQ(send(2042, &code), 1);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(aew_.calls("aeRefreshObject"), 1u);
+    EXPECT_EQ(aew_.calls("aeObjectChanged"), 1u);
+    EXPECT_EQ(linesOf(amw_.log(), {"amwSeek"}), std::vector<std::string>{"amwSeek 28673 0 0"});
+    EXPECT_EQ(o_->mci.ulPosition, 0u);
+    EXPECT_EQ(o_->panel.usSliderState, QRVN_SLIDER_NORMAL);
+    EXPECT_EQ(linesOf(aew_.log(), {"aeSetProcessControlState"}),
+              std::vector<std::string>{"aeSetProcessControlState 2023 1"});
+    if (!ownWindow) {
+      char title[32] = {};
+      GetWindowTextA(shownIn, title, sizeof title);
+      EXPECT_STREQ(title, "Second");
+    }
+    DestroyWindow(shownIn);
+  }
 }
 
 }  // namespace
