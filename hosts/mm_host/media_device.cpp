@@ -72,7 +72,11 @@ void MediaDevice::tick() {
 
 void MediaDevice::close() {
   if (!open_) return;
-  if (mode_ == DeviceMode::Mci) mciSendStringA("close qrvnclip", nullptr, 0, nullptr);
+  if (mode_ == DeviceMode::Mci) {
+    mciSendStringA("close qrvnclip", nullptr, 0, nullptr);
+  } else if (auto closeModelled = entryOf<decltype(&amwCloseDevice)>("amwCloseDevice")) {
+    closeModelled(deviceId_);
+  }
   open_ = false;
 }
 
