@@ -44,7 +44,6 @@ u16 acInitiatePresent(GuiParms* g, u32 ulFlag);
 u16 acSetPresentAttributes(GuiParms* g);
 u16 acInitDevicePresent(GuiParms* g);
 u16 acGetLocalDeviceType(MmApiInfo* pInfo, u16* pusType);
-u16 acHideMciDefaultWindow(GuiParms* g);
 
 // ---- recording ----
 u16 acPauseRecording(GuiParms* g);

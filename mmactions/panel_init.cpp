@@ -1,9 +1,8 @@
 // The control panel set up for its object: initialisation, the preparation
-// that follows it, device objects, and the device's own default window.
+// that follows it and device objects.
 #define QRVN_MODULE "panel_init"
 #include <windows.h>
 #include <commctrl.h>
-#include <stdio.h>
 
 #include <initializer_list>
 
@@ -12,6 +11,7 @@
 #include <qrvnamw.h>
 
 #include "ac_trace.h"
+#include "device_window_commands.h"
 #include "display_window.h"
 #include "mm_access.h"
 #include "object_attributes.h"
@@ -136,18 +136,3 @@ u16 acGetLocalDeviceType(MmApiInfo* pInfo, u16* pusType) {
   return fn.ret<u16>(0);
 }
 
-u16 acHideMciDefaultWindow(GuiParms* g) {
-  AC_FUNCTION("acHideMciDefaultWindow");
-  u16 type = 0;
-  u16 rc = acGetLocalDeviceType(g->pMmApiInfo, &type);
-  if (rc || (type != QRVN_DEV_DIGITAL_VIDEO && type != QRVN_DEV_OVERLAY)) return fn.ret(rc);
-  const MciInfo* m = mci(g);
-  char command[64];
-  if (object(g)->usObjectKind == QRVN_KIND_DEVICE)
-    snprintf(command, sizeof command, "window %.*s state hide", int(sizeof m->szSecondAlias - 1), m->szSecondAlias);
-  else
-    snprintf(command, sizeof command, "window %.*s state hide", int(sizeof m->szAlias - 1), m->szAlias);
-  rc = amwSendString(command, panelWindow(g), 0);
-  if (rc) fn.text(1, "Hide MCI default window failure.");
-  return fn.ret(rc);
-}

@@ -13,6 +13,7 @@
 #include <qrvnamw.h>
 
 #include "ac_trace.h"
+#include "device_window_commands.h"
 #include "display_windows.h"
 
 namespace {
@@ -26,15 +27,6 @@ const DWORD kEditStyle = 0x503308C4;  // child, visible, both scroll bars, group
 const int kPresentationClassBytes = 4;
 const int kIconResource = 32512;
 
-// Video files that MCI draws on black; every other device gets the key
-// colour magenta.
-bool isAviFileType(ObjectInfo* object) {
-  char type[32] = {};
-  aeFileType(object, type, 1);
-  type[sizeof(type) - 1] = 0;
-  return lstrcmpiA(type, "AVI") == 0 || lstrcmpiA(type, "AVS") == 0;
-}
-
 struct ClassChoice {
   const char* name;
   COLORREF background;
@@ -42,7 +34,7 @@ struct ClassChoice {
 
 ClassChoice classFor(MmApiInfo* info) {
   if (info->pControlPanelInfo->usPresentationKind == QRVN_PRES_MCI) {
-    if (isAviFileType(info->pObjectInfo)) return {kBlackClass, RGB(0, 0, 0)};
+    if (acIsAviDevice(info->pObjectInfo)) return {kBlackClass, RGB(0, 0, 0)};
     return {kMagentaClass, RGB(0xFF, 0, 0xFF)};
   }
   return {kDefaultClass, RGB(0xFF, 0xFF, 0xFF)};

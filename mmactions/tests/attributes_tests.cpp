@@ -1,9 +1,12 @@
 // The preparation of an object's device: audio and video settings applied
-// in edit mode, the device's own window hidden and found, and the MCI
-// picture stretched over a resized presentation window.
+// in edit mode, the device's own window hidden and found, the commands to
+// that window, and the MCI picture stretched over a resized presentation
+// window.
 #include <qrvnabw.h>
 
 #include "panel_test_support.h"
+
+#include <functional>
 
 namespace {
 
@@ -64,6 +67,80 @@ TEST_F(Attributes, VideoOnADigitalVideoDeviceWithItsOwnWindow) {
   EXPECT_NE(lastCall(amw, "amwStatus"), "(none)");
   panel_.reset();
   DestroyWindow(own);
+}
+
+// The commands to the device's own window name the device by its alias;
+// an alias that is not plain is never put in a command.
+TEST_F(Attributes, DeviceWindowStateCommandsGoOnlyToTheirDeviceTypesWithAPlainAlias) {
+  struct Case {
+    const char* action;
+    u16 deviceType;
+    const char* alias;
+    const char* sent;  // nullptr: nothing sent
+    u16 rc;
+  };
+  const Case cases[] = {
+      {"acHideMciDefaultWindow", QRVN_DEV_DIGITAL_VIDEO, "dev1", "\"window dev1 state hide\"", 0},
+      {"acHideMciDefaultWindow", QRVN_DEV_OVERLAY, "dev1", "\"window dev1 state hide\"", 0},
+      {"acHideMciDefaultWindow", QRVN_DEV_WAVEAUDIO, "dev1", nullptr, 0},
+      {"acHideMciDefaultWindow", QRVN_DEV_DIGITAL_VIDEO, "dev1 wait", nullptr, QRVN_MM_RC_STEP_FAILED},
+      {"acMoveObjectDisplay", QRVN_DEV_OVERLAY, "dev1", "\"window dev1 state show\"", 0},
+      {"acMoveObjectDisplay", QRVN_DEV_DIGITAL_VIDEO, "dev1", nullptr, 0},
+      {"acMoveObjectDisplay", QRVN_DEV_OVERLAY, "", nullptr, QRVN_MM_RC_STEP_FAILED},
+      {"acPresentWindowMoveActions", QRVN_DEV_OVERLAY, "dev1", "\"window dev1 state show\"", 0},
+  };
+  MmApiBuilder object = MmApiBuilder::video();
+  open(object);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.action) + " on type " + std::to_string(c.deviceType) + " alias \"" + c.alias + "\"");
+    amw.reset();
+    amw.script("amwSendString", 0, 0);
+    object.mci.usDeviceType = c.deviceType;
+    lstrcpyA(object.mci.szAlias, c.alias);
+    EXPECT_EQ(action<BlockAction>(c.action)(block()), c.rc);
+    EXPECT_EQ(calls(amw, "amwSendString"), c.sent ? std::vector<std::string>{c.sent} : std::vector<std::string>{});
+  }
+}
+
+TEST_F(Attributes, VideoPositionAndKeyColourAreAskedOnlyOfDevicesThatDoNotDrawOnBlack) {
+  typedef u16 (*KeyColourAction)(GuiParms*, COLORREF);
+  typedef u32 (*ColourQuery)(GuiParms*);
+  MmApiBuilder object = MmApiBuilder::video();
+  open(object);
+  object.mci.usDeviceType = QRVN_DEV_OVERLAY;
+  lstrcpyA(object.mci.szAlias, "dev1");
+  lstrcpyA(object.mci.szSecondAlias, "dev2");
+  amw.script("amwSendString", 0, 0);
+  const auto position = action<BlockAction>("acShowVideoAtNewLocation");
+  const auto keyColour = action<KeyColourAction>("acSetVideoKeyColor");
+  const auto sendsOf = [&](const std::function<void()>& call) {
+    amw.reset();
+    amw.script("amwSendString", 0, 0);
+    call();
+    return calls(amw, "amwSendString");
+  };
+  const auto fileType = [&](const char* type) {
+    lstrcpyA(answers_.szFileType, type);
+    aeRegisterHostAnswers(object.info(), &answers_);
+  };
+
+  fileType("MPG");
+  EXPECT_EQ(sendsOf([&] { EXPECT_EQ(position(block()), 0); }), std::vector<std::string>{"\"status dev1 position\""});
+  // The file type is asked once for each object.
+  fileType("avi");
+  EXPECT_EQ(sendsOf([&] { position(block()); }), std::vector<std::string>{"\"status dev1 position\""});
+  EXPECT_EQ(sendsOf([&] { EXPECT_EQ(keyColour(block(), RGB(255, 0, 255)), 0); }), std::vector<std::string>{});
+
+  fileType("MPG");
+  EXPECT_EQ(sendsOf([&] { EXPECT_EQ(keyColour(block(), RGB(255, 0, 255)), 0); }),
+            std::vector<std::string>{"\"setvideo dev1 key color to 16711935\""});
+  object.mci.usSecondDeviceId = 7;
+  EXPECT_EQ(sendsOf([&] { keyColour(block(), RGB(0, 0, 1)); }),
+            std::vector<std::string>{"\"setvideo dev2 key color to 65536\""});
+  lstrcpyA(object.mci.szSecondAlias, "dev2 notify");
+  EXPECT_EQ(sendsOf([&] { EXPECT_EQ(keyColour(block(), 0), QRVN_MM_RC_STEP_FAILED); }), std::vector<std::string>{});
+
+  EXPECT_EQ(action<ColourQuery>("acGetDeviceTransparentColor")(block()), 0u);
 }
 
 TEST_F(Attributes, VideoWithoutAWindowOfItsOwnGetsAPresentationWindow) {
