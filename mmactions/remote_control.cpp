@@ -3,6 +3,7 @@
 
 #include <qrvnaew.h>
 #include <qrvnaiw.h>
+#include <qrvnamw.h>
 
 #include "ac_trace.h"
 #include "transport.h"
@@ -240,6 +241,19 @@ void acSetDynamicWindowingAPIReturnCode(GuiParms* g, u16 usCode) {
 }
 
 u16 acIsWM_COMMANDMessage(GuiParms*) { return 1; }
+
+// Nothing of the system calls it.
+extern "C" u16 acRequestDevice(GuiParms* g) {
+  AC_FUNCTION("acRequestDevice");
+  MmApiInfo* info = g->pMmApiInfo;
+  if (!info || !info->pControlPanelInfo || !info->pMciInfo) return fn.ret<u16>(1);
+  const u16 msg = g->usMsg;
+  const bool transportMessage = (msg >= 2027 && msg <= 2030) || msg == 2033 || (msg >= 2035 && msg <= 2038);
+  if (info->pControlPanelInfo->usPresentationKind != QRVN_PRES_MCI || !transportMessage ||
+      !info->pMciInfo->ulDeviceRequest)
+    return fn.ret<u16>(1);
+  return fn.ret<u16>(amwRequestDevice(info->pMciInfo, g->hwnd) ? 0 : 1);
+}
 
 extern "C" u16 acProcessDynamicWindowingMsg(GuiParms* g) {
   AC_FUNCTION("acProcessDynamicWindowingMsg");

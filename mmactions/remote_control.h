@@ -9,3 +9,6 @@ extern "C" u16 acProcessDynamicWindowingMsg(GuiParms* g);
 void acSetDynamicWindowingAPIReturnCode(GuiParms* g, u16 usCode);
 // The test the transport and edit dispatchers make before they act: always 1.
 u16 acIsWM_COMMANDMessage(GuiParms* g);
+// For a transport message to an MCI presentation whose device must be asked
+// for first: 0 when the media device services refuse it, else 1.
+extern "C" u16 acRequestDevice(GuiParms* g);

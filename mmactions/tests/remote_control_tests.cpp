@@ -1,6 +1,7 @@
 // The remote control of a presentation: family messages sent to the panel
 // with a block in lParam, on the panel's thread; the codes written, the
-// sticky stored code, the close, and blocks that are not used.
+// sticky stored code, the close, blocks that are not used, and the device
+// asked for before a transport message.
 #include "edit_fixture.h"
 
 #include <qrvnaew.h>
@@ -319,6 +320,39 @@ TEST_F(RemoteControl, ObjectChangeOnAnMciPresentationStartsItAgain) {
     }
     DestroyWindow(shownIn);
   }
+}
+
+// The device of an MCI presentation is asked for before a transport message
+// only when the object's device-request flag is set.
+TEST_F(RemoteControl, DeviceIsRequestedForTransportMessagesOnlyWhenTheObjectNeedsIt) {
+  typedef u16(__cdecl * RequestDevice)(GuiParms*);
+  GuiParms* g = openObject(MmApiBuilder::video());
+  const auto request = action<RequestDevice>("acRequestDevice");
+  struct Case {
+    u16 msg;
+    bool requested;
+  };
+  const Case cases[] = {{2027, true},  {2030, true},  {2031, false}, {2033, true}, {2034, false},
+                        {2035, true},  {2038, true},  {2039, false}, {2025, false}};
+  o_->mci.ulDeviceRequest = 1;
+  for (const Case& c : cases) {
+    amw_.reset();
+    g->usMsg = c.msg;
+    EXPECT_EQ(request(g), 1) << c.msg;
+    EXPECT_EQ(amw_.calls("amwRequestDevice"), c.requested ? 1u : 0u) << c.msg;
+  }
+  // A refused device answers 0; no flag, or a still image, asks nothing.
+  g->usMsg = 2027;
+  amw_.reset();
+  amw_.script("amwRequestDevice", 0, 263);
+  EXPECT_EQ(request(g), 0);
+  amw_.reset();
+  o_->mci.ulDeviceRequest = 0;
+  EXPECT_EQ(request(g), 1);
+  o_->mci.ulDeviceRequest = 1;
+  o_->panel.usPresentationKind = QRVN_PRES_IMAGE;
+  EXPECT_EQ(request(g), 1);
+  EXPECT_EQ(amw_.calls("amwRequestDevice"), 0u);
 }
 
 }  // namespace
