@@ -13,9 +13,8 @@
 
 namespace {
 
+using acedit::AcBlockAction;
 using qrvnmm::MmApiBuilder;
-
-typedef u16(__cdecl* AcBlockAction)(GuiParms*);
 
 // What the host's release callback found.
 struct HostAtRelease {
@@ -71,6 +70,8 @@ TEST_F(RemoteControlRun, PlayPausePositionStopAndClose) {
   ASSERT_EQ(action<AcBlockAction>("acTestCreatePresentationWindow")(g), 0);
   presentation_ = object_.mci.hWndDisplay;
   ASSERT_TRUE(IsWindow(presentation_));
+  // Shown at a video's size until the remote control places it.
+  SetWindowPos(presentation_, nullptr, 0, 0, 320, 240, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   ShowWindow(presentation_, SW_SHOWNOACTIVATE);
   // The panel beside the window, so that neither hides the other.
   SetWindowPos(panel(), nullptr, GetSystemMetrics(SM_CXSCREEN) - 340, GetSystemMetrics(SM_CYSCREEN) - 200, 0, 0,
