@@ -232,10 +232,6 @@ u16 acConvertGranularityToMciTimeFormat(u32 ulTimeFormat, u16 usLevel, u16 usVal
   return 0;
 }
 
-u16 acGranularityToMciTime(u32 ulTimeFormat, u16 usLevel, u16 usValue, u32* pulMs) {
-  return acConvertGranularityToMciTimeFormat(ulTimeFormat, usLevel, usValue, pulMs);
-}
-
 u16 acInitGranularityList(GuiParms* g) {
   AC_FUNCTION("acInitGranularityList");
   g->pMmApiInfo = reinterpret_cast<MmApiInfo*>(g->ulCreateParm);
@@ -291,7 +287,7 @@ u16 acSelectGranularity(GuiParms* g) {
       return fn.ret<u16>(QRVN_MM_RC_STEP_FAILED);
     }
     u32 ms = 0;
-    if (acGranularityToMciTime(m->ulTimeFormat, level, value, &ms)) return fn.ret<u16>(QRVN_MM_RC_STEP_FAILED);
+    if (acConvertGranularityToMciTimeFormat(m->ulTimeFormat, level, value, &ms)) return fn.ret<u16>(QRVN_MM_RC_STEP_FAILED);
     m->usGranularityLevel = level;
     m->ulGranularity = ms;
     return fn.ret<u16>(0);

@@ -26,6 +26,5 @@ u16 acGetGranularityLevel(u32 ulTimeFormat, u32 ulStep, GranularityBound* pBound
 u16 acSearchTimeValue(u16 usLevel, u16* pusValue);
 u16 acConvertMciTimeFormatToGranularity(const MciInfo* pMci, u32 ulGranularity, u16* pusLevel, u16* pusValue);
 u16 acConvertGranularityToMciTimeFormat(u32 ulTimeFormat, u16 usLevel, u16 usValue, u32* pulMs);
-u16 acGranularityToMciTime(u32 ulTimeFormat, u16 usLevel, u16 usValue, u32* pulMs);
 
 }  // extern "C"

@@ -14,6 +14,7 @@
 #include "mm_access.h"
 #include "display_window.h"
 #include "display_windows.h"
+#include "image_handles.h"
 #include "thumbnails.h"
 
 u16 acCopyImageToClipboard(GuiParms* g) {
@@ -51,8 +52,7 @@ u16 acPasteImageFromClipboard(GuiParms* g) {
   // The old images go, each handle once; the new one is shown and original.
   BITMAPINFOHEADER header = {};
   ImgGetInfo(pasted, &header);
-  if (image->hImageMan) ImgClose(image->hImageMan);
-  if (image->hImageManOriginal && image->hImageManOriginal != image->hImageMan) ImgClose(image->hImageManOriginal);
+  acCloseImages(image->hImageMan, image->hImageManOriginal);
   if (image->hImageMan24Bit) ImgClose(image->hImageMan24Bit);
   image->hImageMan = image->hImageManOriginal = pasted;
   image->hImageMan24Bit = 0;
@@ -91,15 +91,14 @@ u16 acPasteImageFromInternalFile(GuiParms* g) {
   u16 rc = amwLoadFile(mci->usDeviceId, name, nullptr);
   if (rc) {
     fn.text(-2, "Load image failure.");
-  } else if ((rc = amwShowLoaded(mci, info->pControlPanelInfo->hwndPanel)) != 0) {
+  } else if ((rc = amwShowLoaded(mci, ac::panelWindow(info))) != 0) {
     fn.text(-3, "Display image failure.");
   }
   if (rc && AC_ERRPT("PASTE_FILE_ERROR")) {
     aeShowMessage(g, 6076);
     return fn.ret(rc);
   }
-  if (IsWindow(mci->hWndDisplay))
-    acShowAndSetActiveWindow(mci->hWndDisplay, (aiGetOptionWord(info, 2) & 0x2000) ? 1 : 0);
+  if (IsWindow(mci->hWndDisplay)) acShowAsHostWants(info, mci->hWndDisplay);
   info->pObjectInfo->ulModified = 1;
   return fn.ret(acEnableSaveOption(g, TRUE));
 }

@@ -8,6 +8,7 @@
 #include "transport.h"
 #include "mm_access.h"
 #include "display_windows.h"
+#include "image_handles.h"
 
 namespace {
 
@@ -17,8 +18,7 @@ class NewImages {
  public:
   NewImages() = default;
   ~NewImages() {
-    if (shown) ImgClose(shown);
-    if (original && original != shown) ImgClose(original);
+    acCloseImages(shown, original);
     if (copy24) ImgClose(copy24);
   }
   NewImages(const NewImages&) = delete;
@@ -27,34 +27,6 @@ class NewImages {
   void keep() { shown = original = copy24 = 0; }
   u32 shown = 0, original = 0, copy24 = 0;
 };
-
-void sizeOf(u32 handle, i32* width, i32* height) {
-  BITMAPINFOHEADER info = {};
-  if (ImgGetInfo(handle, &info)) {
-    *width = info.biWidth;
-    *height = info.biHeight;
-  }
-}
-
-// Closes the shown image and the image as loaded (one handle that both hold
-// once) and puts the new ones in their place.
-void replaceImages(ImageInfo* image, u32 shown, u32 original) {
-  if (image->hImageMan) ImgClose(image->hImageMan);
-  if (image->hImageManOriginal && image->hImageManOriginal != image->hImageMan) ImgClose(image->hImageManOriginal);
-  image->hImageMan = shown;
-  image->hImageManOriginal = original;
-  sizeOf(original, &image->lImageWidth, &image->lImageHeight);
-}
-
-void replace24Bit(ImageInfo* image, u32 copy24) {
-  if (!copy24) return;
-  ImgClose(image->hImageMan24Bit);
-  image->hImageMan24Bit = copy24;
-  i32 w = 0, h = 0;
-  sizeOf(copy24, &w, &h);
-  image->ul24BitWidth = static_cast<u32>(w);
-  image->ul24BitHeight = static_cast<u32>(h);
-}
 
 HWND presentationWindow(GuiParms* g) { return aePresentationWindow(g->pMmApiInfo); }
 
@@ -93,8 +65,8 @@ u16 acCropImage(GuiParms* g) {
     made.copy24 = ImgCopy(image->hImageMan24Bit, width, height, &part, 0);
     if (!made.copy24 && AC_ERRPT("CROP_24BIT_ERROR")) return fail();
   }
-  replaceImages(image, made.original, made.original);
-  replace24Bit(image, made.copy24);
+  acReplaceImages(image, made.original, made.original);
+  acReplace24BitImage(image, made.copy24);
   made.keep();
 
   g->pMmApiInfo->pObjectInfo->ulModified = 1;
@@ -131,13 +103,13 @@ u16 acRotateImage(GuiParms* g, u16 usCommandId) {
     made.copy24 = ImgRotate(image->hImageMan24Bit, degrees, 0);
     if (!made.copy24 && AC_ERRPT("ROTATE_24BIT_ERROR")) return fail();
   }
-  replaceImages(image, made.shown, made.original);
-  replace24Bit(image, made.copy24);
+  acReplaceImages(image, made.shown, made.original);
+  acReplace24BitImage(image, made.copy24);
   const u32 shown = made.shown;
   made.keep();
 
   i32 shownWidth = 0, shownHeight = 0;
-  sizeOf(shown, &shownWidth, &shownHeight);
+  acImageSize(shown, &shownWidth, &shownHeight);
   image->lDisplayWidth = image->lDisplayHeight = 0;
   if (acDisplayObjectInNewDimensions(g->pMmApiInfo, static_cast<u16>(shownWidth), static_cast<u16>(shownHeight)) &&
       AC_ERRPT("DISPLAY_ERROR"))

@@ -16,6 +16,7 @@
 
 #include "ac_trace.h"
 #include "display_windows.h"
+#include "image_handles.h"
 #include "mm_access.h"
 #include "transport.h"
 
@@ -44,17 +45,11 @@ long editValue(HWND dialog, u16 id) {
   return atol(text);
 }
 
-// Closes a handle unless it is 0; a handle held twice is closed once.
-void closeImages(u32 a, u32 b) {
-  if (a) ImgClose(a);
-  if (b && b != a) ImgClose(b);
-}
-
 // The scaled copies, committed together.
 struct ScaledImages {
   u32 hShown = 0;
   u32 h24Bit = 0;
-  ~ScaledImages() { closeImages(hShown, h24Bit); }
+  ~ScaledImages() { acCloseImages(hShown, h24Bit); }
 };
 
 void showStatus(MmApiInfo* info) {
@@ -142,22 +137,9 @@ extern "C" u16 acScaleOriginalImage(GuiParms* g) {
     return fn.ret<u16>(QRVN_MM_RC_ACTION_FAILURE);
   }
   // Every copy was made: they take the old images' places.
-  closeImages(image->hImageMan, image->hImageManOriginal);
-  image->hImageMan = image->hImageManOriginal = scaled.hShown;
-  scaled.hShown = 0;
-  if (const BITMAPINFOHEADER* bi = ImgGetInfo(image->hImageManOriginal, nullptr)) {
-    image->lImageWidth = bi->biWidth;
-    image->lImageHeight = bi->biHeight;
-  }
-  if (scaled.h24Bit) {
-    ImgClose(image->hImageMan24Bit);
-    image->hImageMan24Bit = scaled.h24Bit;
-    scaled.h24Bit = 0;
-    if (const BITMAPINFOHEADER* bi = ImgGetInfo(image->hImageMan24Bit, nullptr)) {
-      image->ul24BitWidth = static_cast<u32>(bi->biWidth);
-      image->ul24BitHeight = static_cast<u32>(bi->biHeight);
-    }
-  }
+  acReplaceImages(image, scaled.hShown, scaled.hShown);
+  acReplace24BitImage(image, scaled.h24Bit);
+  scaled.hShown = scaled.h24Bit = 0;
   image->lDisplayWidth = image->lDisplayHeight = 0;
   if (u16 rc = acDisplayObjectInNewDimensions(info, static_cast<u16>(image->lImageWidth),
                                               static_cast<u16>(image->lImageHeight)))

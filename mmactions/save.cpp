@@ -35,8 +35,6 @@ bool isQuotablePath(const char* path) {
   return true;
 }
 
-bool sendCommand(const char* command) { return LOWORD(g_acMciSendString(command, nullptr, 0, nullptr)) == 0; }
-
 }  // namespace
 
 u16 acSaveMciImage(MmApiInfo* pInfo) {
@@ -48,17 +46,11 @@ u16 acSaveMciImage(MmApiInfo* pInfo) {
     fn.text(1, "Alias or file name cannot go into an MCI command.");
     return fn.ret<u16>(QRVN_MM_RC_STEP_FAILED);
   }
-  char command[400];
   bool done = false;
-  if (m->ulSaveType != QRVN_NO_SAVE_TYPE) {
-    snprintf(command, sizeof command, "SAVE %s \"%s\" TYPE %lu WAIT", alias, path,
-             static_cast<unsigned long>(m->ulSaveType));
-    done = sendCommand(command);
-  }
-  if (!done) {
-    snprintf(command, sizeof command, "SAVE %s \"%s\" WAIT", alias, path);
-    done = sendCommand(command);
-  }
+  if (m->ulSaveType != QRVN_NO_SAVE_TYPE)
+    done = LOWORD(acSendMciCommand(nullptr, "SAVE %s \"%s\" TYPE %lu WAIT", alias, path,
+                                   static_cast<unsigned long>(m->ulSaveType))) == 0;
+  if (!done) done = LOWORD(acSendMciCommand(nullptr, "SAVE %s \"%s\" WAIT", alias, path)) == 0;
   if (!done) {
     fn.text(2, "Save still image failure.");
     return fn.ret<u16>(QRVN_MM_RC_STEP_FAILED);

@@ -12,6 +12,7 @@
 
 #include "ac_trace.h"
 #include "image_clipboard.h"
+#include "mm_access.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ extern "C" u16 acCreateThumbnail(GuiParms* g) {
 extern "C" u16 acEnableThumbnailOption(GuiParms* g, u32 ulEnable) {
   AC_FUNCTION("acEnableThumbnailOption");
   HMENU menu = nullptr;
-  if (aeGetSubMenu(g->pMmApiInfo->pControlPanelInfo->hwndPanel, 2057, &menu) && AC_ERRPT("MENU_ERROR"))
+  if (aeGetSubMenu(ac::panelWindow(g), 2057, &menu) && AC_ERRPT("MENU_ERROR"))
     return fn.ret<u16>(QRVN_MM_RC_STEP_FAILED);
   return fn.ret(aeEnableMenuItem(menu, QRVN_ID_MENU_CREATE_THUMBNAIL, ulEnable ? 1 : 0));
 }

@@ -1,17 +1,26 @@
 // The runtime's conventions for commands and scrolls of the control panel,
-// the tool palette and the media dialogs: the fields of the block that a
+// the tool palette, the media dialogs and the sequence windows: the fields of the block that a
 // command sets, the dispatch to a handler by control id, and painting that
 // only validates the window.
 #pragma once
 #include <windows.h>
 
 #include <qrvn/mm_records.h>
+#include <qrvnabw.h>
 
 // WM_COMMAND and WM_SYSCOMMAND: the control id is the low word of wParam;
 // the notification code of a command is not carried (0).
 inline void apTakeCommand(GuiParms* g) {
   g->usControlId = LOWORD(g->wParamFull);
   g->usNotifyCode = 0;
+}
+
+// WM_COMMAND of the sequence windows (and WM_SYSCOMMAND, whose command is
+// its id): the control id, notify code and control window into the block.
+inline void apSplitCommand(GuiParms* g) {
+  g->usControlId = LOWORD(g->wParamFull);
+  g->usNotifyCode = HIWORD(g->wParamFull);
+  g->hwndControl = reinterpret_cast<HWND>(g->lParam);
 }
 
 // WM_HSCROLL and WM_VSCROLL: the notify code is the scroll code, no
@@ -39,6 +48,26 @@ inline void apValidatePaint(GuiParms* g) {
   g->hdc = BeginPaint(g->hwnd, &g->ps);
   EndPaint(g->hwnd, &g->ps);
   g->hdc = nullptr;
+}
+
+// Painting that draws only the icon of an object kind while the window is
+// minimised (kind < 0: nothing).
+inline void apPaintIconic(GuiParms* g, int kind) {
+  g->hdc = BeginPaint(g->hwnd, &g->ps);
+  if (kind >= 0 && IsIconic(g->hwnd)) abPaintIcon(g, static_cast<u16>(kind));
+  EndPaint(g->hwnd, &g->ps);
+  g->hdc = nullptr;
+}
+
+// What a window of the panel's family sets in its block when it is made:
+// its help context, the system colour 4, the module and no help line.
+inline void apInitialiseBlock(GuiParms* g, u32 ulHelpContext, HINSTANCE hModule) {
+  const int kSystemColourIndex = 4;
+  g->ulHelpContext = ulHelpContext;
+  g->ulColorIndex = kSystemColourIndex;
+  g->ulColor = GetSysColor(kSystemColourIndex);
+  g->hInstance = hModule;
+  g->sHelpLineId = 0;
 }
 
 // The window's object, as its creator gave it.

@@ -48,16 +48,6 @@ const int kSliderPage = 4;
 const u32 kEditCapabilities = 0x3009A;
 // The window-flags bit of the control panel.
 const u16 kPanelWindowFlag = 2;
-const int kSystemColourIndex = 4;
-
-// What every kind sets when its window is made.
-void initialiseBlock(GuiParms* g, u32 ulHelpContext) {
-  g->ulHelpContext = ulHelpContext;
-  g->ulColorIndex = kSystemColourIndex;
-  g->ulColor = GetSysColor(kSystemColourIndex);
-  g->hInstance = g_ap.hModule;
-  g->sHelpLineId = 0;
-}
 
 LRESULT resultOf(const GuiParms* g, bool bHandled) { return bHandled ? g->lResult : apDefault(g); }
 
@@ -196,11 +186,8 @@ void paintPanel(GuiParms* g) {
     GetWindowTextA(status, text, sizeof text);
     SetWindowTextA(status, text);
   }
-  g->hdc = BeginPaint(g->hwnd, &g->ps);
-  MmApiInfo* info = g->pMmApiInfo;
-  if (IsIconic(g->hwnd) && info && info->pObjectInfo) abPaintIcon(g, info->pObjectInfo->usObjectKind);
-  EndPaint(g->hwnd, &g->ps);
-  g->hdc = nullptr;
+  const MmApiInfo* info = g->pMmApiInfo;
+  apPaintIconic(g, info && info->pObjectInfo ? info->pObjectInfo->usObjectKind : -1);
 }
 
 bool positionControlShown(const GuiParms* g) {
@@ -214,7 +201,7 @@ LRESULT processControlPanel(GuiParms* g) {
       return 1;
     case WM_CREATE:
     case WM_KILLFOCUS:
-      initialiseBlock(g, kPanelId);
+      apInitialiseBlock(g, kPanelId, g_ap.hModule);
       g->usWindowFlags |= kPanelWindowFlag;
       apRemember(AP_CONTROL_PANEL, g->hwnd);
       return apDefault(g);
@@ -313,7 +300,7 @@ LRESULT initialisePalette(GuiParms* g) {
 LRESULT processToolPalette(GuiParms* g) {
   switch (g->usMsg) {
     case WM_CREATE:
-      initialiseBlock(g, kToolPaletteId);
+      apInitialiseBlock(g, kToolPaletteId, g_ap.hModule);
       return apDefault(g);
     case WM_INITDIALOG:
       return initialisePalette(g);

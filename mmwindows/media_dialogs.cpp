@@ -191,12 +191,8 @@ const u16 kInstructionsEdit = 2213;
 LRESULT processCaptureInstructions(GuiParms* g) {
   switch (g->usMsg) {
     case WM_CREATE:
-      g->ulHelpContext = 2674;
+      apInitialiseBlock(g, 2674, g_ap.hModule);
       g->usWindowFlags |= 1;
-      g->ulColorIndex = 4;
-      g->ulColor = GetSysColor(4);
-      g->hInstance = g_ap.hModule;
-      g->sHelpLineId = 0;
       return apDefault(g);
     case WM_INITDIALOG:
       g->pMmApiInfo = apCreationInfo(g);
@@ -252,10 +248,7 @@ LRESULT processSequencePresentation(GuiParms* g) {
       aiSeqPresentationSize(g);
       return 0;
     case WM_PAINT:
-      g->hdc = BeginPaint(g->hwnd, &g->ps);
-      if (IsIconic(g->hwnd)) abPaintIcon(g, QRVN_KIND_SEQUENCE);
-      EndPaint(g->hwnd, &g->ps);
-      g->hdc = nullptr;
+      apPaintIconic(g, QRVN_KIND_SEQUENCE);
       return 0;
     case WM_TIMER:
       aiSeqPresentationTimer(g);

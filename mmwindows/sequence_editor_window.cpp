@@ -21,7 +21,7 @@
 #include "library_state.h"
 #include "qrvnapw.h"
 #include "runtime.h"
-#include "sequence_windows.h"
+#include "command_dispatch.h"
 #include "window_procedure.h"
 
 namespace {
@@ -35,7 +35,6 @@ enum {
   kUsingHelp = 2212,
   kFirstHeading = 6184,
   kColumns = 7,
-  kIconSequence = 7,
 };
 
 typedef u32(__cdecl* UN_KDX_INIT_SEQ)(HWND hwndEditor, MmApiInfo* pMmApiInfo);
@@ -80,7 +79,7 @@ void makeList(HWND editor) {
 
 LRESULT initEditor(GuiParms* g) {
   InitCommonControls();
-  g->pMmApiInfo = reinterpret_cast<MmApiInfo*>(g->ulCreateParm);
+  g->pMmApiInfo = apCreationInfo(g);
   makeList(g->hwnd);
   aqInitSeqEditor(g);
   if (const auto start = sequenceEntry<UN_KDX_INIT_SEQ>("unKdxInitSeq"))
@@ -139,10 +138,7 @@ LRESULT processSequenceEditor(GuiParms* g) {
       MoveWindow(listOf(g->hwnd), 0, 0, LOWORD(g->lParam), HIWORD(g->lParam), TRUE);
       return 0;
     case WM_PAINT:
-      g->hdc = BeginPaint(g->hwnd, &g->ps);
-      if (IsIconic(g->hwnd)) abPaintIcon(g, kIconSequence);
-      EndPaint(g->hwnd, &g->ps);
-      g->hdc = nullptr;
+      apPaintIconic(g, QRVN_KIND_SEQUENCE);
       return 0;
     case WM_CLOSE:
       aqTermSeqEditor(g);

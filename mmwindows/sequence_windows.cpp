@@ -16,7 +16,7 @@
 #include "library_state.h"
 #include "qrvnapw.h"
 #include "runtime.h"
-#include "sequence_windows.h"
+#include "command_dispatch.h"
 #include "window_procedure.h"
 
 namespace {
@@ -63,11 +63,11 @@ LRESULT processSequencePalette(GuiParms* g) {
       g->sHelpLineId = 0;
       return apDefault(g);
     case WM_INITDIALOG:
-      g->pMmApiInfo = reinterpret_cast<MmApiInfo*>(g->ulCreateParm);
+      g->pMmApiInfo = apCreationInfo(g);
       aqInitToolPalette(g);
       return g->lResult;
     case WM_PAINT:
-      apPaintNothing(g);
+      apValidatePaint(g);
       return 0;
     case WM_CLOSE:
       // Closing only hides it: the editor's Tool Palette brings it back.
@@ -95,7 +95,7 @@ LRESULT processSequencePalette(GuiParms* g) {
 LRESULT processMemberInfo(GuiParms* g) {
   switch (g->usMsg) {
     case WM_INITDIALOG:
-      g->pMmApiInfo = reinterpret_cast<MmApiInfo*>(g->ulCreateParm);
+      g->pMmApiInfo = apCreationInfo(g);
       GuiCenterWindow(g->hwnd);
       aqEditMemberInfoDialog(g);
       return g->lResult;
@@ -103,7 +103,7 @@ LRESULT processMemberInfo(GuiParms* g) {
       EndDialog(g->hwnd, 1);
       return 0;
     case WM_PAINT:
-      apPaintNothing(g);
+      apValidatePaint(g);
       return 0;
   }
   return 0;
@@ -114,7 +114,7 @@ LRESULT processMemberInfo(GuiParms* g) {
 LRESULT processPresentationSpace(GuiParms* g) {
   switch (g->usMsg) {
     case WM_INITDIALOG: {
-      g->pMmApiInfo = reinterpret_cast<MmApiInfo*>(g->ulCreateParm);
+      g->pMmApiInfo = apCreationInfo(g);
       g->hInstance = g_ap.hModule;
       SetMenu(g->hwnd, LoadMenuA(g_ap.hModule, "PRESENTATIONSPACE"));
       // The placeholder that the services remove is named by the help
@@ -140,7 +140,7 @@ LRESULT processPresentationSpace(GuiParms* g) {
       }
       return 0;
     case WM_PAINT:
-      apPaintNothing(g);
+      apValidatePaint(g);
       return 0;
   }
   return 0;
@@ -164,7 +164,7 @@ LRESULT processPresSpaceObject(GuiParms* g) {
       }
       return 0;
     case WM_PAINT:
-      apPaintNothing(g);
+      apValidatePaint(g);
       return 0;
   }
   return 0;

@@ -74,15 +74,10 @@ bool takeAuthorities(AuthorityPageData* d, const ObjectAuthorityList* list, u32 
 
 bool retrieveAuthorityInfo(SettingsViewBlock* b) {
   QRVN_FUNCTION("MA", "maRetrieveAuthorityInfo");
-  SettingsViewData* view = maNotebookView(b);
-  if (!view || !view->pPages) return fn.ret(false);
-  auto* d = static_cast<AuthorityPageData*>(calloc(1, sizeof(AuthorityPageData)));
-  if (!d) {
-    if (QRVN_ERRPT("MA", "ALLOC_ERROR")) showNoMemory(b);
-    return fn.ret(false);
-  }
+  auto* d = static_cast<AuthorityPageData*>(maNewPageData(b, sizeof(AuthorityPageData)));
+  if (!d) return fn.ret(false);
   // Hung in at once: a failure below leaves the pages empty, not asking again.
-  view->pPages->apSlot[SLOT_AUTHORITY] = d;
+  maNotebookView(b)->pPages->apSlot[SLOT_AUTHORITY] = d;
   u16 rc = bdCreateList(&d->hUsers);
   if (rc == BD_OK) rc = bdCreateList(&d->hChanges);
   if (rc == BD_OK) rc = bdEmptyList(d->hUsers);
@@ -151,7 +146,6 @@ void resetPublicPage(AuthorityPageData* d, HWND page) {
   const u16 button = row < 0 ? AUTHORITY_NO_BUTTON : AuthorityCodeTable[row].usPublicButton;
   for (int id : kPublicButtons) CheckDlgButton(page, id, id == button ? BST_CHECKED : BST_UNCHECKED);
   EnableWindow(GetDlgItem(page, CTL_PUBLIC_LIST_NAME), d->usPublicAuthority == AUT_AUTHORIZATION_LIST);
-  d->aulChanged[AUTHORITY_PUBLIC] = 0;
 }
 
 void resetUserPage(SettingsViewBlock* b, AuthorityPageData* d, HWND page) {
@@ -173,7 +167,6 @@ void resetUserPage(SettingsViewBlock* b, AuthorityPageData* d, HWND page) {
     SendMessageA(list, LB_SETITEMDATA, index, user->usAuthority);
   }
   maEnableUserAutlControls(page, maNotebookView(b), d);
-  d->aulChanged[AUTHORITY_USER] = 0;
 }
 
 void resetOwnerPage(SettingsViewBlock* b, AuthorityPageData* d, HWND page) {
@@ -181,7 +174,6 @@ void resetOwnerPage(SettingsViewBlock* b, AuthorityPageData* d, HWND page) {
   SetDlgItemTextA(page, CTL_OWNER_NEW, "");
   CheckRadioButton(page, CTL_OWNER_REVOKE, CTL_OWNER_KEEP, CTL_OWNER_KEEP);
   maEnableOwnerAutlControls(page, maNotebookView(b), d);
-  d->aulChanged[AUTHORITY_OWNER] = 0;
 }
 
 // What every page's init does around its own reset: the data read when no

@@ -26,8 +26,6 @@ long roundHalfUp(double v) { return static_cast<long>(floor(v + 0.5)); }
 
 long clampPercent(long v, long low) { return v < low ? low : v > 100 ? 100 : v; }
 
-bool isAudio(const char* type) { return strlen(type) >= 4 && type[1] == 'M' && type[3] == 'A'; }
-
 // Both percentages of a placement text, with any separator between them.
 void readPair(const char* text, long* a, long* b) {
   const char* end = text;
@@ -163,7 +161,7 @@ void aqInitPresSpace(GuiParms* pGuiParms) {
   // Each step moves on: a list that is gone answers 0 to every search.
   for (int row = aqNextSelected(lv), last = -1; row > last; last = row, row = aqNextSelected(lv, row)) {
     SequenceRecord* r = aqGetRowRecord(lv, row);
-    if (!r || isAudio(r->pszType)) continue;
+    if (!r || aqIsAudioType(r->pszType)) continue;
     auto* object = static_cast<PresSpaceObject*>(malloc(sizeof(PresSpaceObject)));
     if (!object) {
       aqShowFailure(space, AQ_KIND_FAILURE, AQ_STR_FAILED);

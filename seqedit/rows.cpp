@@ -17,9 +17,10 @@
 #include "palette.h"
 #include "row_texts.h"
 
+bool aqIsAudioType(const char* type) { return strlen(type) >= 4 && type[1] == 'M' && type[3] == 'A'; }
+
 namespace {
 
-bool isAudio(const char* type) { return strlen(type) >= 4 && type[1] == 'M' && type[3] == 'A'; }
 bool isKey(const char* type) { return strlen(type) >= 2 && type[1] == 'K'; }
 // Members shown for a time of their own: keys, images, texts and graphics.
 bool hasDefaultDuration(const char* type) {
@@ -87,7 +88,7 @@ bool makeRow(const MmApiInfo* info, MmSequenceEditor* ed, u32 ulNumber, const Ro
     aqString(AQ_STR_DEFAULT_DURATION, b->szDuration, sizeof b->szDuration);
   aqSetColumnText(b->szDuration, lv, rows, QRVN_SEQ_COL_DURATION, 1);
 
-  if (isAudio(type)) {
+  if (aqIsAudioType(type)) {
     aqString(AQ_STR_NOT_APPLICABLE, b->szPosition, sizeof b->szPosition);
     aqString(AQ_STR_NOT_APPLICABLE, b->szSize, sizeof b->szSize);
   } else {

@@ -20,6 +20,9 @@ struct SeqTime {
   u8 ucHundredths;
 };
 
+// Whether a member's type code names an audio object.
+bool aqIsAudioType(const char* pszType);
+
 extern "C" {
 SequenceRecord* aqGetRowRecord(HWND hwndList, int iRow);
 void aqSetRowRecord(HWND hwndList, SequenceRecord* pRecord, int iRow);

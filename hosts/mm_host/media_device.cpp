@@ -9,7 +9,8 @@ namespace mmhost {
 
 namespace {
 
-const char kAlias[] = "qrvnclip";
+#define QRVN_CLIP_ALIAS "qrvnclip"
+const char kAlias[] = QRVN_CLIP_ALIAS;
 // The modelled device's id: far from the ids the system's MCI hands out.
 const u16 kModelledDeviceId = 0x7101;
 
@@ -51,8 +52,8 @@ bool MediaDevice::open(MciInfo& mci, const std::string& file, u32 lengthMs, std:
       return false;
     }
     deviceId_ = static_cast<u16>(mciGetDeviceIDA(kAlias));
-    mciSendStringA("set qrvnclip time format milliseconds", nullptr, 0, nullptr);
-    mciSendStringA("status qrvnclip length", answer, sizeof answer, nullptr);
+    mciSendStringA("set " QRVN_CLIP_ALIAS " time format milliseconds", nullptr, 0, nullptr);
+    mciSendStringA("status " QRVN_CLIP_ALIAS " length", answer, sizeof answer, nullptr);
     mci.ulLength = static_cast<u32>(strtoul(answer, nullptr, 10));
   }
   open_ = true;
@@ -73,7 +74,7 @@ void MediaDevice::tick() {
 void MediaDevice::close() {
   if (!open_) return;
   if (mode_ == DeviceMode::Mci) {
-    mciSendStringA("close qrvnclip", nullptr, 0, nullptr);
+    mciSendStringA("close " QRVN_CLIP_ALIAS, nullptr, 0, nullptr);
   } else if (auto closeModelled = entryOf<decltype(&amwCloseDevice)>("amwCloseDevice")) {
     closeModelled(deviceId_);
   }

@@ -34,6 +34,19 @@ void removeRange(Device& d, uint32_t fromMs, uint32_t toMs) {
   d.ulPositionMs = fromMs;
 }
 
+// A marked range of a modelled device: its length kept as the clipboard's,
+// the range taken out of the device's length, or both.
+uint16_t editRange(const char* call, MciInfo* pMci, uint32_t ulFrom, uint32_t ulTo, bool toClipboard, bool remove) {
+  dbl::CallLine(call).num(pMci->usDeviceId).num(ulFrom).num(ulTo);
+  const uint16_t rc = answer(call, 0);
+  uint32_t from, to;
+  Device* d = amw::device(pMci->usDeviceId);
+  if (rc || !d || !rangeOf(*d, ulFrom, ulTo, &from, &to)) return rc;
+  if (toClipboard) g_clipboardMs = to - from;
+  if (remove) removeRange(*d, from, to);
+  return rc;
+}
+
 }  // namespace
 
 extern "C" {
@@ -49,33 +62,15 @@ uint16_t amwShowLoaded(MciInfo* pMci, HWND hwnd) {
 }
 
 uint16_t amwCopyRange(MciInfo* pMci, uint32_t, uint32_t ulFrom, uint32_t ulTo) {
-  dbl::CallLine("amwCopyRange").num(pMci->usDeviceId).num(ulFrom).num(ulTo);
-  const uint16_t rc = answer("amwCopyRange", 0);
-  uint32_t from, to;
-  Device* d = amw::device(pMci->usDeviceId);
-  if (!rc && d && rangeOf(*d, ulFrom, ulTo, &from, &to)) g_clipboardMs = to - from;
-  return rc;
+  return editRange("amwCopyRange", pMci, ulFrom, ulTo, true, false);
 }
 
 uint16_t amwCutRange(MciInfo* pMci, uint32_t, uint32_t ulFrom, uint32_t ulTo) {
-  dbl::CallLine("amwCutRange").num(pMci->usDeviceId).num(ulFrom).num(ulTo);
-  const uint16_t rc = answer("amwCutRange", 0);
-  uint32_t from, to;
-  Device* d = amw::device(pMci->usDeviceId);
-  if (!rc && d && rangeOf(*d, ulFrom, ulTo, &from, &to)) {
-    g_clipboardMs = to - from;
-    removeRange(*d, from, to);
-  }
-  return rc;
+  return editRange("amwCutRange", pMci, ulFrom, ulTo, true, true);
 }
 
 uint16_t amwDeleteRange(MciInfo* pMci, uint32_t, uint32_t ulFrom, uint32_t ulTo) {
-  dbl::CallLine("amwDeleteRange").num(pMci->usDeviceId).num(ulFrom).num(ulTo);
-  const uint16_t rc = answer("amwDeleteRange", 0);
-  uint32_t from, to;
-  Device* d = amw::device(pMci->usDeviceId);
-  if (!rc && d && rangeOf(*d, ulFrom, ulTo, &from, &to)) removeRange(*d, from, to);
-  return rc;
+  return editRange("amwDeleteRange", pMci, ulFrom, ulTo, false, true);
 }
 
 uint16_t amwPaste(MciInfo* pMci, uint32_t) {

@@ -98,12 +98,8 @@ ControlPanelFixture::~ControlPanelFixture() {
 
 unsigned ControlPanelFixture::start() {
   GuiParms* g = block();
-  auto action = [this](int ordinal) {
-    return actions_ ? reinterpret_cast<AcBlockAction>(
-                          reinterpret_cast<void*>(GetProcAddress(actions_, MAKEINTRESOURCEA(ordinal))))
-                    : nullptr;
-  };
-  AcBlockAction initialize = action(AC_ORD_INITIALIZE), prepare = action(AC_ORD_PREPARE);
+  auto initialize = reinterpret_cast<AcBlockAction>(actionAt(AC_ORD_INITIALIZE));
+  auto prepare = reinterpret_cast<AcBlockAction>(actionAt(AC_ORD_PREPARE));
   if (!g || !initialize || !prepare) return 0xFFFF;
   unsigned rc = initialize(g);
   if (rc == 0) rc = prepare(g);
@@ -150,9 +146,13 @@ void ControlPanelFixture::initialise(HWND hwnd) {
   SetWindowPos(palette_, nullptr, 4, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void* ControlPanelFixture::actionAt(int ordinal) const {
+  return actions_ ? reinterpret_cast<void*>(GetProcAddress(actions_, MAKEINTRESOURCEA(ordinal))) : nullptr;
+}
+
 void ControlPanelFixture::route(int ordinal, GuiParms* g) {
   routes_.push_back(std::to_string(ordinal) + " " + std::to_string(g->usMsg) + " " + std::to_string(g->usControlId));
-  void* fn = actions_ ? reinterpret_cast<void*>(GetProcAddress(actions_, MAKEINTRESOURCEA(ordinal))) : nullptr;
+  void* fn = actionAt(ordinal);
   if (!fn) return;
   if (ordinal == AC_ORD_PROCESS_CONTROL) {
     reinterpret_cast<AcControlAction>(fn)(g, g->usControlId);
@@ -172,8 +172,8 @@ LRESULT ControlPanelFixture::process(GuiParms* g) {
     g->usControlId = id;
     g->hwndControl = GetDlgItem(g->hwnd, id);
     if (isTransport(id) && (code == 0 || code == 5)) route(AC_ORD_PROCESS_CONTROL, g);
-    if ((id == 2063 || id == 2100) && code == 0) route(AC_ORD_CHANGE_TIME_FORMAT, g);
-    if (id == 2120 && code == 0) route(AC_ORD_SAVE, g);
+    if ((id == QRVN_ID_MENU_MILLISECONDS || id == QRVN_ID_MENU_FRAMES) && code == 0) route(AC_ORD_CHANGE_TIME_FORMAT, g);
+    if (id == QRVN_ID_MENU_SAVE && code == 0) route(AC_ORD_SAVE, g);
     return g->lResult;
   }
   if (msg == WM_HSCROLL) {
@@ -210,7 +210,6 @@ LRESULT ControlPanelFixture::process(GuiParms* g) {
   }
   route(AC_ORD_PROCESS_MCI, g);
   return g->lResult;
-  return 0;
 }
 
 INT_PTR CALLBACK ControlPanelFixture::panelProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

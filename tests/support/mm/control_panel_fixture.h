@@ -37,6 +37,8 @@ class ControlPanelFixture {
   static INT_PTR CALLBACK panelProc(HWND, UINT, WPARAM, LPARAM);
   static INT_PTR CALLBACK paletteProc(HWND, UINT, WPARAM, LPARAM);
   LRESULT process(GuiParms* g);
+  // The action of this ordinal, else nullptr.
+  void* actionAt(int ordinal) const;
   void route(int ordinal, GuiParms* g);
   void initialise(HWND hwnd);
 
