@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "file_utilities.h"
 #include "qrvn/objsvc_rc.h"
 #include "qrvn/trace.h"
 
@@ -33,29 +34,6 @@ u16 fileErrorCode(DWORD err) {
     default:
       return OS_RC_FILE_OP_FAILED;
   }
-}
-
-// The file's identity (volume and index), when it can be opened.
-bool fileIdentity(const char* pszPath, BY_HANDLE_FILE_INFORMATION* pInfo) {
-  HANDLE h = CreateFileA(pszPath, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                         FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  bool ok = GetFileInformationByHandle(h, pInfo) != 0;
-  CloseHandle(h);
-  return ok;
-}
-
-// True when both paths name one file: the same full name, or one file
-// reached by two names.
-bool isSameFile(const char* pszSource, const char* pszTarget) {
-  char full1[MAX_PATH * 2], full2[MAX_PATH * 2];
-  DWORD n1 = GetFullPathNameA(pszSource, sizeof full1, full1, nullptr);
-  DWORD n2 = GetFullPathNameA(pszTarget, sizeof full2, full2, nullptr);
-  if (n1 && n2 && n1 < sizeof full1 && n2 < sizeof full2 && _stricmp(full1, full2) == 0) return true;
-  BY_HANDLE_FILE_INFORMATION a, b;
-  if (!fileIdentity(pszSource, &a) || !fileIdentity(pszTarget, &b)) return false;
-  return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
-         a.nFileIndexLow == b.nFileIndexLow;
 }
 
 // The directory part of a path ("." when it has none), for the temporary file.

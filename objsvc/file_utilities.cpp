@@ -1,4 +1,5 @@
-// Disk and file sizes, path parts and stripping of texts.
+// Disk and file sizes, path parts, stripping of texts, and whether two
+// paths name one file.
 #define QRVN_MODULE "file_utilities"
 #include "file_utilities.h"
 
@@ -22,6 +23,16 @@ bool copyPart(char* pOut, size_t room, const char* p, size_t n) {
   return true;
 }
 
+// The file's identity (volume and index), when it can be opened.
+bool fileIdentity(const char* pszPath, BY_HANDLE_FILE_INFORMATION* pInfo) {
+  HANDLE h = CreateFileA(pszPath, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  bool ok = GetFileInformationByHandle(h, pInfo) != 0;
+  CloseHandle(h);
+  return ok;
+}
+
 }  // namespace
 
 bool splitPath(const char* pszPath, PathParts* p) {
@@ -42,6 +53,17 @@ bool splitPath(const char* pszPath, PathParts* p) {
          copyPart(p->dir, sizeof p->dir, pDir, static_cast<size_t>(pName - pDir)) &&
          copyPart(p->name, sizeof p->name, pName, static_cast<size_t>(pExt - pName)) &&
          copyPart(p->ext, sizeof p->ext, pExt, static_cast<size_t>(pEnd - pExt));
+}
+
+bool isSameFile(const char* pszPath1, const char* pszPath2) {
+  char full1[MAX_PATH * 2], full2[MAX_PATH * 2];
+  DWORD n1 = GetFullPathNameA(pszPath1, sizeof full1, full1, nullptr);
+  DWORD n2 = GetFullPathNameA(pszPath2, sizeof full2, full2, nullptr);
+  if (n1 && n2 && n1 < sizeof full1 && n2 < sizeof full2 && _stricmp(full1, full2) == 0) return true;
+  BY_HANDLE_FILE_INFORMATION a, b;
+  if (!fileIdentity(pszPath1, &a) || !fileIdentity(pszPath2, &b)) return false;
+  return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+         a.nFileIndexLow == b.nFileIndexLow;
 }
 
 bool endsInBackslash(const char* psz) {

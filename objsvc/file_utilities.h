@@ -1,5 +1,5 @@
 // File utilities of the object services: disk and file sizes, path parts,
-// text stripping.
+// text stripping, whether two paths name one file.
 #pragma once
 #include "qrvn/object_files.h"
 
@@ -41,5 +41,9 @@ bool splitPath(const char* pszPath, PathParts* pParts);
 
 // True when the text ends in '\' (its last backslash is its last character).
 bool endsInBackslash(const char* psz);
+
+// True when both paths name one file: the same full name, or one file
+// reached by two names.
+bool isSameFile(const char* pszPath1, const char* pszPath2);
 
 }  // namespace objsvc

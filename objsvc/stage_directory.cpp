@@ -221,13 +221,19 @@ extern "C" u16 ogAutoDeleteStage(const char* pszStageDir, const char* pszIncomin
   fn.value(21, "FileSize", ullFileKB > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<u32>(ullFileKB));
   fn.value(22, "ulMinFree", ulMinKB);
 
-  // A file that can be opened exclusively is open nowhere else.
+  // A file that can be opened exclusively is open nowhere else. The
+  // incoming file itself, when it lies in the stage, is what the copy reads:
+  // it is never deleted.
   unsigned long long ullDeletable = 0;
   for (u32 i = 0; i < table.count(); ++i) {
     StageFileRow& r = table.rows()[i];
     if (!joinPath(path, pszStageDir, r.szName)) {
       QRVN_ERRPT("og", "EXC_STAGEDIR_TOO_LONG");
       return fn.ret<u16>(0x608);
+    }
+    if (objsvc::isSameFile(path, pszIncoming)) {
+      r.ucState = STAGE_IN_USE;
+      continue;
     }
     HANDLE h = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                            nullptr);

@@ -41,6 +41,7 @@ int ogDelFileCompare(const void* pRow1, const void* pRow2);
 
 // Deletes the oldest unused files of the stage directory (ending in '\')
 // until its disk has room for the incoming file plus the minimum free MB.
+// The incoming file itself is never deleted, also when it lies in the stage.
 // 0x608: the room cannot be made; 0x60F: a file of the incoming name is
 // there and may not be overwritten; 4: no memory.
 u16 ogAutoDeleteStage(const char* pszStageDir, const char* pszIncoming, u32 ulMinFreeMB, u16 usOverwrite);

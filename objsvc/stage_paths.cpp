@@ -148,6 +148,16 @@ u16 obTgtStageToPath(u32 ulConvId, char* pszSourceId, const char* pszSourcePath,
   const uint64_t ullFileKB = ullBytes >> 10;
   fn.value(20, "free KB", ulFreeKB);
   fn.value(21, "file KB", ullFileKB > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<u32>(ullFileKB));
+  // The target is known before any room is made: a source that already is
+  // the staged file is refused whatever the room, since making room could
+  // delete the very file that the copy reads.
+  MallocText path;
+  rc = joinStagePath(stage, name.get(), &path);
+  if (rc != 0) return fn.ret(rc);
+  if (isSameFile(pszSourcePath, path.get())) {
+    QRVN_ERRPT("ob", "EXC_TARGET_IS_SOURCE");
+    return fn.ret<u16>(OS_RC_BAD_TARGET);
+  }
   // Too little room, either for the file itself or for the minimum left
   // free after it: the auto-delete, when it is on, gets its chance first.
   const bool fits = ulFreeKB > ullFileKB && ((ulFreeKB - ullFileKB) >> 10) >= stage.usMinFreeMB;
@@ -162,7 +172,8 @@ u16 obTgtStageToPath(u32 ulConvId, char* pszSourceId, const char* pszSourcePath,
       return fn.ret(rc);
     }
   }
-  return fn.ret(joinStagePath(stage, name.get(), pPath));
+  pPath->reset(path.release());
+  return fn.ret<u16>(0);
 }
 
 }  // namespace objsvc

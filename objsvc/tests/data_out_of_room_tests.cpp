@@ -197,4 +197,37 @@ TEST_F(OutOfRoom, TheStageMakesRoomBeforeItRefusesACopy) {
   EXPECT_LT(filesIn(STAGE).size(), 4u) << "old files made room";
 }
 
+// A copy into the stage whose source already is the staged file: a PC file
+// lying in the stage, or an object whose first found file is its stage copy.
+// It is refused whatever the room, and making room never deletes that file.
+TEST_F(OutOfRoom, ACopyOfTheStagedFileOntoItselfIsRefusedAndKeepsIt) {
+  const std::string staged = STAGE + "SELF.AVI";
+  store::state().objects[OBJ].pcPath = LOCAL + "SELF.AVI";  // not there: the stage copy is found
+  struct Case {
+    const char* what;
+    const char* stage;
+    bool roomNeeded;
+  };
+  const Case cases[] = {
+      {"enough room", "1;S:\\STAGE;1;1", false},
+      {"room needed, auto-delete off", "1;S:\\STAGE;1;0", true},
+      {"room needed, auto-delete on", "1;S:\\STAGE;1;1", true},
+  };
+  for (u16 kind : {2, 1}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + ", source kind " + std::to_string(kind));
+      writeFile(staged, 512 * 1024, 's');
+      // Room needed: less than the file and the 1 MB minimum left free.
+      if (c.roomNeeded) writeFile(SMALL + "FILL.BIN", (freeKB(SMALL) - 1280) * 1024, 'f');
+      fakes::settings().values["Byte Stream Files/KDXSTAGE"] = c.stage;
+      std::string src = kind == 2 ? staged : OBJ;
+      src.resize(src.size() + 21, '\0');
+      EXPECT_EQ(obCopyObjectData(7, kind, &src[0], 5, nullptr, 1), 0x609);
+      EXPECT_EQ(contentOf(staged), (Content{512 * 1024, true, 's'}));
+      EXPECT_TRUE(store::state().sets.empty());
+      DeleteFileA((SMALL + "FILL.BIN").c_str());
+    }
+  }
+}
+
 }  // namespace

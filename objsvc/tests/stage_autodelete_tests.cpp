@@ -119,6 +119,20 @@ TEST_F(StageAutoDelete, TheFileOfTheIncomingNameGoesFirstWhenItMayBeOverwritten)
   EXPECT_TRUE(exists(STAGE + "B.AVI"));
 }
 
+// The incoming file lies in the stage (the oldest file there, of its own
+// name): another file makes the room, never the file that is to be copied.
+TEST_F(StageAutoDelete, NeverDeletesTheIncomingFileItself) {
+  makeStageFiles({"A.AVI", "B.AVI", "C.AVI"});
+  // Free space some 256 KB short of the 1 MB minimum plus A.AVI's room.
+  u32 kb = freeKB();
+  ASSERT_GT(kb, 1400u);
+  writeFile(STAGE + "FILL.BIN", (kb - 1280) * 1024);
+  EXPECT_EQ(ogAutoDeleteStage(STAGE.c_str(), (STAGE + "A.AVI").c_str(), 1, 1), 0);
+  EXPECT_TRUE(exists(STAGE + "A.AVI"));
+  EXPECT_FALSE(exists(STAGE + "B.AVI"));
+  EXPECT_TRUE(exists(STAGE + "C.AVI"));
+}
+
 TEST_F(StageAutoDelete, KeepsTheMinimumFreeSpace) {
   makeStageFiles({"A.AVI", "B.AVI", "C.AVI"});
   // Free space just under the 1 MB minimum: an empty incoming file (1 KB)
