@@ -31,16 +31,16 @@ extern "C" u16 obMoveObjectData(u32 ulConvId, u16 usSourceKind, char* pszSource,
     QRVN_ERRPT("ob", "EXC_MOVE_FAILED");
     return fn.ret(rc);
   }
+  // The file has moved: the records follow it whatever else fails.
   if ((usSourceKind == DATA_LOC_OBJECT_FILE || usSourceKind == DATA_LOC_REPOSITORY) &&
-      usTargetKind == DATA_LOC_PC_PATH) {
+      usTargetKind == DATA_LOC_PC_PATH)
     rc = fillEmptyPcFilePath(ulConvId, t.szFileObject, pszTarget);
-    if (rc != 0) return fn.ret(rc);
-  }
   // The repository file has left: the object whose file it was names none
-  // any more.
+  // any more, also when its PC file path could not be recorded.
   if (t.ulHaveObject) {
     u16 rcName = ooSetObjectAttribute(1, ulConvId, t.szFileObject, ATTR_REPOSITORY_FILE, 3, nullptr, nullptr);
     fn.value(12, "repository name removed, rc", rcName);
   }
+  if (rc != 0) return fn.ret(rc);
   return fn.ret(recordRepositoryFile(t));
 }

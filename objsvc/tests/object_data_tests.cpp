@@ -416,6 +416,26 @@ TEST_F(ObjectData, MoveFromTheRepositoryToAPcPath) {
   EXPECT_FALSE(sets()[1].hasValue);
 }
 
+// The PC file path cannot be recorded after the repository file moved to
+// the PC: the object no longer names the repository file, which is gone.
+TEST_F(ObjectData, AMoveOutOfTheRepositoryDropsItsNameWhenThePcPathIsRefused) {
+  store::state().setRc[ATTR_PC_FILE_PATH] = 0x8635;
+  for (u16 kind : {1, 3}) {
+    SCOPED_TRACE("source kind " + std::to_string(kind));
+    writeFile(REPO + "OBJ.AVI", "repository data");
+    object(OBJ).repoPath = REPO + "OBJ.AVI";
+    object(OBJ).pcPath.clear();
+    DeleteFileA((PC + "OUT.AVI").c_str());
+    Id src(OBJ);
+    std::string tgt = PC + "OUT.AVI";
+    EXPECT_EQ(obMoveObjectData(7, kind, src.buf, 2, &tgt[0]), 0x8635);
+    EXPECT_EQ(readFile(tgt), "repository data");
+    EXPECT_FALSE(exists(REPO + "OBJ.AVI"));
+    for (const std::string& named : {object(OBJ).repoPath, object(OBJ).pcPath})
+      EXPECT_TRUE(named.empty() || exists(named)) << named << " is named but gone";
+  }
+}
+
 TEST_F(ObjectData, DeleteOfTheRepositoryFileGoesToTheServer) {
   object(KEY).keyMembers = {MEMBER};
   object(MEMBER).repoPath = REPO + "MEM.AVI";
