@@ -45,7 +45,10 @@ extern "C" u16 obCopyObjectData(u32 ulConvId, u16 usSourceKind, char* pszSource,
       rc = fillEmptyPcFilePath(ulConvId, t.szFileObject, pszTarget);
     else if (usSourceKind == DATA_LOC_PC_PATH && usTargetKind == DATA_LOC_REPOSITORY)
       rc = fillEmptyPcFilePath(ulConvId, pszTarget, pszSource);
-    if (rc != 0) return fn.ret(rc);
+    if (rc != 0) {
+      dropUnrecordedCopy(t);
+      return fn.ret(rc);
+    }
   }
   if (t.ulGivenNameUsed) {
     MallocText name;

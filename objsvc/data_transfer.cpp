@@ -128,6 +128,13 @@ u16 placeFile(DataTransfer& t) {
   return obMoveFile(t.sourcePath.get(), t.targetPath.get());
 }
 
+void dropUnrecordedCopy(DataTransfer& t) {
+  // A move's file is the only copy of the data and stays.
+  if (t.op != TransferOp::Copy || !t.repository.replaced.get()) return;
+  QRVN_FUNCTION("OB", "dropUnrecordedCopy");
+  if (obDeleteFile(t.targetPath.get()) != 0) fn.text(10, "new file not removed");
+}
+
 u16 recordRepositoryFile(DataTransfer& t) {
   QRVN_FUNCTION("OB", "recordRepositoryFile");
   if (!t.repository.ulNewFile) return fn.ret<u16>(0);
@@ -140,14 +147,11 @@ u16 recordRepositoryFile(DataTransfer& t) {
     rc = ooSetObjectAttribute(1, t.ulConvId, t.pszTarget, ATTR_REPOSITORY_FILE, 0, name.get(), nullptr);
     if (rc != 0) QRVN_ERRPT("ob", "EXC_SET_OBJATTR_FAILED");
   }
-  const char* pszReplaced = t.repository.replaced.get();
   if (rc != 0) {
-    // The object still names its old file; a copy's new file goes again
-    // (a move's file is the only copy of the data and stays).
-    if (pszReplaced && t.op == TransferOp::Copy && obDeleteFile(t.targetPath.get()) != 0)
-      fn.text(10, "new file not removed");
+    dropUnrecordedCopy(t);
     return fn.ret(rc);
   }
+  const char* pszReplaced = t.repository.replaced.get();
   if (pszReplaced && obDeleteFile(pszReplaced) != 0) {
     fn.text(11, "old repository file not removed");
     fn.text(12, pszReplaced);

@@ -249,12 +249,17 @@ TEST_F(ObjectData, ACopyOfAnotherExtensionKeepsTheOldFileUntilTheNewOneIsNamed) 
   before = allFiles();
   EXPECT_EQ(obCopyObjectData(7, 2, &srcText[0], 3, tgt.buf, 0), 0x60F);
   EXPECT_EQ(allFiles(), before);
-  // The name cannot be set: the object keeps its old file, and no new one
-  // is left beside it.
-  store::state().setRc[ATTR_REPOSITORY_FILE] = 0x8635;
-  EXPECT_EQ(obCopyObjectData(7, 2, &srcText[0], 3, tgt.buf, 1), 0x8635);
-  EXPECT_EQ(allFiles(), before);
-  EXPECT_EQ(object(OBJ).repoPath, REPO + "OBJ.AU");
+  // A record of the new file cannot be made (its name, or the object's empty
+  // PC file path): the object keeps its old file, and no new one is left
+  // beside it to block the next copy.
+  for (u16 refused : {ATTR_REPOSITORY_FILE, ATTR_PC_FILE_PATH}) {
+    object(OBJ).pcPath.clear();
+    store::state().setRc = {{refused, 0x8635}};
+    EXPECT_EQ(obCopyObjectData(7, 2, &srcText[0], 3, tgt.buf, 1), 0x8635) << refused;
+    EXPECT_EQ(allFiles(), before) << refused;
+    EXPECT_EQ(object(OBJ).repoPath, REPO + "OBJ.AU") << refused;
+  }
+  object(OBJ).pcPath = PC + "clip.wav";
   store::state().setRc.clear();
   store::state().sets.clear();
 
