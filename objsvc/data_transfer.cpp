@@ -129,8 +129,9 @@ u16 placeFile(DataTransfer& t) {
 }
 
 void dropUnrecordedCopy(DataTransfer& t) {
-  // A move's file is the only copy of the data and stays.
-  if (t.op != TransferOp::Copy || !t.repository.replaced.get()) return;
+  // A move's file is the only copy of the data and stays; a copy that only
+  // replaced the object's named file has no new file.
+  if (t.op != TransferOp::Copy || !t.repository.ulNewFile) return;
   QRVN_FUNCTION("OB", "dropUnrecordedCopy");
   if (obDeleteFile(t.targetPath.get()) != 0) fn.text(10, "new file not removed");
 }

@@ -45,14 +45,13 @@ u16 resolveTarget(DataTransfer& t);
 u16 placeFile(DataTransfer& t);
 // Attribute 7 of the object set to the value when it is empty.
 u16 fillEmptyPcFilePath(u32 ulConvId, char* pszObjectId, const char* pszValue);
-// A copy's new repository file of another extension removed again when a
-// record of it cannot be made: the object keeps its old file as it was, and
-// no file that nobody names stays beside it.
+// A copy's new repository file (of another extension, or the object's
+// first) removed again when a record of it cannot be made: the object keeps
+// what it had, and no file that no object names stays to block later copies.
 void dropUnrecordedCopy(DataTransfer& t);
 // A new repository file: named in attribute 1900 of the target object; then
 // the object's old file of another extension is removed. When the name
-// cannot be set, a copy's new file is removed instead, so that the object
-// keeps its old file as it was.
+// cannot be set, a copy's new file is removed instead.
 u16 recordRepositoryFile(DataTransfer& t);
 
 }  // namespace objsvc

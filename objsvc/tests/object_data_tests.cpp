@@ -200,6 +200,21 @@ TEST_F(ObjectData, CopyToAnObjectWithoutRepositoryFileMakesOneAndRecordsIt) {
   ASSERT_EQ(sets().size(), 1u);
   EXPECT_EQ(sets()[0].attr, ATTR_REPOSITORY_FILE);
 
+  // A record of the new file cannot be made: no file that no object names
+  // stays in the repository to block the next copy.
+  for (u16 refused : {ATTR_REPOSITORY_FILE, ATTR_PC_FILE_PATH}) {
+    DeleteFileA((REPO + "NEW00001.WAV").c_str());
+    object(OBJ).repoPath.clear();
+    object(OBJ).pcPath.clear();
+    store::state().setRc = {{refused, 0x8635}};
+    EXPECT_EQ(obCopyObjectData(7, 2, &srcText[0], 3, tgt.buf, 0), 0x8635) << refused;
+    EXPECT_EQ(filesIn(REPO), std::vector<std::string>{}) << refused;
+    EXPECT_EQ(object(OBJ).repoPath, "") << refused;
+  }
+  store::state().setRc.clear();
+  EXPECT_EQ(obCopyObjectData(7, 2, &srcText[0], 3, tgt.buf, 0), 0);
+  EXPECT_EQ(readFile(REPO + "NEW00001.WAV"), "wave");
+
   // The server refuses a new repository path.
   object(OBJ).repoPath.clear();
   object(OBJ).newRepoRc = 0x8622;
