@@ -24,12 +24,6 @@ class MallocText {
     reset(nullptr);
     return &p_;
   }
-  // Gives the text up to the caller, who frees it.
-  char* release() {
-    char* p = p_;
-    p_ = nullptr;
-    return p;
-  }
 
  private:
   char* p_ = nullptr;

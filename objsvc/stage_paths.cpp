@@ -151,10 +151,9 @@ u16 obTgtStageToPath(u32 ulConvId, char* pszSourceId, const char* pszSourcePath,
   // The target is known before any room is made: a source that already is
   // the staged file is refused whatever the room, since making room could
   // delete the very file that the copy reads.
-  MallocText path;
-  rc = joinStagePath(stage, name.get(), &path);
+  rc = joinStagePath(stage, name.get(), pPath);
   if (rc != 0) return fn.ret(rc);
-  if (isSameFile(pszSourcePath, path.get())) {
+  if (isSameFile(pszSourcePath, pPath->get())) {
     QRVN_ERRPT("ob", "EXC_TARGET_IS_SOURCE");
     return fn.ret<u16>(OS_RC_BAD_TARGET);
   }
@@ -172,7 +171,6 @@ u16 obTgtStageToPath(u32 ulConvId, char* pszSourceId, const char* pszSourcePath,
       return fn.ret(rc);
     }
   }
-  pPath->reset(path.release());
   return fn.ret<u16>(0);
 }
 
