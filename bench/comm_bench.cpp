@@ -1,9 +1,11 @@
 // Figures of the communications against the simulated server, each next to
 // its peer on the bare queue (or on one client) and the ratio of the two:
-// the round trip of a 100-byte request, requests per second with 1, 4 and
-// 16 client threads and processes, the throughput of large answers, and the
-// shared heap in use before and after. It prints figures and asserts
-// nothing about time.
+// the round trip of a 100-byte request and where its time goes step by
+// step, requests per second with 1, 4 and 16 client threads and processes
+// for each number of request processors a user may configure, next to the
+// bound that the obtains' serialisation sets, the throughput of large
+// answers, and the shared heap in use before and after. It prints figures
+// and asserts nothing about time.
 #include <windows.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -16,7 +18,10 @@
 #include "bench_figures.h"
 #include "load_runs.h"
 #include "obtain_timer.h"
+#include "processor_config.h"
 #include "qrvn/qrvncsw.h"
+#include "road_steps.h"
+#include "server_figures.h"
 #include "stop_system.h"
 
 namespace {
@@ -31,6 +36,10 @@ const uint32_t REQUEST_BYTES = 100;
 const uint32_t HEADER_BYTES = 128;
 const uint32_t RECORD_BYTES = 8320;
 const int LARGE_REPEATS = 3;
+// The request processors configured in turn: one, some, and 15, the most
+// the configuration keeps (a larger count reads back as one).
+const uint16_t CONFIGURED_PROCESSORS[] = {1, 4, 15};
+const int CLIENT_COUNTS[] = {1, 4, 16};
 
 // Bytes of the shared heap handed out so far, through the extra export of
 // the library's test build ("-" when the library has none).
@@ -49,65 +58,160 @@ void printTraceState() {
 }
 
 struct RoundTrip {
-  std::vector<double> stack, bare, bareRead;
+  std::vector<double> stack, bareWrite, bareRead, obtainMutex;
+  std::vector<bench::RoadSteps> steps;   // of the requests whose steps were told apart
   int failures = 0;
+  int unsplit = 0;
 };
 
-// Stack requests and bare pairs taken in turn, so that both see the same
-// load; the bare pair writes and reads the record that the request's answer
-// is (header and 100 bytes).
-RoundTrip measureRoundTrip(u32 convId, bench::BareQueue& bare) {
+// Stack requests, bare pairs and the obtain's mutex alone, taken in turn so
+// that all see the same load; the bare pair writes and reads the record that
+// the request's answer is (header and 100 bytes). Where the library lets the
+// benchmark time its data-queue calls, each request is also split by step.
+RoundTrip measureRoundTrip(u32 convId, bench::BareQueue& bare, bool split) {
   std::vector<unsigned char> data(REQUEST_BYTES, 's');
   std::vector<unsigned char> record(HEADER_BYTES + REQUEST_BYTES, 'r');
   RoundTrip r;
   for (int i = 0; i < WARM_UP_REQUESTS + TIMED_REQUESTS; ++i) {
-    double t0 = nowMs();
+    if (split) bench::beginSteps();
+    const double t0 = nowMs();
     bool ok = bench::echoRequest(convId, REQUEST_BYTES, data.data());
-    double t1 = nowMs();
+    const double t1 = nowMs();
+    bench::RoadSteps steps;
+    const bool told = split && bench::endSteps(t0, t1, &steps);
     ok = bare.write(record.data(), static_cast<uint32_t>(record.size())) && ok;
-    double t2 = nowMs();
+    const double t2 = nowMs();
     ok = bare.read() && ok;
-    double t3 = nowMs();
+    const double t3 = nowMs();
+    const double mutexMs = bench::timeObtainMutex();
     if (i < WARM_UP_REQUESTS) continue;
     r.failures += !ok;
     r.stack.push_back(t1 - t0);
-    r.bare.push_back(t3 - t1);
+    r.bareWrite.push_back(t2 - t1);
     r.bareRead.push_back(t3 - t2);
+    r.obtainMutex.push_back(mutexMs);
+    if (told)
+      r.steps.push_back(steps);
+    else if (split)
+      ++r.unsplit;
   }
   return r;
 }
 
-void printRun(const char* kind, const bench::LoadRun& run, double oneRate) {
-  double rate = 1000.0 * static_cast<double>(run.requests) / run.windowMs;
+// processorsBefore: the server's count of processors started in the run
+// before this configuration's start, so that the run shows this start's.
+void printRun(const char* kind, const bench::LoadRun& run, double oneRate, long processorsBefore) {
+  const double rate = bench::requestsPerSecond(run);
   printf("  %2d client %-9s %8.1f requests/s", run.clients, kind, rate);
   if (oneRate > 0) printf(" (%.2fx one)", ratio(rate, oneRate));
   printf(": %lld requests in %.1f s, %lld failed, load %s, request processors %ld -> %ld\n", run.requests,
-         run.windowMs / 1000.0, run.failures, run.load.c_str(), run.processorsAtStart, run.processorsAtEnd);
-  if (run.obtains.obtains > 0)
-    printf("      \"OBTRRP\" held by obtains %.0f%% of the window, %.2f ms per obtain\n",
-           100.0 * run.obtains.heldMs / run.windowMs, run.obtains.heldMs / static_cast<double>(run.obtains.obtains));
+         run.windowMs / 1000.0, run.failures, run.load.c_str(), run.processorsAtStart - processorsBefore,
+         run.processorsAtEnd - processorsBefore);
+  const double bound = bench::obtainBound(run);
+  if (bound > 0)
+    printf("      bound of the obtains: %.1f requests/s (one obtain after another, each holding \"OBTRRP\" for its"
+           " keyed read, %.3f ms on average in the window, %.0f%% of the window); reached %.0f%%\n",
+           bound, run.obtains.heldMs / static_cast<double>(run.obtains.obtains),
+           100.0 * run.obtains.heldMs / run.windowMs, 100.0 * ratio(rate, bound));
+  if (run.probes > 0)
+    printf("      a keyed read of an entry that is already there, timed now and then in the window: %.3f ms median"
+           " (%d probes)\n",
+           run.probeReadMs, run.probes);
   if (run.startMaxMs > 0 || run.processesFailed)
     printf("      process start %.0f ms median, %.0f ms max; caInitializeKDXComm %.0f ms median, %.0f ms max;"
            " %d processes failed\n",
            run.startMedianMs, run.startMaxMs, run.initMedianMs, run.initMaxMs, run.processesFailed);
 }
 
-// The 16-to-1 ratio, and where it stays below 8x the bound that the serial
-// obtains set: no more requests per second than obtains can follow one
-// another under "OBTRRP".
-void printScaling(const char* kind, const bench::LoadRun& one, const bench::LoadRun& sixteen, double bareReadMs) {
-  double rateOne = 1000.0 * static_cast<double>(one.requests) / one.windowMs;
-  double rate16 = 1000.0 * static_cast<double>(sixteen.requests) / sixteen.windowMs;
-  printf("  16 to 1 client %s: %.2fx\n", kind, ratio(rate16, rateOne));
-  if (ratio(rate16, rateOne) >= 8 || sixteen.obtains.obtains == 0) return;
-  double perObtain = sixteen.obtains.heldMs / static_cast<double>(sixteen.obtains.obtains);
-  double bound = 1000.0 / perObtain;
-  printf("      bound measured: obtains hold \"OBTRRP\" one after another, %.2f ms each in the 16-%s window,"
-         " so at most %.1f requests/s (%.2fx one)\n",
-         perObtain, kind, bound, ratio(bound, rateOne));
-  printf("      an obtain whose entry is waiting costs one keyed read (%.2f ms median on the bare queue);"
-         " the rest is the wait for the server's %ld request processor(s) to free one\n",
-         bareReadMs, sixteen.processorsAtEnd);
+// 1, 4 and 16 clients of one kind, each run's rate next to one client's.
+std::vector<bench::LoadRun> runClients(const char* kind, u32 convId, const std::string& system,
+                                       bench::BareQueue& probe, long processorsBefore) {
+  std::vector<bench::LoadRun> runs;
+  for (int clients : CLIENT_COUNTS) {
+    runs.push_back(strcmp(kind, "threads") == 0 ? bench::runThreads(convId, system, clients, &probe)
+                                                : bench::runProcesses(system, clients, &probe));
+    printRun(kind, runs.back(), runs.size() > 1 ? bench::requestsPerSecond(runs[0]) : 0, processorsBefore);
+  }
+  return runs;
+}
+
+void printScaling(const char* kind, u16 processors, const std::vector<bench::LoadRun>& runs) {
+  const bench::LoadRun &one = runs.front(), &sixteen = runs.back();
+  const double rate16 = bench::requestsPerSecond(sixteen), bound = bench::obtainBound(sixteen);
+  printf("  %u processor(s), 16 to 1 client %s: %.2fx; 16 client %s at %.0f%% of the obtains' bound\n", processors,
+         kind, ratio(rate16, bench::requestsPerSecond(one)), kind, 100.0 * ratio(rate16, bound));
+}
+
+struct Throughput {
+  u16 processors;
+  std::vector<bench::LoadRun> threads, processes;
+};
+
+// Every configured count in turn: the system's communication is started
+// again with it, and 1, 4 and 16 threads and processes run against it.
+void measureThroughput(u32* pConvId, const std::string& system, bench::BareQueue& probe) {
+  printf("Requests per second with the request processors a user configures (QRVNSetRRPValue, then the system's"
+         " communication started again; 100-byte requests; 2 s warm-up, then a window of 10 s):\n");
+  std::vector<Throughput> all;
+  for (u16 processors : CONFIGURED_PROCESSORS) {
+    const long before = bench::serverProcessors(system);
+    u16 rc = bench::restartWithProcessors(system, processors, pConvId);
+    const long started = bench::serverProcessors(system) - before;
+    printf(" %u request processor(s) configured: %s, the server started %ld\n", processors,
+           rc == 0 ? "communication started again" : ("start FAILED, rc " + std::to_string(rc)).c_str(), started);
+    if (rc != 0) break;
+    Throughput t{processors, {}, {}};
+    t.threads = runClients("threads", *pConvId, system, probe, before);
+    t.processes = runClients("processes", *pConvId, system, probe, before);
+    all.push_back(t);
+  }
+  for (const Throughput& t : all) {
+    printScaling("threads", t.processors, t.threads);
+    printScaling("processes", t.processors, t.processes);
+  }
+}
+
+// Each step's mean (the means add up to the whole's) and median, and the
+// round trip against three exchanges of the bare pair's kind.
+void printSplit(const RoundTrip& rt) {
+  struct Row {
+    const char* what;
+    double bench::RoadSteps::*step;
+  } rows[] = {
+      {"whole request", &bench::RoadSteps::whole},
+      {"before the obtain's read: state, \"OBTRRP\" taken, key", &bench::RoadSteps::beforeObtainRead},
+      {"obtain's keyed read: the exchange", &bench::RoadSteps::obtainRead},
+      {"after it: key back, \"OBTRRP\" let go, id, header", &bench::RoadSteps::obtainToWrite},
+      {"write of the request: the exchange", &bench::RoadSteps::write},
+      {"after it: the answer's key, buffer", &bench::RoadSteps::writeToRead},
+      {"read of the answer: the exchange", &bench::RoadSteps::answerRead},
+      {"after it: header, reassembly, hand-over", &bench::RoadSteps::afterRead},
+      {"queue service's calls around the exchanges", &bench::RoadSteps::queueCalls},
+  };
+  printf("Round trip split by step (the same requests, %zu split, %d not; ms):\n", rt.steps.size(), rt.unsplit);
+  double sumOfMeans = 0;
+  for (const Row& r : rows) {
+    std::vector<double> v;
+    double sum = 0;
+    for (const auto& one : rt.steps) {
+      v.push_back(one.*r.step);
+      sum += one.*r.step;
+    }
+    const double mean = rt.steps.empty() ? 0 : sum / static_cast<double>(rt.steps.size());
+    if (r.step != &bench::RoadSteps::whole) sumOfMeans += mean;
+    printf("  %-52s mean %6.3f, median %6.3f\n", r.what, mean, percentile(v, 0.5));
+  }
+  printf("  the steps' means add up to %.3f\n", sumOfMeans);
+  const bench::StepCosts alone = bench::measureStepCosts();
+  printf("  timed alone (median): a list mutex taken and released %.4f ms; a 12-character key converted %.4f ms\n",
+         alone.listLock, alone.keyConversion);
+  const double w = percentile(rt.bareWrite, 0.5), r = percentile(rt.bareRead, 0.5);
+  const double m = percentile(rt.obtainMutex, 0.5);
+  printf("  in turn with the requests (median): bare write %.3f ms, bare keyed read of a waiting entry %.3f ms,"
+         " \"OBTRRP\" made, let go and closed as an obtain does %.3f ms\n",
+         w, r, m);
+  printf("  three exchanges alone would be %.2f times the bare pair, and with the obtain's mutex %.2f times\n",
+         ratio(w + 2 * r, w + r), ratio(w + 2 * r + m, w + r));
 }
 
 void measureLargeAnswers(u32 convId, bench::BareQueue& bare) {
@@ -141,10 +245,12 @@ int main(int argc, char** argv) {
   if (argc == 4 && !strcmp(argv[1], "--client")) return bench::clientProcessMain(argv[2], atoi(argv[3]));
 
   const double benchStart = nowMs();
+  bench::useOwnSettings();
   u32 convId = 0;
   u16 rc = caInitializeKDXComm(nullptr, nullptr, nullptr, nullptr, &convId, 0);
   if (rc != 0) {
     printf("communication did not start: %u\n", rc);
+    bench::dropOwnSettings();
     return 1;
   }
   char system[300];
@@ -165,30 +271,24 @@ int main(int argc, char** argv) {
   if (!bare.create()) printf("(the bare queue could not be made: its figures are 0)\n");
   double t0 = nowMs();
   const std::string rtLoad = bench::machineLoad();
-  RoundTrip rt = measureRoundTrip(convId, bare);
-  printf("Round trip of a 100-byte request, %d timed after %d of warm-up (%.1f s, load %s, %d failed):\n",
+  const bool split = bench::startTimingSteps();
+  if (!split) printf("(the library has no test seam: the round trip is not split by step)\n");
+  RoundTrip rt = measureRoundTrip(convId, bare, split);
+  bench::stopTimingSteps();
+  printf("Round trip of a 100-byte request, %d timed after %d of warm-up (%.1f s, load %s, %d failed;"
+         " one request processor, as configured by default):\n",
          TIMED_REQUESTS, WARM_UP_REQUESTS, (nowMs() - t0) / 1000.0, rtLoad.c_str(), rt.failures);
+  std::vector<double> barePair;
+  for (size_t i = 0; i < rt.bareWrite.size(); ++i) barePair.push_back(rt.bareWrite[i] + rt.bareRead[i]);
   const double stackMedian = percentile(rt.stack, 0.5), stack90 = percentile(rt.stack, 0.9);
-  const double bareMedian = percentile(rt.bare, 0.5), bare90 = percentile(rt.bare, 0.9);
+  const double bareMedian = percentile(barePair, 0.5), bare90 = percentile(barePair, 0.9);
   printf("  whole stack:                     median %6.3f ms, 90th percentile %6.3f ms\n", stackMedian, stack90);
   printf("  bare write and keyed read:       median %6.3f ms, 90th percentile %6.3f ms\n", bareMedian, bare90);
   printf("  ratio stack / bare:              median %6.2f,    90th percentile %6.2f\n", ratio(stackMedian, bareMedian),
          ratio(stack90, bare90));
+  if (split) printSplit(rt);
 
-  printf("Requests per second (100-byte requests; %s warm-up, then a window of 10 s):\n", "2 s");
-  std::vector<bench::LoadRun> threads, processes;
-  for (int clients : {1, 4, 16}) {
-    threads.push_back(bench::runThreads(convId, system, clients));
-    printRun("threads", threads.back(), threads.size() > 1 ? 1000.0 * threads[0].requests / threads[0].windowMs : 0);
-  }
-  for (int clients : {1, 4, 16}) {
-    processes.push_back(bench::runProcesses(system, clients));
-    printRun("processes", processes.back(),
-             processes.size() > 1 ? 1000.0 * processes[0].requests / processes[0].windowMs : 0);
-  }
-  const double bareReadMedian = percentile(rt.bareRead, 0.5);
-  printScaling("threads", threads[0], threads[2], bareReadMedian);
-  printScaling("processes", processes[0], processes[2], bareReadMedian);
+  measureThroughput(&convId, system, bare);
 
   measureLargeAnswers(convId, bare);
 
@@ -199,5 +299,6 @@ int main(int argc, char** argv) {
          bench::machineLoad().c_str());
 
   hosts::stopSystemAndManager(convId, system);
+  bench::dropOwnSettings();
   return 0;
 }

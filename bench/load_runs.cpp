@@ -18,6 +18,9 @@ namespace {
 
 const DWORD WARM_UP_MS = 2000;
 const DWORD WINDOW_MS = 10000;
+// Between two probes of the window: a light load next to the clients'.
+const DWORD PROBE_GAP_MS = 20;
+const uint32_t PROBE_RECORD_BYTES = 128 + 100;
 // No client may hold the benchmark longer than this at a start or an end.
 const DWORD CLIENT_LIMIT_MS = 120000;
 
@@ -49,6 +52,22 @@ void openWindow(LoadRun& run, const std::string& system) {
 }
 
 void closeWindow(LoadRun& run, const std::string& system) { run.processorsAtEnd = serverProcessors(system); }
+
+// Lets the window pass, timing a keyed read of an entry written just before.
+void probeWindow(LoadRun& run, BareQueue* probe) {
+  static const std::vector<unsigned char> record(PROBE_RECORD_BYTES, 'p');
+  std::vector<double> reads;
+  const double end = nowMs() + WINDOW_MS;
+  while (nowMs() < end) {
+    if (probe && probe->write(record.data(), PROBE_RECORD_BYTES)) {
+      const double t0 = nowMs();
+      if (probe->read()) reads.push_back(nowMs() - t0);
+    }
+    Sleep(PROBE_GAP_MS);
+  }
+  run.probeReadMs = percentile(reads, 0.5);
+  run.probes = static_cast<int>(reads.size());
+}
 
 std::string eventName(const char* base, const char* what, int index = -1) {
   std::string n = std::string(base) + "_" + what;
@@ -124,7 +143,15 @@ bool echoRequest(uint32_t convId, uint32_t len, unsigned char* data) {
   return ok;
 }
 
-LoadRun runThreads(uint32_t convId, const std::string& system, int clients) {
+double requestsPerSecond(const LoadRun& run) {
+  return run.windowMs > 0 ? 1000.0 * static_cast<double>(run.requests) / run.windowMs : 0;
+}
+
+double obtainBound(const LoadRun& run) {
+  return run.obtains.heldMs > 0 ? 1000.0 * static_cast<double>(run.obtains.obtains) / run.obtains.heldMs : 0;
+}
+
+LoadRun runThreads(uint32_t convId, const std::string& system, int clients, BareQueue* probe) {
   LoadRun run;
   run.clients = clients;
   std::atomic<int> phase{WARMING};
@@ -140,7 +167,7 @@ LoadRun runThreads(uint32_t convId, const std::string& system, int clients) {
   resetObtainTimes();
   double t0 = nowMs();
   phase = MEASURING;
-  Sleep(WINDOW_MS);
+  probeWindow(run, probe);
   phase = STOPPED;
   run.windowMs = nowMs() - t0;
   run.obtains = obtainTimes();
@@ -154,7 +181,7 @@ LoadRun runThreads(uint32_t convId, const std::string& system, int clients) {
   return run;
 }
 
-LoadRun runProcesses(const std::string& system, int clients) {
+LoadRun runProcesses(const std::string& system, int clients, BareQueue* probe) {
   static int runNumber = 0;
   char base[64];
   _snprintf(base, sizeof base, "QRVNBENCH_%lu_%d", GetCurrentProcessId(), ++runNumber);
@@ -176,7 +203,7 @@ LoadRun runProcesses(const std::string& system, int clients) {
   openWindow(run, system);
   double t0 = nowMs();
   SetEvent(measure);
-  Sleep(WINDOW_MS);
+  probeWindow(run, probe);
   SetEvent(stop);
   run.windowMs = nowMs() - t0;
   closeWindow(run, system);

@@ -42,9 +42,14 @@ u16 askForOneMore(JRVSysStruct* pSys) {
 }
 
 // Holds "OBTRRP" for one scope; this process's handle is closed at the end.
+// Nobody else has the mutex open when no other obtain runs: it is then made
+// anew and owned from its creation, so that the wait is needed only when it
+// already existed (another obtain holds it or waits for it).
 class ObtainMutex {
  public:
-  ObtainMutex() : h_(CreateMutexA(nullptr, FALSE, OBTAIN_MUTEX_NAME)) {}
+  ObtainMutex() : h_(CreateMutexA(nullptr, TRUE, OBTAIN_MUTEX_NAME)) {
+    held_ = h_ != nullptr && GetLastError() != ERROR_ALREADY_EXISTS;
+  }
   ~ObtainMutex() {
     if (held_) ReleaseMutex(h_);
     if (h_) CloseHandle(h_);
@@ -53,6 +58,7 @@ class ObtainMutex {
   ObtainMutex& operator=(const ObtainMutex&) = delete;
   bool created() const { return h_ != nullptr; }
   bool take() {
+    if (held_) return true;
     DWORD w = WaitForSingleObject(h_, INFINITE);
     held_ = (w == WAIT_OBJECT_0 || w == WAIT_ABANDONED);
     return held_;

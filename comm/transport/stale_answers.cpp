@@ -61,6 +61,12 @@ void cbForgetAnswer(JRVSysStruct* pSys, const char* pachRID) {
 void cbDrainLateAnswers(JRVSysStruct* pSys, const char* pachRID) {
   int counter = counterOf(pachRID);
   if (counter < 0) return;
+  // Almost always there is no mark: the list's mutex is taken only to take
+  // one away. A mark is set only by the request that had this id before and
+  // gave up, which cleared its answers itself just before; reading it here
+  // without the mutex misses nothing that the mutex would have shown.
+  const LateAnswerIds* ids = pSys->pLateAnswers;
+  if (!ids || !(ids->abIds[counter / 8] & (1u << (counter % 8)))) return;
   bool marked;
   {
     MutexLock lock(g_process.hmtxSysLst);

@@ -10,6 +10,10 @@ void logLine(const char* fmt, ...);
 // The window and its message handling.
 HWND createManagerWindow(void);
 
+// Sets the system block's request-processor count to the one configured
+// for the system, before its communication starts.
+void applyConfiguredProcessors(JRVSysStruct* pSys);
+
 // Starts the communication thread of a system; the thread handle.
 HANDLE startCommThread(JRVSysStruct* pSys);
 // Stand-in communication: ask it to stop (termination entry stand-in).

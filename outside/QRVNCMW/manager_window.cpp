@@ -50,6 +50,7 @@ void answer(JRVSysStruct* pSys, const char* what, u32 code) {
 void launch(Tracked& t) {
   if (t.thread) CloseHandle(t.thread);
   t.sys->bTermSent = 0;
+  applyConfiguredProcessors(t.sys);
   t.thread = startCommThread(t.sys);
   if (t.thread) ++t.launched;
   if (!t.thread) {
