@@ -142,6 +142,8 @@ void aqReallocatePSZ(MmApiInfo* pMmApiInfo, HWND hwndEditor, HWND hwndList, cons
     s_edit.usStatus = AQ_EDIT_UNCHANGED;
     return;
   }
+  // The editor may have ended while the dialog ran, and its state with it.
+  if (!IsWindow(hwndEditor)) return;
   if (s_edit.usStatus == AQ_EDIT_REJECTED) aqShowFailure(hwndEditor, AQ_KIND_QUESTION, s_edit.usMessageId);
   // Fields stored before a rejected one changed the row too.
   MmSequenceEditor* ed = aqEditorOf(pMmApiInfo);
