@@ -139,9 +139,13 @@ TEST_F(SequenceWindows, TheMenusFollowTheRowsTheSelectionAndTheSave) {
 }
 
 TEST_F(SequenceWindows, ThePaletteSitsAtTheLowerLeftAndItsButtonsFollowSelectionAndClipboard) {
+  SetActiveWindow(editor());
+  ASSERT_EQ(editor(), GetActiveWindow());
   command(editor(), QRVN_SEQ_MENU_TOOL_PALETTE);
   HWND palette = state()->hwndPalette;
   ASSERT_NE(nullptr, palette);
+  // Shown beside the editor, which keeps the activation.
+  EXPECT_EQ(editor(), GetActiveWindow());
   EXPECT_EQ(palette, apTestLastWindow(kPaletteKind));
   EXPECT_TRUE(IsWindowVisible(palette));
   RECT e, p;
