@@ -97,7 +97,10 @@ void editRow(GuiParms* g) {
     char ars[MAX_PATH + 16], um[MAX_PATH + 16];
     snprintf(ars, sizeof ars, "%sqrvnars.dll", dir);
     snprintf(um, sizeof um, "%szvkumkdx.dll", dir);
-    aqReallocatePSZ(g->pMmApiInfo, g->hwnd, lv, ars, um);
+    const HWND editor = g->hwnd;
+    aqReallocatePSZ(g->pMmApiInfo, editor, lv, ars, um);
+    // The editor may have ended while the dialog ran, and its block with it.
+    if (!IsWindow(editor)) return;
   }
   aqUpdatePalette(g);
 }
@@ -152,10 +155,14 @@ LRESULT processSequenceEditor(GuiParms* g) {
     case WM_INITMENUPOPUP:
       return aqUpdateMenus(g);
     case WM_COMMAND:
-    case WM_SYSCOMMAND:
+    case WM_SYSCOMMAND: {
+      const HWND editor = g->hwnd;
       apSplitCommand(g);
       commandEditor(g);
-      return g->lResult;
+      // A command that ran a modal dialog may have seen the editor end
+      // (a WM_CLOSE that reached it meanwhile): its block is gone then.
+      return IsWindow(editor) ? g->lResult : 0;
+    }
     case WM_HSCROLL:
     case WM_VSCROLL:
       return g->lResult;

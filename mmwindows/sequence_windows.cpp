@@ -86,6 +86,8 @@ LRESULT processSequencePalette(GuiParms* g) {
     case WM_HSCROLL:
     case WM_VSCROLL:
       return g->lResult;
+    case WM_GUIHELP:
+      return apDefault(g);
   }
   return g->usMsg >= WM_USER ? 0 : apDefault(g);
 }

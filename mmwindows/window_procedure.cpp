@@ -70,16 +70,11 @@ LRESULT apDialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, const Ap
 void apSetBuilderFont(HWND hwnd, HFONT hFont) { SetPropA(hwnd, kBuilderFontProp, hFont); }
 
 void apFreeBlock(HWND hwnd, int index) {
-  HANDLE owned = RemovePropA(hwnd, kBuilderFontProp);
+  // The font that the builder made goes with the window; one that someone
+  // else sent with WM_SETFONT is theirs to delete.
+  if (HANDLE owned = RemovePropA(hwnd, kBuilderFontProp)) DeleteObject(owned);
   GuiParms* g = qrvnGuiParmsOf(hwnd, index);
-  if (!g) {
-    if (owned) DeleteObject(owned);
-    return;
-  }
-  // A font that someone else sent with WM_SETFONT is theirs to delete.
-  if (g->hFont != owned) {
-    g->hFont = nullptr;
-    if (owned) DeleteObject(owned);
-  }
-  qrvnGuiParmsFree(hwnd, index);
+  if (!g) return;
+  SetWindowLongPtrA(hwnd, index, 0);
+  apReleaseBlock(g);
 }

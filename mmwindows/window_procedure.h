@@ -39,6 +39,8 @@ LRESULT apDefault(const GuiParms* pBlock);
 void apSetBuilderFont(HWND hwnd, HFONT hFont);
 // Frees the window's block; its font is deleted only when the builder made it.
 void apFreeBlock(HWND hwnd, int index);
+// Gives a block back (the test build may keep it, filled with a pattern).
+void apReleaseBlock(GuiParms* pBlock);
 
 // Test build: blocks cannot be had while this is set.
 extern bool g_apFailBlocks;

@@ -63,4 +63,9 @@ void aqSetRtvObjectAttributeEntry(QRVN_RTV_OBJECT_ATTRIBUTE pfn) {
   s_rtvSet = pfn != nullptr;
 }
 
+void aqUnbindRtvObjectAttributeEntry() {
+  s_rtvObjectAttribute = nullptr;
+  s_rtvSet = true;
+}
+
 void aqSetRecordDialogModule(HINSTANCE module) { s_dialogModule = module; }

@@ -41,4 +41,6 @@ HINSTANCE aqRecordDialogModule();
 // The test build replaces them (test_exports.cpp).
 void aqSetApEntries(const AqApEntries& entries);
 void aqSetRtvObjectAttributeEntry(QRVN_RTV_OBJECT_ATTRIBUTE pfn);
+// As if QRVNAPIW lacked the entry: empty, and not looked up again.
+void aqUnbindRtvObjectAttributeEntry();
 void aqSetRecordDialogModule(HINSTANCE module);

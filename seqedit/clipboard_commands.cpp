@@ -77,6 +77,36 @@ bool putOnClipboard(HWND owner, HGLOBAL rows, HGLOBAL text) {
   return ok;
 }
 
+// The selected rows as the clipboard's block and its text copy, in global
+// memory; false when there is no memory for them (nothing is kept then).
+bool copySelected(HWND lv, HGLOBAL* pRows, HGLOBAL* pText, u32* pCopied) {
+  *pRows = *pText = nullptr;
+  try {
+    const u32 count = static_cast<u32>(SendMessageA(lv, LVM_GETSELECTEDCOUNT, 0, 0));
+    std::string block(4 + sizeof(SeqClipboardRecord) * count, '\0');
+    memcpy(&block[0], &count, 4);
+    std::string text;
+    u32 n = 0;
+    for (int row = aqNextSelected(lv); row >= 0 && n < count; row = aqNextSelected(lv, row)) {
+      const SequenceRecord* r = aqGetRowRecord(lv, row);
+      if (!r) break;
+      SeqClipboardRecord c;
+      c.ulNumber = r->ulNumber;
+      memcpy(&c.text, r->pszName, sizeof c.text);
+      memcpy(&block[4 + sizeof c * n++], &c, sizeof c);
+      text += textLine(c);
+    }
+    *pRows = globalCopy(block.data(), block.size());
+    *pText = *pRows ? globalCopy(text.c_str(), text.size() + 1) : nullptr;
+    *pCopied = n;
+  } catch (const std::bad_alloc&) {
+  }
+  if (*pRows && *pText) return true;
+  if (*pRows) GlobalFree(*pRows);
+  *pRows = nullptr;
+  return false;
+}
+
 }  // namespace
 
 extern "C" void aqCopyCutFunc(GuiParms* pGuiParms, u32 ulCut) {
@@ -89,32 +119,15 @@ extern "C" void aqCopyCutFunc(GuiParms* pGuiParms, u32 ulCut) {
     aqRefreshPalette(ed);
     return;
   }
-  const u32 count = static_cast<u32>(SendMessageA(lv, LVM_GETSELECTEDCOUNT, 0, 0));
-  std::string block(4 + sizeof(SeqClipboardRecord) * count, '\0');
-  memcpy(&block[0], &count, 4);
-  std::string text;
-  u32 n = 0;
-  for (int row = aqNextSelected(lv); row >= 0 && n < count; row = aqNextSelected(lv, ulCut ? -1 : row)) {
-    SequenceRecord* r = aqGetRowRecord(lv, row);
-    if (!r) break;
-    SeqClipboardRecord c;
-    c.ulNumber = r->ulNumber;
-    memcpy(&c.text, r->pszName, sizeof c.text);
-    memcpy(&block[4 + sizeof c * n++], &c, sizeof c);
-    text += textLine(c);
-    if (ulCut) {
-      SendMessageA(lv, LVM_DELETEITEM, static_cast<WPARAM>(row), 0);
-      aqFreeRecord(r);
-    }
-  }
-  if (ulCut && n) ed->ulModified = 1;
-  HGLOBAL rows = globalCopy(block.data(), block.size());
-  HGLOBAL copy = rows ? globalCopy(text.c_str(), text.size() + 1) : nullptr;
-  if (!rows || !copy) {
-    if (rows) GlobalFree(rows);
+  // Rows go only once their copy stands, so that no row is lost for lack
+  // of memory.
+  HGLOBAL rows = nullptr, text = nullptr;
+  u32 copied = 0;
+  if (!copySelected(lv, &rows, &text, &copied)) {
     aqShowFailure(ed->hwndEditor, AQ_KIND_FAILURE, AQ_STR_NO_MEMORY);
-  } else if (!putOnClipboard(ed->hwndEditor, rows, copy)) {
-    aqShowFailure(ed->hwndEditor, AQ_KIND_FAILURE, AQ_STR_FAILED);
+  } else {
+    if (ulCut && aqRemoveSelectedRows(ed, copied)) ed->ulModified = 1;
+    if (!putOnClipboard(ed->hwndEditor, rows, text)) aqShowFailure(ed->hwndEditor, AQ_KIND_FAILURE, AQ_STR_FAILED);
   }
   aqRefreshPalette(ed);
 }

@@ -11,6 +11,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <new>
 #include <string>
 
 #include "aq_trace.h"
@@ -34,10 +35,19 @@ bool readDigits(const char** pp, u32* value) {
   return true;
 }
 
+// Steps past the separator at *pp. A separator that the message library
+// lacks (an empty string) is never found, so that the end of the text is
+// never taken for it.
+bool takeSeparator(const char** pp, char sep) {
+  if (!sep || **pp != sep) return false;
+  ++*pp;
+  return true;
+}
+
 // "<a><sep><b>" with both numbers in [lowest, 100].
 bool checkPair(const char* text, char sep, u32 lowest, u32* a, u32* b) {
   const char* p = text;
-  return readDigits(&p, a) && *p++ == sep && *a >= lowest && *a <= 100 && readDigits(&p, b) && !*p &&
+  return readDigits(&p, a) && takeSeparator(&p, sep) && *a >= lowest && *a <= 100 && readDigits(&p, b) && !*p &&
          *b >= lowest && *b <= 100;
 }
 
@@ -66,7 +76,7 @@ bool startRule(HWND lv, std::string& text) {
 bool durationRule(HWND, std::string& text) {
   const char* p = text.c_str();
   u32 minutes = 0, seconds = 0;
-  if (!readDigits(&p, &minutes) || *p++ != aqFirstChar(AQ_STR_DURATION_SEP) || minutes > 999 ||
+  if (!readDigits(&p, &minutes) || !takeSeparator(&p, aqFirstChar(AQ_STR_DURATION_SEP)) || minutes > 999 ||
       !readDigits(&p, &seconds) || *p || seconds >= 60 || (minutes == 0 && seconds == 0))
     return false;
   char sep[16], stored[32];
@@ -110,15 +120,19 @@ const Field kSize = {QRVN_SEQ_EDIT_SIZE, sizeof(SeqTextBlock::szSize), 7, QRVN_S
 
 u16 validate(const Field& f, HWND dlg, HWND lv) {
   SequenceRecord* r = aqGetRowRecord(lv, aqNextSelected(lv));
-  std::string typed;
-  if (!aqEditText(dlg, f.editId, typed)) {
+  std::string typed, text;
+  bool accepted = false;
+  try {
+    if (!aqEditText(dlg, f.editId, typed)) throw std::bad_alloc();
+    text.assign(typed.size() + 1, '\0');
+    aqRemoveWhiteSpace(&text[0], typed.c_str());
+    text.resize(strlen(text.c_str()));
+    accepted = r && text.size() <= f.longest && f.rule(lv, text) && text.size() < f.slotSize;
+  } catch (const std::bad_alloc&) {
     aqShowFailure(dlg, AQ_KIND_FAILURE, AQ_STR_NO_MEMORY);
     return AQ_EDIT_NO_MEMORY;
   }
-  std::string text(typed.size() + 1, '\0');
-  aqRemoveWhiteSpace(&text[0], typed.c_str());
-  text.resize(strlen(text.c_str()));
-  if (!r || text.size() > f.longest || !f.rule(lv, text) || text.size() >= f.slotSize) return AQ_EDIT_REJECTED;
+  if (!accepted) return AQ_EDIT_REJECTED;
   aqCopySlot(f.slot(r), f.slotSize, text.c_str());
   aqSetColumnText(f.slot(r), lv, aqNextSelected(lv), f.column, 1);
   aqEditStoredField();

@@ -57,7 +57,22 @@ void writeRecord(const SequenceRecord* r, char endSuffix, MemberInfoRecord* f) {
 struct Listed {
   std::string id;
   bool unseen;
+  bool removed = false;
 };
+
+// The member list that the server holds after the changes of a save, in the
+// form in which the server answers it.
+char* listAfterSave(const std::vector<Listed>& listed) {
+  auto* list = static_cast<char*>(calloc(1, listed.size() * AQ_LISTED_ID_SIZE + 1));
+  if (!list) return nullptr;
+  char* p = list;
+  for (const Listed& l : listed) {
+    if (l.removed) continue;
+    aqCopySlot(p, AQ_LISTED_ID_SIZE, l.id.c_str());
+    p += AQ_LISTED_ID_SIZE;
+  }
+  return list;
+}
 
 enum class Saved { Yes, NoMemory, Failed };
 
@@ -99,26 +114,41 @@ Saved save(MmApiInfo* info, MmSequenceEditor* ed) {
   }
   // Listed members without a row are removed when their row was removed
   // here; members that never had a row in this file stay.
-  for (const Listed& l : listed) {
+  for (Listed& l : listed) {
     if (!l.unseen || !aqImageHolds(ed->pFileImage, l.id.c_str())) continue;
     if (ooSetObjectAttribute(1, req->ulConvId, req->szObjectId, ATTR_SEQUENCE_MEMBERS, 3, l.id.c_str(), nullptr)) {
       free(image);
       return Saved::Failed;
     }
+    l.removed = true;
+  }
+  // Until the server's own list can be read again, the editor goes by the
+  // list it has just made there: the next save then neither adds the rows
+  // again nor forgets the rows removed since.
+  char* written = listAfterSave(listed);
+  if (!written) {
+    free(image);
+    return Saved::NoMemory;
   }
   const int fd = ed->iMemberFile;
   if (_lseek(fd, 0, SEEK_SET) != 0 || _chsize(fd, static_cast<long>(size)) != 0 ||
       _write(fd, image, static_cast<unsigned>(size)) != static_cast<int>(size)) {
+    free(written);
     free(image);
     return Saved::Failed;
   }
   free(ed->pFileImage);
   ed->pFileImage = image;
+  char* reread = nullptr;
+  const u16 rc = aqReadServerMembers(info, rows, &reread);
   free(ed->pServerMembers);
-  ed->pServerMembers = nullptr;
-  const u16 rc = aqReadServerMembers(info, rows, &ed->pServerMembers);
-  if (rc == AQ_READ_NO_MEMORY) return Saved::NoMemory;
-  return rc == AQ_READ_OK ? Saved::Yes : Saved::Failed;
+  if (rc == AQ_READ_OK) {
+    free(written);
+    ed->pServerMembers = reread;
+    return Saved::Yes;
+  }
+  ed->pServerMembers = written;
+  return rc == AQ_READ_NO_MEMORY ? Saved::NoMemory : Saved::Failed;
 }
 
 }  // namespace

@@ -43,8 +43,11 @@ void aqOptionsMemberInfoDlg(GuiParms* pGuiParms) {
   MmSequenceEditor* ed = aqEditorOf(pGuiParms);
   const AP_CREATE_MEMBER_INFO create = aqApEntries().apCreateMemberInfo;
   if (!ed || !create) return;
-  create(pGuiParms->pMmApiInfo, ed->hwndEditor);
-  // The editor may have gone while the dialog ran.
+  const HWND editor = ed->hwndEditor;
+  create(pGuiParms->pMmApiInfo, editor);
+  // The editor may have ended while the dialog ran, and the caller's block
+  // with it: nothing of it is touched then.
+  if (!IsWindow(editor)) return;
   if ((ed = aqEditorOf(pGuiParms))) ed->hwndMemberInfo = nullptr;
 }
 

@@ -35,6 +35,9 @@ void openPalette(MmApiInfo* info, MmSequenceEditor* ed) {
     checkPalette(ed->hMenu, false);
     return;
   }
+  // The window builder activates every window it builds: the activation
+  // goes back to the editor, which keeps the focus.
+  SetActiveWindow(ed->hwndEditor);
   // The palette's creation recorded it (aqInitToolPalette).
   ed->hwndPalette = palette;
   aqRefreshPalette(ed);

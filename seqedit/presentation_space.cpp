@@ -86,6 +86,7 @@ void forEachMemberWindow(HWND space, Visit visit) {
 }
 
 bool isRowRecord(HWND lv, const SequenceRecord* r) {
+  if (!r) return false;
   for (int i = 0, n = aqRowCount(lv); i < n; ++i)
     if (aqGetRowRecord(lv, i) == r) return true;
   return false;
@@ -97,6 +98,14 @@ void closeSpace(MmSequenceEditor* ed, HWND space) {
 }
 
 }  // namespace
+
+void aqForgetPresSpaceRecord(MmSequenceEditor* ed, const SequenceRecord* pRecord) {
+  if (!ed || !ed->hwndPresSpace || !IsWindow(ed->hwndPresSpace)) return;
+  forEachMemberWindow(ed->hwndPresSpace, [pRecord](HWND, PresSpaceObject* o) {
+    if (o->pRecord == pRecord) o->pRecord = nullptr;
+    return true;
+  });
+}
 
 extern "C" {
 
@@ -118,7 +127,8 @@ void aqSavePresSpaceObjects(GuiParms* pGuiParms) {
   const ClientSize c = clientSize(space);
   if (c.w <= 0 || c.h <= 0) return;
   forEachMemberWindow(space, [&](HWND child, const PresSpaceObject* o) {
-    // A row cut or deleted while the space was open took its record along.
+    // A row cut or deleted while the space was open took its record along
+    // (aqForgetPresSpaceRecord).
     if (!isRowRecord(ed->hwndListView, o->pRecord)) return true;
     const RECT r = rectInParent(child, space);
     const long x = clampPercent(roundHalfUp(r.left / c.w * 100), 0);

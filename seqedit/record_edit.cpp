@@ -38,15 +38,19 @@ void libraryString(const char* path, UINT id, char* text, int size) {
   }
 }
 
-std::string columnText(HWND lv, int row, int column, size_t size) {
-  std::string text(size, '\0');
+// A column's text, at most `size` - 1 characters (the slots are short).
+struct ColumnText {
+  char text[16] = "";
+};
+
+ColumnText columnText(HWND lv, int row, int column, size_t size) {
+  ColumnText t;
   LVITEMA item = {};
   item.iSubItem = column;
-  item.pszText = &text[0];
-  item.cchTextMax = static_cast<int>(size);
+  item.pszText = t.text;
+  item.cchTextMax = static_cast<int>(size < sizeof t.text ? size : sizeof t.text);
   SendMessageA(lv, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-  text.resize(strlen(text.c_str()));
-  return text;
+  return t;
 }
 
 }  // namespace
@@ -94,7 +98,7 @@ void aqValidateRecordEdit(HWND hwndList, HWND hwndDlg) {
       s_edit.usStatus = AQ_EDIT_NO_MEMORY;
       return;
     }
-    if (typed == columnText(hwndList, row, c.column, c.slotSize)) continue;
+    if (typed == columnText(hwndList, row, c.column, c.slotSize).text) continue;
     s_edit.usStatus = c.validator(hwndDlg, hwndList);
     if (s_edit.usStatus != AQ_EDIT_ACCEPTED) {
       s_edit.usMessageId = c.messageId;
@@ -117,7 +121,7 @@ INT_PTR CALLBACK aqRecordEditDialogProc(HWND hwndDlg, UINT msg, WPARAM wParam, L
                             sizeof(SeqTextBlock::szPosition), sizeof(SeqTextBlock::szSize)};
     for (int i = 0; i < 4; ++i)
       SetDlgItemTextA(hwndDlg, QRVN_SEQ_EDIT_START + i,
-                      columnText(s_edit.hwndList, row, QRVN_SEQ_COL_START + i, sizes[i]).c_str());
+                      columnText(s_edit.hwndList, row, QRVN_SEQ_COL_START + i, sizes[i]).text);
     return TRUE;
   }
   if (msg == WM_COMMAND && LOWORD(wParam) == IDOK) {
@@ -142,6 +146,8 @@ void aqReallocatePSZ(MmApiInfo* pMmApiInfo, HWND hwndEditor, HWND hwndList, cons
     s_edit.usStatus = AQ_EDIT_UNCHANGED;
     return;
   }
+  // The editor may have ended while the dialog ran, and its state with it.
+  if (!IsWindow(hwndEditor)) return;
   if (s_edit.usStatus == AQ_EDIT_REJECTED) aqShowFailure(hwndEditor, AQ_KIND_QUESTION, s_edit.usMessageId);
   // Fields stored before a rejected one changed the row too.
   MmSequenceEditor* ed = aqEditorOf(pMmApiInfo);

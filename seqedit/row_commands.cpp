@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <new>
 #include <vector>
 
 #include "aq_trace.h"
@@ -31,13 +32,8 @@ void aqDeleteFunc(GuiParms* pGuiParms) {
   HWND lv = ed->hwndListView;
   if (aqSelectedRowsAreNamed(pGuiParms)) {
     aqShowFailure(ed->hwndEditor, AQ_KIND_QUESTION, AQ_STR_DEPENDENT);
-  } else {
-    for (int row = aqNextSelected(lv); row >= 0; row = aqNextSelected(lv)) {
-      SequenceRecord* r = aqGetRowRecord(lv, row);
-      SendMessageA(lv, LVM_DELETEITEM, static_cast<WPARAM>(row), 0);
-      aqFreeRecord(r);
-      ed->ulModified = 1;
-    }
+  } else if (aqRemoveSelectedRows(ed, static_cast<u32>(aqRowCount(lv)))) {
+    ed->ulModified = 1;
   }
   aqRefreshPalette(ed);
 }
@@ -72,7 +68,13 @@ void aqRenumberRecords(GuiParms* pGuiParms) {
   };
   std::vector<Renumbered> map;
   const int rows = aqRowCount(lv);
-  map.reserve(static_cast<size_t>(rows));
+  try {
+    map.reserve(static_cast<size_t>(rows));
+  } catch (const std::bad_alloc&) {
+    aqShowFailure(ed->hwndEditor, AQ_KIND_FAILURE, AQ_STR_NO_MEMORY);
+    aqRefreshPalette(ed);
+    return;
+  }
   for (int i = 0; i < rows; ++i) {
     SequenceRecord* r = aqGetRowRecord(lv, i);
     map.push_back({r->ulNumber, static_cast<u32>(i + 1)});

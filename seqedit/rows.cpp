@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 #include <ctype.h>
+#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -16,6 +17,7 @@
 #include "messages.h"
 #include "palette.h"
 #include "row_texts.h"
+#include "window_exports.h"
 
 bool aqIsAudioType(const char* type) { return strlen(type) >= 4 && type[1] == 'M' && type[3] == 'A'; }
 
@@ -135,6 +137,20 @@ void aqFreeRecord(SequenceRecord* pRecord) {
   if (!pRecord) return;
   free(pRecord->pszName);
   free(pRecord);
+}
+
+u32 aqRemoveSelectedRows(MmSequenceEditor* ed, u32 ulMost) {
+  HWND lv = ed->hwndListView;
+  u32 removed = 0;
+  for (int row = aqNextSelected(lv); row >= 0 && removed < ulMost; row = aqNextSelected(lv)) {
+    SequenceRecord* r = aqGetRowRecord(lv, row);
+    // A row that the list keeps keeps its record.
+    if (!SendMessageA(lv, LVM_DELETEITEM, static_cast<WPARAM>(row), 0)) break;
+    aqForgetPresSpaceRecord(ed, r);
+    aqFreeRecord(r);
+    ++removed;
+  }
+  return removed;
 }
 
 int aqRowCount(HWND hwndList) { return static_cast<int>(SendMessageA(hwndList, LVM_GETITEMCOUNT, 0, 0)); }
@@ -292,7 +308,11 @@ int aqRecordComparison(SequenceRecord* pFirst, SequenceRecord* pSecond, void*) {
   const char* end = nullptr;
   const i32 a = aqReadSigned(pFirst->pszStartRef, &end);
   const i32 b = aqReadSigned(pSecond->pszStartRef);
-  if (a != b) return a < b ? -1 : 1;
+  if (a != b) {
+    // The difference, kept within an int (start numbers fit one each).
+    const long long d = static_cast<long long>(a) - b;
+    return d > INT_MAX ? INT_MAX : d < -INT_MAX ? -INT_MAX : static_cast<int>(d);
+  }
   char suffix[16];
   aqString(AQ_STR_SUFFIX_END, suffix, sizeof suffix);
   return strcmp(end, suffix) == 0 ? 1 : -1;

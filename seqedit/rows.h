@@ -52,6 +52,10 @@ void aqStrDateTime2CtrDateTime(const char* pszDateTime, SeqDate* pDate, SeqTime*
 SequenceRecord* aqNewRecord();
 // Frees the record and its text block.
 void aqFreeRecord(SequenceRecord* pRecord);
+// Removes the editor's selected rows, each time the first one, at most
+// ulMost, with their records; a row that the list does not give up ends
+// the removal. The rows removed.
+u32 aqRemoveSelectedRows(MmSequenceEditor* ed, u32 ulMost);
 int aqRowCount(HWND hwndList);
 // The highest member number of the rows, 0 for none.
 u32 aqHighestNumber(HWND hwndList);

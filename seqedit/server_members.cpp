@@ -14,11 +14,19 @@
 #include "qrvn/qrvnosw.h"
 #include "row_texts.h"
 
+void aqKeepWholeMembers(char* pList, u32 ulSize, u32 ulBytes) {
+  if (!ulSize) return;
+  const u32 held = ulBytes < ulSize ? ulBytes : ulSize - 1;
+  const u32 whole = held / AQ_LISTED_ID_SIZE;
+  for (u32 i = 0; i < whole; ++i) pList[i * AQ_LISTED_ID_SIZE + AQ_LISTED_ID_SIZE - 1] = 0;
+  memset(pList + whole * AQ_LISTED_ID_SIZE, 0, ulSize - whole * AQ_LISTED_ID_SIZE);
+}
+
 u16 aqReadServerMembers(const MmApiInfo* pMmApiInfo, u32 ulCount, char** ppList) {
   AQ_FUNCTION("aqReadServerMembers");
   *ppList = nullptr;
   const MmApiRequest* req = pMmApiInfo->pRequest;
-  u32 size = ulCount * 21 + 1;
+  u32 size = ulCount * AQ_LISTED_ID_SIZE + 1;
   char* list = static_cast<char*>(calloc(1, size));
   if (!list) return fn.ret(AQ_READ_NO_MEMORY);
   u32 bytes = 0, count = 0;
@@ -35,6 +43,7 @@ u16 aqReadServerMembers(const MmApiInfo* pMmApiInfo, u32 ulCount, char** ppList)
     free(list);
     return fn.ret(AQ_READ_FAILED);
   }
+  aqKeepWholeMembers(list, size, bytes);
   *ppList = list;
   return fn.ret(AQ_READ_OK);
 }
@@ -62,17 +71,16 @@ u16 readGeneralRecord(const MmApiRequest* req, const char* memberId, ObjectAttri
 
 // The name of the container that holds the member, asked once per
 // container; false when the server cannot tell it. A member in the base
-// container has no container name.
+// container has no container name, nor has any member when the process
+// lacks the attribute read of QRVNAPIW: that call is skipped.
 bool containerName(const MmApiRequest* req, const char* memberId, std::list<CachedContainer>& cache, char* name) {
+  name[0] = 0;
   QRVN_RTV_OBJECT_ATTRIBUTE rtv = aqRtvObjectAttributeEntry();
-  if (!rtv) return false;
+  if (!rtv) return true;
   char id[21] = {};
   u32 bytes = 0, count = 0;
   u16 rc = rtv(req->ulConvId, memberId, ATTR_CONTAINER, sizeof id, &bytes, &count, id);
-  if (rc == AQ_SRV_IN_BASE_CONTAINER) {
-    name[0] = 0;
-    return true;
-  }
+  if (rc == AQ_SRV_IN_BASE_CONTAINER) return true;
   if (rc != 0) return false;
   id[20] = 0;
   for (const CachedContainer& c : cache) {

@@ -21,6 +21,16 @@ enum AqServerCodes : u16 {
   AQ_SRV_IN_BASE_CONTAINER = 0x863F,
 };
 
+// A listed member id: 20 characters and a NUL.
+enum { AQ_LISTED_ID_SIZE = 21 };
+
+// Makes a member list that the server answered with ulBytes bytes into a
+// buffer of ulSize bytes safe to walk: only the whole ids that it holds
+// stay, each ended by its NUL, followed by the empty id. A partial id at
+// the end of an answer, or one that lacks its NUL, cannot lead a walk past
+// the buffer.
+extern "C" void aqKeepWholeMembers(char* pList, u32 ulSize, u32 ulBytes);
+
 // The member list of the sequence, sized for that many members (grown once
 // when the server says it needs more): AQ_READ_* codes; *ppList is a
 // zero-filled, malloc'd list of 21-byte ids ended by an empty one.
@@ -30,7 +40,7 @@ u16 aqReadServerMembers(const MmApiInfo* pMmApiInfo, u32 ulCount, char** ppList)
 template <class F>
 void aqForEachListedMember(const char* pList, F f) {
   if (!pList) return;
-  for (const char* p = pList; *p; p += 21) f(p);
+  for (const char* p = pList; *p; p += AQ_LISTED_ID_SIZE) f(p);
 }
 
 // Reads the general record and the container name of every listed member

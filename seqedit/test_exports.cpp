@@ -7,6 +7,7 @@
 extern "C" {
 void aqTestSetApEntries(const AqApEntries* pEntries) { aqSetApEntries(*pEntries); }
 void aqTestSetRtvObjectAttribute(QRVN_RTV_OBJECT_ATTRIBUTE pfn) { aqSetRtvObjectAttributeEntry(pfn); }
+void aqTestUnbindRtvObjectAttribute(void) { aqUnbindRtvObjectAttributeEntry(); }
 void aqTestSetRecordDialogModule(HINSTANCE module) { aqSetRecordDialogModule(module); }
 UINT aqTestClipboardFormat(void) { return g_aqClipboardFormat; }
 void aqTestApEntries(AqApEntries* pEntries) { *pEntries = aqApEntriesAsBound(); }

@@ -6,9 +6,13 @@ extern "C" {
 void aqTestSetApEntries(const AqApEntries* pEntries);
 // 0 looks the entry up again in QRVNAPIW.
 void aqTestSetRtvObjectAttribute(QRVN_RTV_OBJECT_ATTRIBUTE pfn);
+// The entry as a QRVNAPIW without it leaves it: empty, never looked up.
+void aqTestUnbindRtvObjectAttribute(void);
 // 0 puts QRVNAPW's module back.
 void aqTestSetRecordDialogModule(HINSTANCE module);
 UINT aqTestClipboardFormat(void);
 // The entries of QRVNAPW as the library bound them.
 void aqTestApEntries(AqApEntries* pEntries);
+// While set, every operator new of the library fails (allocation.cpp).
+void aqTestRefuseAllocations(BOOL fRefuse);
 }

@@ -9,6 +9,11 @@
 // The list view's previous procedure, for aqfnwpContainerSubclass.
 #define AQ_CONTAINER_PROC_PROP "QrvnContainerProc"
 
+// A row's record is about to be freed: the member window of the open
+// presentation space that shows it lets it go, so that a record made later
+// at the same address is never taken for it.
+void aqForgetPresSpaceRecord(MmSequenceEditor* ed, const SequenceRecord* pRecord);
+
 extern "C" {
 void aqShowHidePalette(GuiParms* pGuiParms);
 void aqInitToolPalette(GuiParms* pGuiParms);

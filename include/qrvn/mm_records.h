@@ -54,12 +54,30 @@ struct GuiParms {
 
 enum { QRVN_GUI_HANDLED = 1 };
 
-// Where the block lives: window-long index 30 of a registered class (the
-// Parts' 34 extra bytes, widened so that the slot holds a pointer) and the
-// user slot of a dialog.
-enum { QRVN_GUI_PARMS_INDEX = 30 };
-#define QRVN_GUI_WINDOW_EXTRA ((int)(QRVN_GUI_PARMS_INDEX + sizeof(void*)))
+// Where the block lives: in a window of a registered class, the first slot
+// after the extra bytes that the dialog's default processing (DefDlgProcA)
+// owns from offset 0; in a dialog, the dialog's user slot.
+//
+// Those bytes are 30 in the i686 build and 48 in the x86_64 one (the cross
+// compiler's DLGWINDOWEXTRA says 30 in both), so the slot lies at 30 of 34
+// extra bytes in the i686 build and at 48 of 56 in the x86_64 one. The
+// library's own slots, one pointer each, follow in the order of the table.
+#ifdef _WIN64
+#define QRVN_DLG_WINDOW_EXTRA 48
+#else
+#define QRVN_DLG_WINDOW_EXTRA 30
+#endif
+enum QrvnGuiWindowSlots { QRVN_GUI_SLOT_PARMS, QRVN_GUI_SLOT_COUNT };
+#define QRVN_GUI_SLOT_OFFSET(slot) ((int)(QRVN_DLG_WINDOW_EXTRA + (slot) * sizeof(void*)))
+enum { QRVN_GUI_PARMS_INDEX = QRVN_GUI_SLOT_OFFSET(QRVN_GUI_SLOT_PARMS) };
+#define QRVN_GUI_WINDOW_EXTRA QRVN_GUI_SLOT_OFFSET(QRVN_GUI_SLOT_COUNT)
 #define QRVN_GUI_PARMS_DLG_INDEX DWLP_USER
+static_assert(QRVN_GUI_PARMS_INDEX >= QRVN_DLG_WINDOW_EXTRA &&
+                  QRVN_GUI_WINDOW_EXTRA == QRVN_GUI_PARMS_INDEX + (int)sizeof(void*),
+              "the block's slot lies after the dialog's own extra bytes");
+static_assert(sizeof(void*) == 8 ? QRVN_GUI_PARMS_INDEX == 48 && QRVN_GUI_WINDOW_EXTRA == 56
+                                 : QRVN_GUI_PARMS_INDEX == 30 && QRVN_GUI_WINDOW_EXTRA == 34,
+              "window extra bytes: the block at 30 of 34 (i686) or at 48 of 56 (x86_64)");
 enum { QRVN_GUI_NO_BLOCK_HELP_CONTEXT = 2000 };
 
 // The host's request that opened the presentation (fixed width).

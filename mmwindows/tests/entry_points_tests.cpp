@@ -109,6 +109,36 @@ TEST_F(EntryPoints, ClassWindowsAreBuiltHiddenFromTheirTemplates) {
   EXPECT_EQ(apTestLastWindow(AP_CONTROL_PANEL), nullptr);
 }
 
+TEST_F(EntryPoints, ClassWindowsHandHelpToTheDefaultProcessing) {
+  MmApiInfo* info = object_.info();
+  panel_ = apCreateControlPanel(info, owner_.hwnd());
+  ASSERT_NE(panel_, nullptr);
+  struct Case {
+    const char* what;
+    std::function<HWND()> create;
+  };
+  const Case cases[] = {
+      {"control panel", [&] { return panel_; }},
+      {"tool palette", [&] { return apCreateToolPalette(info, panel_); }},
+      {"sequence palette", [&] { return apCreateSequencePalette(info, owner_.hwnd()); }},
+      {"capture instructions", [&] { return apCreateCaptureInstructions(info, owner_.hwnd()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND h = c.create();
+    ASSERT_NE(h, nullptr);
+    ASSERT_NE(blockOf(h, false), nullptr);
+    SetFocus(nullptr);
+    qrvnui::HelpCatcher::instance().clear();
+    EXPECT_EQ(SendMessageA(h, WM_GUIHELP, 0, 0), 0);
+    // No control has the focus: the help of the window itself.
+    const auto& calls = qrvnui::HelpCatcher::instance().calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].command, static_cast<unsigned>(HELP_CONTEXT));
+    EXPECT_EQ(calls[0].data, blockOf(h, false)->ulHelpContext);
+  }
+}
+
 TEST_F(EntryPoints, ModelessDialogsAppearWithTheirTemplates) {
   MmApiInfo* info = object_.info();
   editor_ = apCreateSequenceEditor(info, owner_.hwnd());

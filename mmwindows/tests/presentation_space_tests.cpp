@@ -6,12 +6,14 @@
 #include "sequence_editor_fixture.h"
 
 #include <math.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include <algorithm>
 
 #include "qrvnapw.h"
+#include "row_commands.h"
 
 namespace seqwin {
 namespace {
@@ -221,6 +223,39 @@ TEST_F(SpaceOfIndependentRows, ARowDeletedWhileTheSpaceIsOpenIsNotWritten) {
   EXPECT_STREQ("7,7", gone.pszPosition);
   EXPECT_STREQ("9,9", gone.pszSize);
   free(gone.pszName);
+}
+
+TEST_F(SpaceOfIndependentRows, ARowMadeAfterADeleteIsNotTakenForTheDeletedOne) {
+  open({0, 1});
+  HWND image = members()[1];
+  const GuiParms* g = qrvnGuiParmsOf(image, QRVN_GUI_PARMS_DLG_INDEX);
+  ASSERT_NE(nullptr, g);
+  const SequenceRecord* deleted = reinterpret_cast<const PresSpaceObject*>(g->ulCreateParm)->pRecord;
+  select({1});
+  command(editor(), QRVN_SEQ_MENU_DELETE);
+  // Rows dropped in until one takes the deleted row's address.
+  ObjectAttributeRecord dropped = {};
+  snprintf(dropped.szObjectId, sizeof dropped.szObjectId, "%s", memberId(1).c_str());
+  snprintf(dropped.szName, sizeof dropped.szName, "Opening again");
+  snprintf(dropped.szType, sizeof dropped.szType, "UMDV    ");
+  int taker = -1;
+  for (int i = 0; i < 4 && taker < 0; ++i) {
+    aqSeqEditorUserMessage(&dropped, 1, sequence_.info(), editor());
+    const int last = ListView_GetItemCount(list()) - 1;
+    LVITEMA item = {};
+    item.mask = LVIF_PARAM;
+    item.iItem = last;
+    ListView_GetItem(list(), &item);
+    if (reinterpret_cast<const SequenceRecord*>(item.lParam) == deleted) taker = last;
+  }
+  ASSERT_GE(taker, 0) << "no new row took the deleted row's address";
+  const std::string position = column(5)[taker], size = column(6)[taker];
+  moveTo(image, 5, 5);
+  script().expect(Match::messageBox(kQuestion)).answer(IDYES);
+  exitSpace();
+  ASSERT_TRUE(spaceGone());
+  EXPECT_EQ(position, column(5)[taker]);
+  EXPECT_EQ(size, column(6)[taker]);
 }
 
 TEST_F(SpaceOfIndependentRows, AMemberWindowDraggedPastTheSpaceEndsInsideIt) {

@@ -28,6 +28,10 @@
 // space's objects freed so far.
 extern "C" HWND apTestLastWindow(int kind);
 extern "C" long apTestPresSpaceObjectsFreed(void);
+// Released blocks kept with a pattern (1) or freed (0; the answer: how many
+// were written after their release), and how many are kept.
+extern "C" u32 apTestWatchReleasedBlocks(u32 ulOn);
+extern "C" u32 apTestReleasedBlockCount(void);
 
 namespace seqwin {
 

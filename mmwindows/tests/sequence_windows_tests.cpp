@@ -139,9 +139,13 @@ TEST_F(SequenceWindows, TheMenusFollowTheRowsTheSelectionAndTheSave) {
 }
 
 TEST_F(SequenceWindows, ThePaletteSitsAtTheLowerLeftAndItsButtonsFollowSelectionAndClipboard) {
+  SetActiveWindow(editor());
+  ASSERT_EQ(editor(), GetActiveWindow());
   command(editor(), QRVN_SEQ_MENU_TOOL_PALETTE);
   HWND palette = state()->hwndPalette;
   ASSERT_NE(nullptr, palette);
+  // Shown beside the editor, which keeps the activation.
+  EXPECT_EQ(editor(), GetActiveWindow());
   EXPECT_EQ(palette, apTestLastWindow(kPaletteKind));
   EXPECT_TRUE(IsWindowVisible(palette));
   RECT e, p;
@@ -239,6 +243,42 @@ TEST_F(SequenceWindows, MemberInfoShowsTheFirstSelectedRow) {
   command(editor(), QRVN_SEQ_MENU_MEMBER_INFO);
   EXPECT_EQ(nullptr, state()->hwndMemberInfo);
 }
+
+// A host that closes its objects closes the editor while one of its modal
+// dialogs runs: the editor ends inside the dialog's loop, and nothing that
+// returns from the dialog may reach the editor's block after that.
+struct ModalDialog {
+  const char* caption;
+  bool memberInfo;  // else the record dialog of a double click
+};
+
+struct ClosedDuringADialog : SequenceWindows, ::testing::WithParamInterface<ModalDialog> {};
+
+TEST_P(ClosedDuringADialog, NothingReachesTheEditorsBlockAfterTheDialogReturns) {
+  struct Watch {
+    Watch() { apTestWatchReleasedBlocks(1); }
+    ~Watch() { apTestWatchReleasedBlocks(0); }
+  } watch;
+  const HWND hwnd = editor();
+  select({0});
+  script().expect(Match::window(GetParam().caption)).run("the host closes the editor", [hwnd](HWND) {
+    SendMessageA(hwnd, WM_CLOSE, 0, 0);
+  });
+  if (GetParam().memberInfo)
+    command(hwnd, QRVN_SEQ_MENU_MEMBER_INFO);
+  else
+    notifyList(NM_DBLCLK);
+  EXPECT_FALSE(IsWindow(hwnd));
+  EXPECT_EQ(nullptr, state());
+  EXPECT_GE(apTestReleasedBlockCount(), 1u) << "the editor's block was not released";
+  EXPECT_EQ(0u, apTestWatchReleasedBlocks(1)) << "a released block was written after its release";
+}
+
+INSTANTIATE_TEST_SUITE_P(EditorDialogs, ClosedDuringADialog,
+                         ::testing::Values(ModalDialog{"Member Info", true}, ModalDialog{"", false}),
+                         [](const ::testing::TestParamInfo<ModalDialog>& p) {
+                           return p.param.memberInfo ? "MemberInfo" : "RecordDialog";
+                         });
 
 TEST_F(SequenceWindows, TheHelpCommandsOpenTheLibrarysHelpFile) {
   qrvnui::HelpCatcher& help = qrvnui::HelpCatcher::instance();

@@ -11,6 +11,7 @@
 
 #include "editor_fixture.h"
 #include "qrvngsw.h"
+#include "server_members.h"
 #include "test_files.h"
 
 namespace aqtest {
@@ -242,6 +243,73 @@ TEST_F(Editor, MembersTheServerRefusesToShowStopTheStart) {
     end();
     ASSERT_EQ(nullptr, state());
   }
+}
+
+TEST_F(Editor, WithoutTheAttributeReadOfTheInterfaceLibraryMembersHaveNoContainerName) {
+  listOnServer({1, 2});
+  writeFile(fileOf({fileRecord(memberId(1), 1, 0), fileRecord(memberId(2), 2, -1)}));
+  AQ(aqTestUnbindRtvObjectAttribute)();
+  start();
+  AQ(aqTestSetRtvObjectAttribute)(nullptr);
+  EXPECT_EQ(0, storedCode());
+  ASSERT_EQ((std::vector<std::string>{"1", "2"}), column(QRVN_SEQ_COL_NUMBER));
+  for (int i = 0; i < 2; ++i) EXPECT_STREQ("", AQ(aqGetRowRecord)(list(), i)->pszContainer) << i;
+}
+
+TEST_F(Editor, ASaveWhoseReadBackFailsGoesByTheListItMadeOnTheServer) {
+  start();
+  addRow(memberId(1), 1, "");
+  addRow(memberId(2), 2, "1E");
+  objsvc.refuseAttribute(kSequenceId, ATTR_SEQUENCE_MEMBERS, 0x8616);
+  script.expect(Match::messageBox(kFailed)).answer(IDOK);
+  EXPECT_EQ(0u, AQ(aqFileSave)(parms()));
+  objsvc.refuseAttribute(kSequenceId, ATTR_SEQUENCE_MEMBERS, 0);
+  // Member 3 takes the place of member 2.
+  select({1});
+  AQ(aqDeleteFunc)(parms());
+  addRow(memberId(3), 3, "1E");
+  objsvc.reset();
+  ASSERT_EQ(1u, AQ(aqFileSave)(parms()));
+  const std::string sequence = std::string("1 7 \"") + kSequenceId + "\" 1901 ";
+  EXPECT_EQ((std::vector<std::string>{sequence + "1 \"" + memberId(3) + "\" -",
+                                      sequence + "3 \"" + memberId(2) + "\" -"}),
+            memberChanges());
+}
+
+// A member list is walked in steps of one id until the empty id: an answer
+// that is not whole ids and the empty one must not lead the walk past the
+// buffer that holds it. The buffer ends where memory cannot be read.
+TEST(ListedMembers, OnlyTheWholeIdsOfAnAnswerAreWalked) {
+  SYSTEM_INFO si;
+  GetSystemInfo(&si);
+  const DWORD page = si.dwPageSize;
+  auto* pages = static_cast<char*>(VirtualAlloc(nullptr, 2 * page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+  ASSERT_NE(nullptr, pages);
+  DWORD old = 0;
+  ASSERT_TRUE(VirtualProtect(pages + page, page, PAGE_NOACCESS, &old));
+  const std::string two = memberId(1) + std::string(1, '\0') + memberId(2) + std::string(1, '\0');
+  struct Case {
+    const char* what;
+    std::string answer;
+    u32 size;  // of the buffer that the read made
+    std::vector<std::string> walked;
+  } cases[] = {
+      {"two ids and five bytes more", two + "QRVNO", 2 * 21 + 5 + 1, {memberId(1), memberId(2)}},
+      {"ids without their NUL filling the buffer", std::string(2 * 21 + 1, 'X'), 2 * 21 + 1,
+       {std::string(20, 'X'), std::string(20, 'X')}},
+      {"no whole id", "QRVN", 21 + 1, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    char* list = pages + page - c.size;
+    memset(list, 0, c.size);
+    memcpy(list, c.answer.data(), c.answer.size());
+    AQ(aqKeepWholeMembers)(list, c.size, static_cast<u32>(c.answer.size()));
+    std::vector<std::string> walked;
+    aqForEachListedMember(list, [&](const char* id) { walked.push_back(id); });
+    EXPECT_EQ(c.walked, walked);
+  }
+  VirtualFree(pages, 0, MEM_RELEASE);
 }
 
 // Files that are not what the editor writes: read as far as they are sound,

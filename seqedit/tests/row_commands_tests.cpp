@@ -168,6 +168,79 @@ TEST_F(Commands, RenumberingRewritesTheReferencesWithTheirSuffixes) {
   EXPECT_EQ(3u, AQ(aqGetRowRecord)(list(), 2)->ulNumber);
 }
 
+TEST_F(Commands, WithoutMemoryCopyCutAndRenumberSayNoAndChangeNothing) {
+  rows(3);
+  select({0, 1, 2});
+  // What the clipboard held before.
+  putBlock(block({"", "40E"}), 4 + 2 * sizeof(SeqClipboardRecord));
+  const std::string before = clipboard(rowsFormat());
+  struct Case {
+    const char* what;
+    void (*run)(GuiParms*);
+  };
+  const Case cases[] = {
+      {"copy", [](GuiParms* g) { AQ(aqCopyCutFunc)(g, 0); }},
+      {"cut", [](GuiParms* g) { AQ(aqCopyCutFunc)(g, 1); }},
+      {"renumber", [](GuiParms* g) { AQ(aqRenumberRecords)(g); }},
+  };
+  AQ(aqGetRowRecord)(list(), 0)->ulNumber = 7;  // renumbering would make it 1
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    utilities.reset();
+    script.expect(Match::messageBox("There is not enough memory to complete the operation.")).answer(IDOK);
+    AQ(aqTestRefuseAllocations)(TRUE);
+    c.run(parms());
+    AQ(aqTestRefuseAllocations)(FALSE);
+    EXPECT_EQ((std::vector<std::string>{"4 6096"}), boxes());
+    EXPECT_EQ(3, ListView_GetItemCount(list()));
+    EXPECT_EQ(7u, AQ(aqGetRowRecord)(list(), 0)->ulNumber);
+    EXPECT_EQ(before, clipboard(rowsFormat()));
+    EXPECT_EQ(0u, state()->ulModified);
+  }
+}
+
+// A list view that keeps its rows: LVM_DELETEITEM fails, counted. After
+// three refusals it gives in, so that a removal that does not stop at the
+// first refusal still ends.
+LRESULT CALLBACK keepingList(HWND h, UINT m, WPARAM w, LPARAM l) {
+  const auto previous = reinterpret_cast<WNDPROC>(GetPropA(h, "AqTestListProc"));
+  if (m == LVM_DELETEITEM) {
+    const auto deletes = reinterpret_cast<uintptr_t>(GetPropA(h, "AqTestDeletes"));
+    SetPropA(h, "AqTestDeletes", reinterpret_cast<HANDLE>(deletes + 1));
+    if (deletes < 3) return FALSE;
+  }
+  return CallWindowProcA(previous, h, m, w, l);
+}
+
+TEST_F(Commands, ARowTheListKeepsKeepsItsRecordAndEndsTheRemoval) {
+  rows(3);
+  const LONG_PTR previous = SetWindowLongPtrA(list(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(keepingList));
+  SetPropA(list(), "AqTestListProc", reinterpret_cast<HANDLE>(previous));
+  struct Case {
+    const char* what;
+    void (*run)(GuiParms*);
+  };
+  const Case cases[] = {
+      {"delete", [](GuiParms* g) { AQ(aqDeleteFunc)(g); }},
+      {"cut", [](GuiParms* g) { AQ(aqCopyCutFunc)(g, 1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetPropA(list(), "AqTestDeletes", nullptr);
+    select({0, 1, 2});
+    c.run(parms());
+    EXPECT_EQ(1u, reinterpret_cast<uintptr_t>(GetPropA(list(), "AqTestDeletes")));
+    ASSERT_EQ(3, ListView_GetItemCount(list()));
+    // The rows still lead to their records, texts and all.
+    EXPECT_EQ((std::vector<std::string>{"Member 1", "Member 2", "Member 3"}), column(QRVN_SEQ_COL_NAME));
+    EXPECT_STREQ("Member 1", AQ(aqGetRowRecord)(list(), 0)->pszName);
+    EXPECT_EQ(0u, state()->ulModified);
+  }
+  SetWindowLongPtrA(list(), GWLP_WNDPROC, previous);
+  RemovePropA(list(), "AqTestListProc");
+  RemovePropA(list(), "AqTestDeletes");
+}
+
 TEST_F(Commands, MenuItemsFollowTheRowsTheSelectionAndTheClipboard) {
   HMENU menu = GetMenu(editor());
   auto grayed = [&](UINT id) { return (GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED) != 0; };

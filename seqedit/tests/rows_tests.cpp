@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <stdlib.h>
+#include <string.h>
 
 #include "editor_fixture.h"
 #include "ui/ui_harness.h"
@@ -111,6 +113,25 @@ TEST_F(Rows, SortingOrdersByStartReferenceAndKeepsTheNumbers) {
   // Two references with the "end" suffix on one row compare as greater both ways.
   SequenceRecord* a = AQ(aqGetRowRecord)(list(), 2);
   EXPECT_EQ(1, AQ(aqRecordComparison)(a, a, nullptr));
+}
+
+TEST_F(Rows, TheComparisonIsTheDifferenceOfTheStartNumbers) {
+  struct Case {
+    const char *first, *second;
+    int result;
+  };
+  // Only equal numbers fall back to the suffix.
+  for (const Case& c : {Case{"3E", "1S", 2}, Case{"1S", "3E", -2}, Case{"", "4E", -4}, Case{"2S", "2E", -1},
+                        Case{"2E", "2S", 1}}) {
+    SequenceRecord a = {}, b = {};
+    ASSERT_EQ(static_cast<int>(sizeof(SeqTextBlock)), AQ(aqInitObjDataBlock)(&a));
+    ASSERT_EQ(static_cast<int>(sizeof(SeqTextBlock)), AQ(aqInitObjDataBlock)(&b));
+    strcpy(a.pszStartRef, c.first);
+    strcpy(b.pszStartRef, c.second);
+    EXPECT_EQ(c.result, AQ(aqRecordComparison)(&a, &b, nullptr)) << c.first << " against " << c.second;
+    free(a.pszName);
+    free(b.pszName);
+  }
 }
 
 TEST_F(Rows, ASortOfNoRowsStillMarksTheEditorModified) {
