@@ -4,14 +4,13 @@
 #define QRVN_MODULE "presentation_procedure.cpp"
 #include <windows.h>
 
-#include <stdio.h>
-
 #include <qrvn/gui_dispatch.h>
 #include <qrvnabw.h>
 #include <qrvnamw.h>
 
 #include "ac_trace.h"
 #include "display_windows.h"
+#include "mci_command.h"
 #include "panel_core.h"
 #include "presentation_input.h"
 
@@ -78,13 +77,9 @@ void move(GuiParms* g) {
   const bool second = info->pObjectInfo && info->pObjectInfo->usObjectKind == QRVN_KIND_DEVICE;
   RECT client = {};
   GetClientRect(g->hwnd, &client);
-  // The alias fields are the host's and need not be terminated.
-  const char* alias = second ? mci->szSecondAlias : mci->szAlias;
-  const int aliasWidth = static_cast<int>(second ? sizeof mci->szSecondAlias : sizeof mci->szAlias) - 1;
-  char command[128];
-  snprintf(command, sizeof command, "PUT %.*s DESTINATION AT 0 0 %d %d WAIT", aliasWidth, alias,
-           static_cast<int>(client.right), static_cast<int>(client.bottom));
-  amwSendString(command, nullptr, 0);
+  acSendMciCommand(AcMciRoute::DeviceServices, nullptr, acDeviceAlias(mci, second),
+                   "PUT %s DESTINATION AT 0 0 %d %d WAIT", static_cast<int>(client.right),
+                   static_cast<int>(client.bottom));
 }
 
 void deactivate(GuiParms* g) {

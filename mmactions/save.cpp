@@ -40,17 +40,17 @@ bool isQuotablePath(const char* path) {
 u16 acSaveMciImage(MmApiInfo* pInfo) {
   AC_FUNCTION("acSaveMciImage");
   const MciInfo* m = pInfo->pMciInfo;
-  const char* alias = m->usSecondDeviceId ? m->szSecondAlias : m->szAlias;
+  const AcAliasField alias = acDeviceAlias(m, m->usSecondDeviceId != 0);
   const char* path = pInfo->pObjectInfo->szLocalFile;
-  if (!acIsSafeMciAlias(alias) || !isQuotablePath(path)) {
-    fn.text(1, "Alias or file name cannot go into an MCI command.");
+  if (!isQuotablePath(path)) {
+    fn.text(1, "File name cannot go into an MCI command.");
     return fn.ret<u16>(QRVN_MM_RC_STEP_FAILED);
   }
   bool done = false;
   if (m->ulSaveType != QRVN_NO_SAVE_TYPE)
-    done = LOWORD(acSendMciCommand(nullptr, "SAVE %s \"%s\" TYPE %lu WAIT", alias, path,
-                                   static_cast<unsigned long>(m->ulSaveType))) == 0;
-  if (!done) done = LOWORD(acSendMciCommand(nullptr, "SAVE %s \"%s\" WAIT", alias, path)) == 0;
+    done = acSendMciCommand(AcMciRoute::System, nullptr, alias, "SAVE %s \"%s\" TYPE %lu WAIT", path,
+                            static_cast<unsigned long>(m->ulSaveType)) == 0;
+  if (!done) done = acSendMciCommand(AcMciRoute::System, nullptr, alias, "SAVE %s \"%s\" WAIT", path) == 0;
   if (!done) {
     fn.text(2, "Save still image failure.");
     return fn.ret<u16>(QRVN_MM_RC_STEP_FAILED);
