@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include <qrvnabw.h>
+#include <test_process.h>
 
 #include "panel_test_support.h"
 
@@ -235,6 +236,27 @@ TEST_F(Transport, CloseOfAModifiedObjectWhoseSaveFailsKeepsThePanel) {
   EXPECT_TRUE(IsWindow(panelHwnd()));
   EXPECT_EQ(block()->pMmApiInfo, object.info());
   EXPECT_EQ(object.object.ulModified, 1u);
+  aiSetReleaseCallback(nullptr);
+}
+
+TEST_F(Transport, CloseOfAModifiedObjectWhoseSaveQuestionCannotBeShownKeepsItsEdits) {
+  MmApiBuilder object = shownAudio(QRVN_CAP_POSITION | 0x800);
+  definePlayableDevice(object, 0x7001, 5000);
+  openAndStart(object);
+  object.object.ulModified = 1;
+  g_release = {&object, 0, 0};
+  aiSetReleaseCallback(poisonOnRelease);
+  abw.script("abMessageBox", 1, 1);  // the box cannot be shown
+  qrvnui::UiScript noBoxes(10000);     // a box shown would fail the test
+  SendMessageA(panelHwnd(), WM_CLOSE, 0, 0);
+  EXPECT_TRUE(noBoxes.finished());
+  EXPECT_EQ(calls(abw, "abMessageBox"), std::vector<std::string>({"3 6049 6048 4"}));
+  EXPECT_EQ(amw.calls("amwSave"), 0u);
+  EXPECT_EQ(g_release.calls, 0);
+  EXPECT_TRUE(IsWindow(panelHwnd()));
+  EXPECT_EQ(block()->pMmApiInfo, object.info());
+  EXPECT_EQ(object.object.ulModified, 1u);
+  EXPECT_NE(qrvntest::readTraceLog().find("Save question not shown. rc =1"), std::string::npos);
   aiSetReleaseCallback(nullptr);
 }
 
