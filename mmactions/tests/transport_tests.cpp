@@ -170,12 +170,20 @@ TEST_F(Transport, TheSliderStepsByTheGranularityAndTheArmFollowsTheStep) {
   object.panel.usSliderState = QRVN_SLIDER_STEPPING;
   HWND slider = GetDlgItem(panelHwnd(), QRVN_ID_POSITION_SLIDER);
   SendMessageA(slider, TBM_SETPOS, TRUE, 1);
-  // The first report of a step is skipped; the second steps by 10 s.
-  SendMessageA(panelHwnd(), WM_HSCROLL, TB_LINEDOWN, reinterpret_cast<LPARAM>(slider));
-  EXPECT_EQ(object.mci.ulPosition, 0u);
+  // The first report of a step moves the device by 10 s and the arm with it;
+  // the step's second report is skipped; the next step moves again.
+  amw.reset();
   SendMessageA(panelHwnd(), WM_HSCROLL, TB_LINEDOWN, reinterpret_cast<LPARAM>(slider));
   EXPECT_EQ(object.mci.ulPosition, 10000u);
   EXPECT_EQ(sliderPos(), 11);
+  EXPECT_EQ(calls(amw, "amwSeek"), std::vector<std::string>({"28673 0 10000"}));
+  SendMessageA(panelHwnd(), WM_HSCROLL, TB_LINEDOWN, reinterpret_cast<LPARAM>(slider));
+  EXPECT_EQ(object.mci.ulPosition, 10000u);
+  EXPECT_EQ(amw.calls("amwSeek"), 1u);
+  SendMessageA(slider, TBM_SETPOS, TRUE, 12);
+  SendMessageA(panelHwnd(), WM_HSCROLL, TB_LINEDOWN, reinterpret_cast<LPARAM>(slider));
+  EXPECT_EQ(object.mci.ulPosition, 20000u);
+  EXPECT_EQ(sliderPos(), 22);
   // Dragged to the end: at end, and back: stopped.
   object.panel.usSliderState = QRVN_SLIDER_TRACKING;
   SendMessageA(slider, TBM_SETPOS, TRUE, 110);
