@@ -35,7 +35,9 @@ u16 acHandleDeviceObjPlayNotify(GuiParms* g);
 u16 acHandleRecordNotifyMsg(GuiParms* g);
 
 u16 acEnableSaveOption(GuiParms* g, BOOL fEnable);
-// Offers to save a modified object; nonzero when a save was wanted and failed.
+// Offers to save a modified object; nonzero when a save was wanted and
+// failed, or when the question could not be shown (the object stays
+// modified).
 u16 acCheckChangeAndSaveObject(GuiParms* g);
 
 // Transport failures that have no code of the services.
