@@ -17,6 +17,8 @@
 namespace {
 
 const char kHelpFile[] = "qrvnapw.hlp";
+// The kind of icon that the utilities paint for a minimised text window.
+const u16 kTextIconKind = 4;
 
 u16 kindOf(const GuiParms* g) {
   const MmApiInfo* info = g->pMmApiInfo;
@@ -52,7 +54,7 @@ void paint(GuiParms* g) {
   switch (kindOf(g)) {
     case QRVN_PRES_IMAGE: acPaintMMIOImage(g); break;
     case QRVN_PRES_TEXT:
-      if (IsIconic(g->hwnd)) abPaintIcon(g, QRVN_PRES_TEXT);
+      if (IsIconic(g->hwnd)) abPaintIcon(g, kTextIconKind);
       break;
     case QRVN_PRES_METAFILE: acPaintGraphicPresentWindow(g); break;
   }
