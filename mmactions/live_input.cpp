@@ -106,7 +106,7 @@ u16 acCaptureActions(GuiParms* g) {
   rc = aeUpdatePanel(g, 1, 0);
   if (rc && AC_ERRPT("CAPTURE_UPDATE_ERROR")) return fn.ret(rc);
   // The frame goes into the private clipboard file; a failed save has told
-  // the user itself.
+  // the user that the frame could not be saved.
   if (!image) rc = acSaveActions(g, 1);
   u16 stateRc = 0;
   if (mci->ulState == QRVN_ST_PLAYING) {

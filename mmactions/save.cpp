@@ -19,6 +19,11 @@ using namespace ac;
 
 namespace {
 
+// The messages of a failed save: of the object, or of a grabbed frame
+// (the save into the private clipboard file).
+const u16 kObjectNotSaved = 6058;
+const u16 kFrameNotSaved = 6094;
+
 // The device's data written to the file; a failed write is tried once more.
 u16 saveDeviceData(MciInfo* m, HWND hwnd, const char* path) {
   u16 rc = amwSave(m, hwnd, 0, path);
@@ -66,6 +71,7 @@ u16 acSaveActions(GuiParms* g, u16 usToClipboardFile) {
   MciInfo* m = mci(g);
   const bool toClipboardFile = usToClipboardFile != 0;
   if (!o->ulModified && !toClipboardFile) return fn.ret<u16>(0);
+  const u16 failureMessage = toClipboardFile ? kFrameNotSaved : kObjectNotSaved;
   u16 rc = 0;
   const u16 presentation = panel(g)->usPresentationKind;
   if (presentation == QRVN_PRES_MCI) {
@@ -79,7 +85,7 @@ u16 acSaveActions(GuiParms* g, u16 usToClipboardFile) {
       rc = acCheckMMAPIClipboardFile(g->pMmApiInfo, sizeof name, name, nullptr);
       if (rc) {
         busy.release();
-        abMessageBox(g->hwnd, AB_STYLE_WARNING, QRVN_ID_MENU_SAVE, 6058, 0, nullptr);
+        abMessageBox(g->hwnd, AB_STYLE_WARNING, QRVN_ID_MENU_SAVE, failureMessage, 0, nullptr);
         return fn.ret(rc);
       }
       rc = saveDeviceData(m, g->hwnd, name);
@@ -90,7 +96,7 @@ u16 acSaveActions(GuiParms* g, u16 usToClipboardFile) {
   if (rc && AC_ERRPT("FUNC_FAIL")) {
     // One message tells the user; the caller shows none of its own.
     fn.value(1, "Save object failure. rc = ", rc);
-    aeShowMessage(g, 6058);
+    aeShowMessage(g, failureMessage);
     return fn.ret<u16>(QRVN_MM_RC_STEP_FAILED);
   }
   if (!toClipboardFile) {

@@ -130,4 +130,30 @@ TEST_F(LiveInput, GrabFrameWhileMonitoringCapturesAndEndsTheMonitoring) {
   EXPECT_EQ(abw_.calls("abMessageBox"), 0u);
 }
 
+TEST_F(LiveInput, GrabbedFrameThatCannotBeSavedIsToldOnceAsSuch) {
+  MmApiBuilder object = MmApiBuilder::video();
+  GuiParms* g = openVideo(object, QRVN_DEV_DIGITAL_VIDEO, "vid1");
+  // The device cannot write the file, twice.
+  amw_.script("amwSave", 0, 263);
+  {
+    qrvnui::UiScript script;
+    script.expect(qrvnui::Match::messageBox("The captured frame could not be saved.")).answer(IDOK);
+    EXPECT_EQ(edit_(command(g, 2119)), QRVN_MM_RC_STEP_FAILED);
+    EXPECT_TRUE(script.finished());
+  }
+  EXPECT_EQ(linesOf(aew_.log(), {"aeShowMessage"}), std::vector<std::string>{"aeShowMessage 6094"});
+  EXPECT_EQ(abw_.calls("abMessageBox"), 0u);
+  // No name for the clipboard file: the box says the same.
+  for (qrvnmm::StandIn* s : standIns()) s->reset();
+  aiw_.script("aiGetWorkDirectory", 0, 5);
+  {
+    qrvnui::UiScript script;
+    script.expect(qrvnui::Match::messageBox("The captured frame could not be saved.")).answer(IDOK);
+    EXPECT_EQ(edit_(command(g, 2119)), 5);
+    EXPECT_TRUE(script.finished());
+  }
+  EXPECT_EQ(linesOf(abw_.log(), {"abMessageBox"}), std::vector<std::string>{"abMessageBox 2 2120 6094 0"});
+  EXPECT_EQ(aew_.calls("aeShowMessage"), 0u);
+}
+
 }  // namespace
