@@ -3,6 +3,7 @@
 #include "device_window_commands.h"
 
 #include <windows.h>
+#include <string.h>
 
 #include <qrvnaew.h>
 #include <qrvnamw.h>
@@ -26,11 +27,29 @@ u16 sendWindowState(GuiParms* g, const char* pszState) {
 
 }  // namespace
 
-bool acIsAviDevice(ObjectInfo* pObject) {
-  char type[32] = {};
+namespace {
+
+// The object's file type as the end-user-interface services name it, in
+// capitals.
+void fileTypeInCapitals(ObjectInfo* pObject, char (&type)[32]) {
+  memset(type, 0, sizeof type);
   aeFileType(pObject, type, 1);
   type[sizeof(type) - 1] = 0;
-  return lstrcmpiA(type, "AVI") == 0 || lstrcmpiA(type, "AVS") == 0;
+  CharUpperA(type);
+}
+
+}  // namespace
+
+bool acIsAviDevice(ObjectInfo* pObject) {
+  char type[32];
+  fileTypeInCapitals(pObject, type);
+  return strcmp(type, "AVI") == 0 || strcmp(type, "AVS") == 0;
+}
+
+bool acNamesAviDevice(ObjectInfo* pObject) {
+  char type[32];
+  fileTypeInCapitals(pObject, type);
+  return strstr(type, "AVI") || strstr(type, "AVS");
 }
 
 u16 acHideMciDefaultWindow(GuiParms* g) {
@@ -63,7 +82,7 @@ u16 acShowVideoAtNewLocation(GuiParms* g) {
   static bool s_bAvi = false;
   if (g->pMmApiInfo != s_lastInfo) {
     s_lastInfo = g->pMmApiInfo;
-    s_bAvi = acIsAviDevice(object(g));
+    s_bAvi = acNamesAviDevice(object(g));
   }
   if (s_bAvi) return fn.ret<u16>(0);
   return fn.ret(acSendMciCommand(AcMciRoute::DeviceServices, panelWindow(g), acDeviceAlias(mci(g), false),
@@ -72,7 +91,7 @@ u16 acShowVideoAtNewLocation(GuiParms* g) {
 
 u16 acSetVideoKeyColor(GuiParms* g, COLORREF crColour) {
   AC_FUNCTION("acSetVideoKeyColor");
-  if (acIsAviDevice(object(g))) return fn.ret<u16>(0);
+  if (acNamesAviDevice(object(g))) return fn.ret<u16>(0);
   const MciInfo* m = mci(g);
   const u16 rc = acSendMciCommand(AcMciRoute::DeviceServices, panelWindow(g),
                                   acDeviceAlias(m, m->usSecondDeviceId != 0), "setvideo %s key color to %ld",
