@@ -113,6 +113,7 @@ u16 acTerminateProcess(GuiParms* g) {
   if (!info(g)) return 0;
   MmApiInfo* pInfo = g->pMmApiInfo;
   if (!closePresentation(g)) return 0;
+  acForgetSliderSteps(panelWindow(g));
   // The host's block is handed back last: nothing of it is touched after.
   g->pMmApiInfo = nullptr;
   aiReleaseMmApiInfo(pInfo);

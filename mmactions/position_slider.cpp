@@ -44,6 +44,11 @@ u16 seekTo(GuiParms* g, u32 position) {
 
 }  // namespace
 
+void acForgetSliderSteps(HWND hwndPanel) {
+  RemovePropA(hwndPanel, kSkipClearProp);
+  RemovePropA(hwndPanel, kLastArmProp);
+}
+
 u16 acTrackSliderActions(GuiParms* g) {
   if (info(g)) panel(g)->usSliderState = QRVN_SLIDER_TRACKING;
   return 0;

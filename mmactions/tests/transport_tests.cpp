@@ -268,10 +268,27 @@ TEST_F(Transport, CloseOfAModifiedObjectWhoseSaveQuestionCannotBeShownKeepsItsEd
   aiSetReleaseCallback(nullptr);
 }
 
+// The names of the window's properties.
+BOOL CALLBACK collectProp(HWND, LPSTR name, HANDLE, ULONG_PTR names) {
+  if (!IS_INTRESOURCE(name)) reinterpret_cast<std::vector<std::string>*>(names)->push_back(name);
+  return TRUE;
+}
+std::vector<std::string> propsOf(HWND hwnd) {
+  std::vector<std::string> names;
+  EnumPropsExA(hwnd, collectProp, reinterpret_cast<LPARAM>(&names));
+  return names;
+}
+
 TEST_F(Transport, CloseWithoutSavingStopsTimersAndHandsTheObjectBackLast) {
   MmApiBuilder object = shownAudio(QRVN_CAP_POSITION | 0x800);
   definePlayableDevice(object, 0x7001, 5000);
   openAndStart(object);
+  const std::vector<std::string> panelProps = propsOf(panelHwnd());
+  // A step of the slider leaves its state on the panel, up to the close.
+  object.panel.usSliderState = QRVN_SLIDER_STEPPING;
+  HWND slider = GetDlgItem(panelHwnd(), QRVN_ID_POSITION_SLIDER);
+  SendMessageA(panelHwnd(), WM_HSCROLL, TB_LINEDOWN, reinterpret_cast<LPARAM>(slider));
+  EXPECT_NE(propsOf(panelHwnd()), panelProps);
   press(QRVN_ID_PLAY);
   SetTimer(panelHwnd(), QRVN_TIMER_RECORDING, 1000, nullptr);
   object.object.ulModified = 1;
@@ -291,6 +308,7 @@ TEST_F(Transport, CloseWithoutSavingStopsTimersAndHandsTheObjectBackLast) {
   EXPECT_FALSE(KillTimer(panelHwnd(), QRVN_TIMER_POSITION));
   EXPECT_EQ(block()->pMmApiInfo, nullptr);
   EXPECT_EQ(amw.calls("amwSave"), 0u);
+  EXPECT_EQ(propsOf(panelHwnd()), panelProps);
   aiSetReleaseCallback(nullptr);
 }
 
