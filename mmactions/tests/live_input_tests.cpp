@@ -9,14 +9,13 @@
 namespace {
 
 using acedit::AcBlockAction;
+using acedit::AcControlAction;
+using acedit::AcSetMciSend;
 using acedit::linesOf;
 using qrvnmm::MmApiBuilder;
 
 const u16 kDevice = 0x7001;
 
-typedef MCIERROR(WINAPI* McISend)(LPCSTR, LPSTR, UINT, HWND);
-typedef void(__cdecl* SetMciSend)(McISend);
-typedef u16(__cdecl* AcControlAction)(GuiParms*, u32);
 
 // Each MCI string, and how many live-video calls the device had before it.
 std::vector<std::string> g_strings;
@@ -34,13 +33,13 @@ class LiveInput : public acedit::EditTest {
     amwResetDevices();
     g_strings.clear();
     g_amw = &amw_;
-    action<SetMciSend>("acTestSetMciSendString")(recordString);
+    action<AcSetMciSend>("acTestSetMciSendString")(recordString);
     edit_ = action<AcBlockAction>("acEditControlActions");
     display_ = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 320, 240, owner_.hwnd(), nullptr, nullptr,
                                nullptr);
   }
   void TearDown() override {
-    action<SetMciSend>("acTestSetMciSendString")(nullptr);
+    action<AcSetMciSend>("acTestSetMciSendString")(nullptr);
     DestroyWindow(display_);
     amwResetDevices();
     EditTest::TearDown();

@@ -13,16 +13,14 @@
 namespace {
 
 using acedit::AcBlockAction;
+using acedit::AcControlAction;
+using acedit::AcSetMciSend;
 using qrvnmm::MmApiBuilder;
 
 const u16 kDevice = 0x7001;
 
-typedef MCIERROR(WINAPI* MciSend)(LPCSTR, LPSTR, UINT, HWND);
-typedef void(__cdecl* SetMciSend)(MciSend);
-typedef u16(__cdecl* ControlAction)(GuiParms*, u32);
 typedef u16(__cdecl* KeyColourAction)(GuiParms*, COLORREF);
 typedef u16(__cdecl* InfoAction)(MmApiInfo*);
-typedef u16(__cdecl* PanelAction)(GuiParms*);
 
 // The strings that went to the system's MCI.
 std::vector<std::string> g_systemStrings;
@@ -72,13 +70,13 @@ class MciCommands : public acedit::EditTest {
     EditTest::SetUp();
     amwResetDevices();
     g_systemStrings.clear();
-    action<SetMciSend>("acTestSetMciSendString")(recordString);
+    action<AcSetMciSend>("acTestSetMciSendString")(recordString);
     display_ = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 320, 240, owner_.hwnd(), nullptr, nullptr,
                                nullptr);
     sized_ = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 120, 90, nullptr, nullptr, nullptr, nullptr);
   }
   void TearDown() override {
-    action<SetMciSend>("acTestSetMciSendString")(nullptr);
+    action<AcSetMciSend>("acTestSetMciSendString")(nullptr);
     DestroyWindow(sized_);
     DestroyWindow(display_);
     amwResetDevices();
@@ -118,7 +116,7 @@ TEST_F(MciCommands, EveryCommandTakesOnlyOnePlainDeviceNameAsItsAlias) {
   object.panel.ulPositionControl = 1;
   GuiParms* g = open(object);
   HWND presentation = nullptr;
-  ASSERT_EQ(action<PanelAction>("acTestCreatePresentationWindow")(g), 0);
+  ASSERT_EQ(action<AcBlockAction>("acTestCreatePresentationWindow")(g), 0);
   presentation = object.mci.hWndDisplay;
   ASSERT_TRUE(IsWindow(presentation));
   object.mci.hWndDisplay = display_;
@@ -131,8 +129,8 @@ TEST_F(MciCommands, EveryCommandTakesOnlyOnePlainDeviceNameAsItsAlias) {
   sizing.lParam = MAKELPARAM(120, 90);
 
   const auto edit = action<AcBlockAction>("acEditControlActions");
-  const auto control = action<ControlAction>("acProcessControlActions");
-  const auto block = [&](const char* name) { return action<PanelAction>(name); };
+  const auto control = action<AcControlAction>("acProcessControlActions");
+  const auto block = [&](const char* name) { return action<AcBlockAction>(name); };
   const std::string movedSize = std::to_string(moved.right) + " " + std::to_string(moved.bottom);
   const CommandCase commands[] = {
       {"hide the device's window", false, {"window @ state hide"}, true,

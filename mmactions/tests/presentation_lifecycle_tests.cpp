@@ -21,7 +21,23 @@ HWND g_windowAtRelease = nullptr;
 bool g_windowAliveAtRelease = true;
 void onRelease(MmApiInfo*) { g_windowAliveAtRelease = IsWindow(g_windowAtRelease) != 0; }
 
-class Lifecycle : public PresentationTest {};
+class Lifecycle : public PresentationTest {
+ protected:
+  // A video on a modelled digital-video device, its position control shown.
+  static MmApiBuilder shownVideo(const char* title, u32 lengthMs) {
+    AmwDeviceModel model = {QRVN_DEV_DIGITAL_VIDEO, "vid1", lengthMs, 25};
+    amwDefineDevice(0x7001, &model);
+    MmApiBuilder video = MmApiBuilder::video();
+    video.title(title).device(0x7001, "vid1", lengthMs);
+    video.object.usDisplayWidth = 160;
+    video.object.usDisplayHeight = 120;
+    video.panel.ulPositionControl = 1;
+    video.panel.usSliderIncrements = 110;
+    video.panel.usSliderDimension = 110;
+    video.mci.ulCapabilities = QRVN_CAP_POSITION;
+    return video;
+  }
+};
 
 TEST_F(Lifecycle, SetUpMakesAndTitlesThePresentationWindow) {
   const std::string file = qrvnpres::writeBitmapFile("lifecycle.bmp", 64, 48, RGB(0, 0x80, 0));
@@ -100,16 +116,7 @@ TEST_F(Lifecycle, PanelCloseDeletesTheMetafile) {
 }
 
 TEST_F(Lifecycle, ObjectChangeOnAnMciWindowStartsTheTransportAgain) {
-  AmwDeviceModel model = {QRVN_DEV_DIGITAL_VIDEO, "vid1", 4000, 25};
-  amwDefineDevice(0x7001, &model);
-  MmApiBuilder video = MmApiBuilder::video();
-  video.title("First").device(0x7001, "vid1", 4000);
-  video.object.usDisplayWidth = 160;
-  video.object.usDisplayHeight = 120;
-  video.panel.ulPositionControl = 1;
-  video.panel.usSliderIncrements = 110;
-  video.panel.usSliderDimension = 110;
-  video.mci.ulCapabilities = QRVN_CAP_POSITION;
+  MmApiBuilder video = shownVideo("First", 4000);
   video.mci.ulState = QRVN_ST_AT_END;
   AeHostAnswers answers = noAnswers();
   answers.ulCapabilities = QRVN_CAP_POSITION;
@@ -140,17 +147,8 @@ TEST_F(Lifecycle, ObjectChangeOnAnMciWindowStartsTheTransportAgain) {
 // the panel: the end of that play reaches the panel's state, and the
 // position timer stops there at its next tick.
 TEST_F(Lifecycle, PlayResumedOnDeactivationEndsOnThePanel) {
-  AmwDeviceModel model = {QRVN_DEV_DIGITAL_VIDEO, "vid1", 1000, 25};
-  amwDefineDevice(0x7001, &model);
-  MmApiBuilder video = MmApiBuilder::video();
-  video.title("Resumed").device(0x7001, "vid1", 1000);
-  video.object.usDisplayWidth = 160;
-  video.object.usDisplayHeight = 120;
-  video.panel.ulPositionControl = 1;
-  video.panel.usSliderIncrements = 110;
-  video.panel.usSliderDimension = 110;
+  MmApiBuilder video = shownVideo("Resumed", 1000);
   video.panel.usPositionCheckpoints = 1000;  // a tick every few milliseconds
-  video.mci.ulCapabilities = QRVN_CAP_POSITION;
   video.mci.ulDeviceRequest = 1;
   AeHostAnswers answers = noAnswers();
   answers.ulCapabilities = QRVN_CAP_POSITION;

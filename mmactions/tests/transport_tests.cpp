@@ -222,13 +222,22 @@ void poisonOnRelease(MmApiInfo* info) {
   g_release.logLengths = standInLogs();
 }
 
-TEST_F(Transport, CloseOfAModifiedObjectWhoseSaveFailsKeepsThePanel) {
+// The close of a panel whose hand-back the host's release callback watches.
+class TransportClose : public Transport {
+ protected:
+  // The panel of the object, modified since it was opened.
+  void openModified(MmApiBuilder& object) {
+    definePlayableDevice(object, 0x7001, 5000);
+    openAndStart(object);
+    object.object.ulModified = 1;
+    g_release = {&object, 0, 0};
+    aiSetReleaseCallback(poisonOnRelease);
+  }
+};
+
+TEST_F(TransportClose, AModifiedObjectWhoseSaveFailsKeepsThePanel) {
   MmApiBuilder object = shownAudio(QRVN_CAP_POSITION | 0x800);
-  definePlayableDevice(object, 0x7001, 5000);
-  openAndStart(object);
-  object.object.ulModified = 1;
-  g_release = {&object, 0, 0};
-  aiSetReleaseCallback(poisonOnRelease);
+  openModified(object);
   amw.script("amwSave", 0, 263);
   qrvnui::UiScript script;
   script.expect(qrvnui::Match::messageBox("Save Changes", "The object was changed. Do you want to save the changes?"))
@@ -247,13 +256,9 @@ TEST_F(Transport, CloseOfAModifiedObjectWhoseSaveFailsKeepsThePanel) {
   aiSetReleaseCallback(nullptr);
 }
 
-TEST_F(Transport, CloseOfAModifiedObjectWhoseSaveQuestionCannotBeShownKeepsItsEdits) {
+TEST_F(TransportClose, AModifiedObjectWhoseSaveQuestionCannotBeShownKeepsItsEdits) {
   MmApiBuilder object = shownAudio(QRVN_CAP_POSITION | 0x800);
-  definePlayableDevice(object, 0x7001, 5000);
-  openAndStart(object);
-  object.object.ulModified = 1;
-  g_release = {&object, 0, 0};
-  aiSetReleaseCallback(poisonOnRelease);
+  openModified(object);
   abw.script("abMessageBox", 1, 1);  // the box cannot be shown
   qrvnui::UiScript noBoxes(10000);     // a box shown would fail the test
   SendMessageA(panelHwnd(), WM_CLOSE, 0, 0);
