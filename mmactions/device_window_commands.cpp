@@ -25,10 +25,6 @@ u16 sendWindowState(GuiParms* g, const char* pszState) {
                           "window %s state %s", pszState);
 }
 
-}  // namespace
-
-namespace {
-
 // The object's file type as the end-user-interface services name it, in
 // capitals.
 void fileTypeInCapitals(ObjectInfo* pObject, char (&type)[32]) {
