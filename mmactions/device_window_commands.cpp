@@ -1,13 +1,9 @@
-// Commands to the window in which an MCI device shows its video. An alias
-// that is not plain (letters, digits and '_') is never put in a command, so
-// that the host's data cannot add keywords to it.
+// Commands to the window in which an MCI device shows its video.
 #define QRVN_MODULE "device_window_commands"
 #include "device_window_commands.h"
 
 #include <windows.h>
-#include <stdio.h>
-
-#include <string>
+#include <string.h>
 
 #include <qrvnaew.h>
 #include <qrvnamw.h>
@@ -21,37 +17,35 @@ using namespace ac;
 
 namespace {
 
-// A fixed-width text of a record, up to its first NUL.
-template <size_t N>
-std::string fieldText(const char (&field)[N]) {
-  size_t n = 0;
-  while (n < N && field[n]) ++n;
-  return std::string(field, n);
-}
-
-// The alias of the device that shows a device object's video is its second
-// device's.
-std::string displayAlias(GuiParms* g) {
-  const MciInfo* m = mci(g);
-  return object(g)->usObjectKind == QRVN_KIND_DEVICE ? fieldText(m->szSecondAlias) : fieldText(m->szAlias);
-}
-
-// "window ALIAS state hide|show" to the media device services.
+// "window ALIAS state hide|show" to the media device services; the device
+// that shows a device object's video is its second device.
 u16 sendWindowState(GuiParms* g, const char* pszState) {
-  const std::string alias = displayAlias(g);
-  if (!acIsSafeMciAlias(alias.c_str())) return QRVN_MM_RC_STEP_FAILED;
-  char command[64];
-  snprintf(command, sizeof command, "window %s state %s", alias.c_str(), pszState);
-  return amwSendString(command, panelWindow(g), 0);
+  const bool second = object(g)->usObjectKind == QRVN_KIND_DEVICE;
+  return acSendMciCommand(AcMciRoute::DeviceServices, panelWindow(g), acDeviceAlias(mci(g), second),
+                          "window %s state %s", pszState);
+}
+
+// The object's file type as the end-user-interface services name it, in
+// capitals.
+void fileTypeInCapitals(ObjectInfo* pObject, char (&type)[32]) {
+  memset(type, 0, sizeof type);
+  aeFileType(pObject, type, 1);
+  type[sizeof(type) - 1] = 0;
+  CharUpperA(type);
 }
 
 }  // namespace
 
 bool acIsAviDevice(ObjectInfo* pObject) {
-  char type[32] = {};
-  aeFileType(pObject, type, 1);
-  type[sizeof(type) - 1] = 0;
-  return lstrcmpiA(type, "AVI") == 0 || lstrcmpiA(type, "AVS") == 0;
+  char type[32];
+  fileTypeInCapitals(pObject, type);
+  return strcmp(type, "AVI") == 0 || strcmp(type, "AVS") == 0;
+}
+
+bool acNamesAviDevice(ObjectInfo* pObject) {
+  char type[32];
+  fileTypeInCapitals(pObject, type);
+  return strstr(type, "AVI") || strstr(type, "AVS");
 }
 
 u16 acHideMciDefaultWindow(GuiParms* g) {
@@ -84,27 +78,20 @@ u16 acShowVideoAtNewLocation(GuiParms* g) {
   static bool s_bAvi = false;
   if (g->pMmApiInfo != s_lastInfo) {
     s_lastInfo = g->pMmApiInfo;
-    s_bAvi = acIsAviDevice(object(g));
+    s_bAvi = acNamesAviDevice(object(g));
   }
   if (s_bAvi) return fn.ret<u16>(0);
-  const std::string alias = fieldText(mci(g)->szAlias);
-  if (!acIsSafeMciAlias(alias.c_str())) return fn.ret<u16>(QRVN_MM_RC_STEP_FAILED);
-  char command[64];
-  snprintf(command, sizeof command, "status %s position", alias.c_str());
-  return fn.ret(amwSendString(command, panelWindow(g), 0));
+  return fn.ret(acSendMciCommand(AcMciRoute::DeviceServices, panelWindow(g), acDeviceAlias(mci(g), false),
+                                 "status %s position"));
 }
 
 u16 acSetVideoKeyColor(GuiParms* g, COLORREF crColour) {
   AC_FUNCTION("acSetVideoKeyColor");
-  if (acIsAviDevice(object(g))) return fn.ret<u16>(0);
+  if (acNamesAviDevice(object(g))) return fn.ret<u16>(0);
   const MciInfo* m = mci(g);
-  const std::string alias = m->usSecondDeviceId ? fieldText(m->szSecondAlias) : fieldText(m->szAlias);
-  u16 rc = QRVN_MM_RC_STEP_FAILED;
-  if (acIsSafeMciAlias(alias.c_str())) {
-    char command[80];
-    snprintf(command, sizeof command, "setvideo %s key color to %ld", alias.c_str(), static_cast<long>(crColour));
-    rc = amwSendString(command, panelWindow(g), 0);
-  }
+  const u16 rc = acSendMciCommand(AcMciRoute::DeviceServices, panelWindow(g),
+                                  acDeviceAlias(m, m->usSecondDeviceId != 0), "setvideo %s key color to %ld",
+                                  static_cast<long>(crColour));
   if (rc) fn.text(1, "Set video display key color failure.");
   return fn.ret(rc);
 }

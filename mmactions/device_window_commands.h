@@ -10,6 +10,9 @@
 // Whether the object's device draws its video on black ("AVI" or "AVS" as
 // the end-user-interface services name its file type, in any case).
 bool acIsAviDevice(ObjectInfo* pObject);
+// Whether the file type names such a device: it holds "AVI" or "AVS", in
+// any case. The commands to a device's own video window leave those alone.
+bool acNamesAviDevice(ObjectInfo* pObject);
 
 // C names, so that the test build can export them.
 extern "C" {

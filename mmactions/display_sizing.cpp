@@ -104,13 +104,21 @@ u16 acCalcNewDspWindowPos(MmApiInfo* info, HWND hwnd, u16 usWidth, u16 usHeight,
   aeGetWindowPos(frame, &x, &y, &cx, &cy);
   const i32 w = usWidth + ew, h = usHeight + eh;
   const i32 newW = pw < w ? pw : w, newH = ph < h ? ph : h;
-  AcPresentationInput& input = acInputOf(frame);
-  if (input.usSizingDirection == kNone) input.usSizingDirection = kBottomRight;
+  // The direction recorded for the frame, else the bottom-right corner. It
+  // is recorded only for a window that keeps a state already: a frame
+  // window that is not a presentation window gets none, so that no state
+  // outlives the presentation window it was made for.
+  AcPresentationInput* input = acFindInput(frame);
+  u16 direction = input ? input->usSizingDirection : kNone;
+  if (direction == kNone) {
+    direction = kBottomRight;
+    if (input) input->usSizingDirection = direction;
+  }
   i32 nx = x, ny = y;
-  switch (input.usSizingDirection) {
+  switch (direction) {
     case kLeftTop:
     case kRight:
-      if (input.usSizingDirection == kLeftTop) {
+      if (direction == kLeftTop) {
         nx = x + cx - w > 0 ? x + cx - w : 0;
       } else if (x + w > pw) {
         nx = pw - w;

@@ -1,6 +1,7 @@
 // Exports of the test build only (QRVNACW_test.def): the internal steps of
 // the presentation and display windows, called directly by the tests.
 #include "display_windows.h"
+#include "presentation_input.h"
 
 extern "C" {
 
@@ -33,4 +34,7 @@ u16 acTestGetProperWindowPosition(HWND hwndParent, HWND hwnd, u16 usWidth, u16 u
 u16 acTestSubclassTextPresentControl(MmApiInfo* info, HWND hwnd) { return acSubclassTextPresentControl(info, hwnd); }
 
 u16 acTestDeleteWndProcEntryFromList(HWND hwnd, u16 usList) { return acDeleteWndProcEntryFromList(hwnd, usList); }
+
+// How many windows keep a mouse and sizing state.
+u32 acTestPresentationInputCount() { return static_cast<u32>(acInputCount()); }
 }

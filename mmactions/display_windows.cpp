@@ -12,6 +12,7 @@
 #include "ap_entries.h"
 #include "display_windows.h"
 #include "mm_access.h"
+#include "panel_block.h"
 #include "panel_core.h"
 #include "transport.h"
 
@@ -145,7 +146,12 @@ u16 acResumePlayback(GuiParms* g) {
     rc = amwStatus(mci->usDeviceId, AMW_ITEM_MODE, 0, nullptr, &mode);
     if (rc == 0 && mode != AMW_MODE_PLAYING) {
       mci->ulState = QRVN_ST_PAUSED;
-      acPlayActions(g);
+      // Played again as the panel plays: the end of play and the position
+      // timer reach the panel, whose state they move.
+      if (acPanelBlockOf(g))
+        acRunOnPanel(g, acPlayActions);
+      else
+        fn.text(1, "No control panel to play on.");
     }
   }
   return fn.ret(rc);

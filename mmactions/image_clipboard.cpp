@@ -77,8 +77,13 @@ u16 acPasteImageFromClipboard(GuiParms* g) {
   return fn.ret(rc);
 }
 
-u16 acPasteImageFromInternalFile(GuiParms* g) {
-  AC_FUNCTION("acPasteImageFromInternalFile");
+namespace {
+
+// The frame in the private clipboard file loaded into the device and shown;
+// 0 with *pbLoaded false when there is no such file.
+u16 loadFrameFromInternalFile(GuiParms* g, bool* pbLoaded) {
+  AC_FUNCTION("acLoadVideoFrame");
+  *pbLoaded = false;
   MmApiInfo* info = g->pMmApiInfo;
   MciInfo* mci = info->pMciInfo;
   char name[256];
@@ -99,6 +104,22 @@ u16 acPasteImageFromInternalFile(GuiParms* g) {
     return fn.ret(rc);
   }
   if (IsWindow(mci->hWndDisplay)) acShowAsHostWants(info, mci->hWndDisplay);
-  info->pObjectInfo->ulModified = 1;
+  *pbLoaded = true;
+  return fn.ret<u16>(0);
+}
+
+}  // namespace
+
+u16 acLoadVideoFrame(GuiParms* g) {
+  bool loaded = false;
+  return loadFrameFromInternalFile(g, &loaded);
+}
+
+u16 acPasteImageFromInternalFile(GuiParms* g) {
+  AC_FUNCTION("acPasteImageFromInternalFile");
+  bool loaded = false;
+  if (const u16 rc = loadFrameFromInternalFile(g, &loaded)) return fn.ret(rc);
+  if (!loaded) return fn.ret<u16>(0);
+  g->pMmApiInfo->pObjectInfo->ulModified = 1;
   return fn.ret(acEnableSaveOption(g, TRUE));
 }

@@ -13,3 +13,6 @@ u16 acPasteImageFromClipboard(GuiParms* g);
 // device (presentation kind 1); 0 when there is no such file; 2085 and
 // message 6076 when it cannot be loaded or shown.
 u16 acPasteImageFromInternalFile(GuiParms* g);
+// The same frame loaded and shown without changing the object: the object
+// is not marked modified. Nothing of the system calls it.
+extern "C" u16 acLoadVideoFrame(GuiParms* g);

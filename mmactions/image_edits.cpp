@@ -9,6 +9,7 @@
 #include "mm_access.h"
 #include "display_windows.h"
 #include "image_handles.h"
+#include "image_resources.h"
 
 namespace {
 
@@ -37,6 +38,9 @@ u16 acCropImage(GuiParms* g) {
   ac::BusyPointer busy;
   ImageInfo* image = g->pMmApiInfo->pImageInfo;
   auto fail = [&]() {
+    // The failure gives the image's drawing resources back; the crop has
+    // made none, so nothing is released.
+    acReleaseImageResources(nullptr);
     aeShowMessage(g, 6082);
     return fn.ret<u16>(QRVN_MM_RC_STEP_FAILED);
   };

@@ -19,10 +19,10 @@ struct InputDevice {
     const MciInfo* mci = info->pMciInfo;
     const bool second = info->pObjectInfo->usObjectKind == QRVN_KIND_DEVICE;
     id = second ? mci->usSecondDeviceId : mci->usDeviceId;
-    alias = second ? mci->szSecondAlias : mci->szAlias;
+    alias = acDeviceAlias(mci, second);
   }
   u16 id;
-  const char* alias;
+  AcAliasField alias;
 };
 
 bool takesLiveInput(const MmApiInfo* info) {
@@ -41,12 +41,13 @@ u16 startLiveInput(GuiParms* g) {
   const HWND panel = g->hwnd;
   const InputDevice device(info);
   if (mci->usDeviceType == QRVN_DEV_OVERLAY) {
-    if (!acIsSafeMciAlias(device.alias)) return QRVN_MM_RC_STEP_FAILED;
+    if (!acIsCommandAlias(device.alias)) return QRVN_MM_RC_STEP_FAILED;
     RECT client = {};
     GetClientRect(mci->hWndDisplay, &client);
     // The answers of the strings are not looked at; the monitoring below is.
-    acSendMciCommand(panel, "PUT %s DESTINATION AT 0 0 %d %d WAIT", device.alias, client.right, client.bottom);
-    acSendMciCommand(panel, "SET %s VIDEO ON WAIT", device.alias);
+    acSendMciCommand(AcMciRoute::System, panel, device.alias, "PUT %s DESTINATION AT 0 0 %d %d WAIT",
+                     static_cast<int>(client.right), static_cast<int>(client.bottom));
+    acSendMciCommand(AcMciRoute::System, panel, device.alias, "SET %s VIDEO ON WAIT");
     return amwLiveVideo(device.id, mci->hWndDisplay, panel);
   }
   if (IsWindowVisible(mci->hWndDisplay))
@@ -84,8 +85,8 @@ u16 acTerminateMonitoringMode(GuiParms* g) {
   MmApiInfo* info = g->pMmApiInfo;
   MciInfo* mci = info->pMciInfo;
   u16 rc = amwStop(mci, nullptr);
-  if (!rc && mci->usDeviceType == QRVN_DEV_OVERLAY && acIsSafeMciAlias(InputDevice(info).alias))
-    acSendMciCommand(g->hwnd, "SET %s VIDEO OFF WAIT", InputDevice(info).alias);
+  if (!rc && mci->usDeviceType == QRVN_DEV_OVERLAY)
+    acSendMciCommand(AcMciRoute::System, g->hwnd, InputDevice(info).alias, "SET %s VIDEO OFF WAIT");
   if (!rc) rc = aeSetEditControls(g, 1);
   if (rc && AC_ERRPT("END_MONITORING_ERROR")) return fn.ret<u16>(QRVN_MM_RC_STEP_FAILED);
   return fn.ret<u16>(0);
@@ -105,7 +106,7 @@ u16 acCaptureActions(GuiParms* g) {
   rc = aeUpdatePanel(g, 1, 0);
   if (rc && AC_ERRPT("CAPTURE_UPDATE_ERROR")) return fn.ret(rc);
   // The frame goes into the private clipboard file; a failed save has told
-  // the user itself.
+  // the user that the frame could not be saved.
   if (!image) rc = acSaveActions(g, 1);
   u16 stateRc = 0;
   if (mci->ulState == QRVN_ST_PLAYING) {

@@ -5,7 +5,6 @@
 #define QRVN_MODULE "mci_object_change.cpp"
 #include <windows.h>
 
-#include <qrvn/gui_dispatch.h>
 #include <qrvnaew.h>
 #include <qrvnamw.h>
 
@@ -13,6 +12,7 @@
 #include "display_windows.h"
 #include "mm_access.h"
 #include "object_attributes.h"
+#include "panel_block.h"
 #include "panel_core.h"
 #include "transport.h"
 
@@ -22,12 +22,6 @@ namespace {
 
 const u16 kChangeFailedMessage = 6067;
 const u16 kNoGranularity = 4;
-
-// The panel's own block, whose window the panel's actions work on.
-GuiParms* panelBlockOf(GuiParms* g) {
-  GuiParms* p = qrvnGuiParmsOf(panelWindow(g), QRVN_GUI_PARMS_DLG_INDEX);
-  return p && p->pMmApiInfo == g->pMmApiInfo ? p : g;
-}
 
 u16 failed(GuiParms* g, u16 rc) {
   aeShowMessage(g, kChangeFailedMessage);
@@ -57,7 +51,9 @@ bool restartTransport(GuiParms* g, bool positionCapability) {
 u16 acChangeMciPresentObject(GuiParms* presentation) {
   AC_FUNCTION("acChangeMciPresentObject");
   if (!info(presentation) || !presentation->pMmApiInfo->pControlPanelInfo) return fn.ret<u16>(0);
-  GuiParms* g = panelBlockOf(presentation);
+  // The panel's own block, whose window the panel's actions work on.
+  GuiParms* g = acPanelBlockOf(presentation);
+  if (!g) g = presentation;
   MmApiInfo* pInfo = g->pMmApiInfo;
   const bool titleFixed = aeHostOption(pInfo, 5, 0) != 0;
   const bool positionCapability = hasCapability(g, QRVN_CAP_POSITION);

@@ -2,13 +2,13 @@
 // size, and the device's picture stretched over the client area.
 #define QRVN_MODULE "mci_window_size"
 #include <windows.h>
-#include <stdio.h>
 
 #include <qrvnaew.h>
 #include <qrvnamw.h>
 
 #include "ac_trace.h"
 #include "display_window.h"
+#include "mci_command.h"
 #include "mm_access.h"
 #include "panel_core.h"
 
@@ -39,14 +39,9 @@ u16 acSizeMciWindowActions(GuiParms* g) {
     if (client.right > m->lCapturedWidth) client.right = m->lCapturedWidth;
     if (client.bottom > m->lCapturedHeight) client.bottom = m->lCapturedHeight;
   }
-  char command[96];
-  if (m->usSecondDeviceId)
-    snprintf(command, sizeof command, "put %.*s destination at 0 0 %ld %ld wait", int(sizeof m->szSecondAlias - 1),
-             m->szSecondAlias, static_cast<long>(client.right), static_cast<long>(client.bottom));
-  else
-    snprintf(command, sizeof command, "put %.*s destination at 0 0 %ld %ld wait", int(sizeof m->szAlias - 1),
-             m->szAlias, static_cast<long>(client.right), static_cast<long>(client.bottom));
-  if (amwSendString(command, g->hwnd, 0)) {
+  if (acSendMciCommand(AcMciRoute::DeviceServices, g->hwnd, acDeviceAlias(m, m->usSecondDeviceId != 0),
+                       "put %s destination at 0 0 %ld %ld wait", static_cast<long>(client.right),
+                       static_cast<long>(client.bottom))) {
     fn.text(2, "Stretch video display failure.");
     return fn.ret<u16>(QRVN_MM_RC_STEP_FAILED);
   }

@@ -31,8 +31,13 @@ u16 acCheckChangeAndSaveObject(GuiParms* g) {
   AC_FUNCTION("acCheckChangeAndSaveObject");
   ObjectInfo* o = object(g);
   if (!o->ulModified || !hasCapability(g, CAP_SAVE)) return fn.ret<u16>(0);
-  u16 answer = IDNO;
-  abMessageBox(g->hwnd, AB_STYLE_QUESTION, 6049, 6048, 4, &answer);
+  u16 answer = 0;
+  const u16 shown = abMessageBox(g->hwnd, AB_STYLE_QUESTION, 6049, 6048, MB_YESNO, &answer);
+  if (shown || (answer != IDYES && answer != IDNO)) {
+    // The user was not asked: the edits are kept, and so is the object.
+    fn.value(2, "Save question not shown. rc", shown);
+    return fn.ret<u16>(shown ? shown : static_cast<u16>(QRVN_MM_RC_STEP_FAILED));
+  }
   if (answer == IDYES) {
     u16 rc = acSaveActions(g, 0);
     if (rc) {
@@ -108,6 +113,7 @@ u16 acTerminateProcess(GuiParms* g) {
   if (!info(g)) return 0;
   MmApiInfo* pInfo = g->pMmApiInfo;
   if (!closePresentation(g)) return 0;
+  acForgetSliderSteps(panelWindow(g));
   // The host's block is handed back last: nothing of it is touched after.
   g->pMmApiInfo = nullptr;
   aiReleaseMmApiInfo(pInfo);

@@ -19,7 +19,8 @@ using namespace ac;
 namespace {
 
 // The skip flag and the last arm seen, kept per panel window: a stepped
-// slider reports each step twice, and the first report is skipped.
+// slider reports each step twice; the first report steps the device and
+// clears the flag, the second only sets the flag again. The flag starts set.
 const char kSkipClearProp[] = "QrvnSliderSkipClear";
 const char kLastArmProp[] = "QrvnSliderLastArm";
 
@@ -43,6 +44,11 @@ u16 seekTo(GuiParms* g, u32 position) {
 
 }  // namespace
 
+void acForgetSliderSteps(HWND hwndPanel) {
+  RemovePropA(hwndPanel, kSkipClearProp);
+  RemovePropA(hwndPanel, kLastArmProp);
+}
+
 u16 acTrackSliderActions(GuiParms* g) {
   if (info(g)) panel(g)->usSliderState = QRVN_SLIDER_TRACKING;
   return 0;
@@ -65,8 +71,8 @@ u16 acChangePositionActions(GuiParms* g) {
   u32 arm = static_cast<u32>(SendMessageA(slider, TBM_GETPOS, 0, 0));
   u16 rc = 0;
   if (cp->usSliderState == QRVN_SLIDER_STEPPING) {
-    if (skipFlag(panelHwnd)) {
-      setSkipFlag(panelHwnd, false);
+    if (!skipFlag(panelHwnd)) {
+      setSkipFlag(panelHwnd, true);
       return fn.ret<u16>(0);
     }
     u32 position = m->ulPosition;
@@ -80,7 +86,7 @@ u16 acChangePositionActions(GuiParms* g) {
         position = position > m->ulGranularity ? position - m->ulGranularity : 0;
       // The arm follows the position the step reached.
       arm = acArmOfPosition(position, m->ulLength);
-      setSkipFlag(panelHwnd, true);
+      setSkipFlag(panelHwnd, false);
       acSetSliderArmPosition(panelHwnd, QRVN_ID_POSITION_SLIDER, static_cast<i32>(arm));
     }
     if (!rc) rc = seekTo(g, position);

@@ -25,11 +25,13 @@ u32 framesPerSecond(GuiParms* g) {
   return a->ulFramesPerSecond;
 }
 
-// The number of arm steps of the position slider, or 0 when unknown.
-u32 sliderArmSteps(GuiParms* g) {
+// The number of arm steps of the position slider; false when the slider
+// cannot tell.
+bool sliderArmSteps(GuiParms* g, u32* pulSteps) {
   i32 infoWords[3] = {0, 0, 0};
-  if (aeGetSliderInfo(GetDlgItem(panelWindow(g), QRVN_ID_POSITION_SLIDER), 0x11, infoWords)) return 0;
-  return static_cast<u16>(infoWords[1] - infoWords[2]);
+  if (aeGetSliderInfo(GetDlgItem(panelWindow(g), QRVN_ID_POSITION_SLIDER), 0x11, infoWords)) return false;
+  *pulSteps = static_cast<u16>(infoWords[1] - infoWords[2]);
+  return true;
 }
 
 // The shown length of a recording grows by one tick.
@@ -80,10 +82,10 @@ u16 acSetPositionChangeInterval(GuiParms* g) {
     checkpoints = m->ulLength / 1000;
   else if (m->ulTimeFormat == QRVN_TF_FRAMES && perIncrement / fps > 1)
     checkpoints = m->ulLength / fps;
-  if (increments < checkpoints) {
-    const u32 steps = sliderArmSteps(g);
-    if (steps && steps < checkpoints) checkpoints = steps;
-  }
+  // No more checkpoints than the slider has steps (none for a slider of no
+  // steps, which is refused below).
+  u32 steps = 0;
+  if (increments < checkpoints && sliderArmSteps(g, &steps) && steps < checkpoints) checkpoints = steps;
   if (checkpoints > 0xFFFF) checkpoints = 0xFFFF;
   cp->usPositionCheckpoints = static_cast<u16>(checkpoints);
   if (checkpoints == 0) {

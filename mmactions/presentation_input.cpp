@@ -12,4 +12,11 @@ std::map<HWND, AcPresentationInput>& inputs() {
 
 AcPresentationInput& acInputOf(HWND hwnd) { return inputs()[hwnd]; }
 
+AcPresentationInput* acFindInput(HWND hwnd) {
+  auto it = inputs().find(hwnd);
+  return it == inputs().end() ? nullptr : &it->second;
+}
+
+size_t acInputCount() { return inputs().size(); }
+
 void acForgetInput(HWND hwnd) { inputs().erase(hwnd); }

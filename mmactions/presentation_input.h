@@ -4,6 +4,7 @@
 // or a drag in one window never continues in another.
 #pragma once
 #include <windows.h>
+#include <stddef.h>
 
 #include <qrvn/mm_records.h>
 
@@ -27,5 +28,9 @@ struct AcPresentationInput {
 
 // The state of the window, made on first use.
 AcPresentationInput& acInputOf(HWND hwnd);
+// The state of the window when it has one, else nullptr (nothing is made).
+AcPresentationInput* acFindInput(HWND hwnd);
+// How many windows have a state (the test build reports it).
+size_t acInputCount();
 // Forgets the window (WM_NCDESTROY).
 void acForgetInput(HWND hwnd);

@@ -4,20 +4,21 @@
 #define QRVN_MODULE "presentation_procedure.cpp"
 #include <windows.h>
 
-#include <stdio.h>
-
 #include <qrvn/gui_dispatch.h>
 #include <qrvnabw.h>
 #include <qrvnamw.h>
 
 #include "ac_trace.h"
 #include "display_windows.h"
+#include "mci_command.h"
 #include "panel_core.h"
 #include "presentation_input.h"
 
 namespace {
 
 const char kHelpFile[] = "qrvnapw.hlp";
+// The kind of icon that the utilities paint for a minimised text window.
+const u16 kTextIconKind = 4;
 
 u16 kindOf(const GuiParms* g) {
   const MmApiInfo* info = g->pMmApiInfo;
@@ -53,7 +54,7 @@ void paint(GuiParms* g) {
   switch (kindOf(g)) {
     case QRVN_PRES_IMAGE: acPaintMMIOImage(g); break;
     case QRVN_PRES_TEXT:
-      if (IsIconic(g->hwnd)) abPaintIcon(g, QRVN_PRES_TEXT);
+      if (IsIconic(g->hwnd)) abPaintIcon(g, kTextIconKind);
       break;
     case QRVN_PRES_METAFILE: acPaintGraphicPresentWindow(g); break;
   }
@@ -78,13 +79,9 @@ void move(GuiParms* g) {
   const bool second = info->pObjectInfo && info->pObjectInfo->usObjectKind == QRVN_KIND_DEVICE;
   RECT client = {};
   GetClientRect(g->hwnd, &client);
-  // The alias fields are the host's and need not be terminated.
-  const char* alias = second ? mci->szSecondAlias : mci->szAlias;
-  const int aliasWidth = static_cast<int>(second ? sizeof mci->szSecondAlias : sizeof mci->szAlias) - 1;
-  char command[128];
-  snprintf(command, sizeof command, "PUT %.*s DESTINATION AT 0 0 %d %d WAIT", aliasWidth, alias,
-           static_cast<int>(client.right), static_cast<int>(client.bottom));
-  amwSendString(command, nullptr, 0);
+  acSendMciCommand(AcMciRoute::DeviceServices, nullptr, acDeviceAlias(mci, second),
+                   "PUT %s DESTINATION AT 0 0 %d %d WAIT", static_cast<int>(client.right),
+                   static_cast<int>(client.bottom));
 }
 
 void deactivate(GuiParms* g) {

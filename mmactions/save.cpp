@@ -19,6 +19,11 @@ using namespace ac;
 
 namespace {
 
+// The messages of a failed save: of the object, or of a grabbed frame
+// (the save into the private clipboard file).
+const u16 kObjectNotSaved = 6058;
+const u16 kFrameNotSaved = 6094;
+
 // The device's data written to the file; a failed write is tried once more.
 u16 saveDeviceData(MciInfo* m, HWND hwnd, const char* path) {
   u16 rc = amwSave(m, hwnd, 0, path);
@@ -40,17 +45,17 @@ bool isQuotablePath(const char* path) {
 u16 acSaveMciImage(MmApiInfo* pInfo) {
   AC_FUNCTION("acSaveMciImage");
   const MciInfo* m = pInfo->pMciInfo;
-  const char* alias = m->usSecondDeviceId ? m->szSecondAlias : m->szAlias;
+  const AcAliasField alias = acDeviceAlias(m, m->usSecondDeviceId != 0);
   const char* path = pInfo->pObjectInfo->szLocalFile;
-  if (!acIsSafeMciAlias(alias) || !isQuotablePath(path)) {
-    fn.text(1, "Alias or file name cannot go into an MCI command.");
+  if (!isQuotablePath(path)) {
+    fn.text(1, "File name cannot go into an MCI command.");
     return fn.ret<u16>(QRVN_MM_RC_STEP_FAILED);
   }
   bool done = false;
   if (m->ulSaveType != QRVN_NO_SAVE_TYPE)
-    done = LOWORD(acSendMciCommand(nullptr, "SAVE %s \"%s\" TYPE %lu WAIT", alias, path,
-                                   static_cast<unsigned long>(m->ulSaveType))) == 0;
-  if (!done) done = LOWORD(acSendMciCommand(nullptr, "SAVE %s \"%s\" WAIT", alias, path)) == 0;
+    done = acSendMciCommand(AcMciRoute::System, nullptr, alias, "SAVE %s \"%s\" TYPE %lu WAIT", path,
+                            static_cast<unsigned long>(m->ulSaveType)) == 0;
+  if (!done) done = acSendMciCommand(AcMciRoute::System, nullptr, alias, "SAVE %s \"%s\" WAIT", path) == 0;
   if (!done) {
     fn.text(2, "Save still image failure.");
     return fn.ret<u16>(QRVN_MM_RC_STEP_FAILED);
@@ -66,6 +71,7 @@ u16 acSaveActions(GuiParms* g, u16 usToClipboardFile) {
   MciInfo* m = mci(g);
   const bool toClipboardFile = usToClipboardFile != 0;
   if (!o->ulModified && !toClipboardFile) return fn.ret<u16>(0);
+  const u16 failureMessage = toClipboardFile ? kFrameNotSaved : kObjectNotSaved;
   u16 rc = 0;
   const u16 presentation = panel(g)->usPresentationKind;
   if (presentation == QRVN_PRES_MCI) {
@@ -79,7 +85,7 @@ u16 acSaveActions(GuiParms* g, u16 usToClipboardFile) {
       rc = acCheckMMAPIClipboardFile(g->pMmApiInfo, sizeof name, name, nullptr);
       if (rc) {
         busy.release();
-        abMessageBox(g->hwnd, AB_STYLE_WARNING, QRVN_ID_MENU_SAVE, 6058, 0, nullptr);
+        abMessageBox(g->hwnd, AB_STYLE_WARNING, QRVN_ID_MENU_SAVE, failureMessage, 0, nullptr);
         return fn.ret(rc);
       }
       rc = saveDeviceData(m, g->hwnd, name);
@@ -90,7 +96,7 @@ u16 acSaveActions(GuiParms* g, u16 usToClipboardFile) {
   if (rc && AC_ERRPT("FUNC_FAIL")) {
     // One message tells the user; the caller shows none of its own.
     fn.value(1, "Save object failure. rc = ", rc);
-    aeShowMessage(g, 6058);
+    aeShowMessage(g, failureMessage);
     return fn.ret<u16>(QRVN_MM_RC_STEP_FAILED);
   }
   if (!toClipboardFile) {

@@ -34,8 +34,14 @@ u16 acHandlePlayNotifyMsg(GuiParms* g);
 u16 acHandleDeviceObjPlayNotify(GuiParms* g);
 u16 acHandleRecordNotifyMsg(GuiParms* g);
 
+// Removes what the position slider's steps left on the panel window; the
+// panel's close does it before the panel goes.
+void acForgetSliderSteps(HWND hwndPanel);
+
 u16 acEnableSaveOption(GuiParms* g, BOOL fEnable);
-// Offers to save a modified object; nonzero when a save was wanted and failed.
+// Offers to save a modified object; nonzero when a save was wanted and
+// failed, or when the question could not be shown (the object stays
+// modified).
 u16 acCheckChangeAndSaveObject(GuiParms* g);
 
 // Transport failures that have no code of the services.

@@ -141,6 +141,20 @@ TEST_F(Attributes, VideoPositionAndKeyColourAreAskedOnlyOfDevicesThatDoNotDrawOn
   EXPECT_EQ(sendsOf([&] { EXPECT_EQ(keyColour(block(), 0), QRVN_MM_RC_STEP_FAILED); }), std::vector<std::string>{});
 
   EXPECT_EQ(action<ColourQuery>("acGetDeviceTransparentColor")(block()), 0u);
+
+  // A file type that holds "AVI" or "AVS" names such a device too.
+  for (const char* type : {"AVI2", "dvavs"}) {
+    SCOPED_TRACE(type);
+    MmApiBuilder other = MmApiBuilder::video();
+    open(other);
+    other.mci.usDeviceType = QRVN_DEV_OVERLAY;
+    lstrcpyA(other.mci.szAlias, "dev3");
+    lstrcpynA(answers_.szFileType, type, sizeof answers_.szFileType);
+    aeRegisterHostAnswers(other.info(), &answers_);
+    EXPECT_EQ(sendsOf([&] { EXPECT_EQ(position(block()), 0); }), std::vector<std::string>{});
+    EXPECT_EQ(sendsOf([&] { EXPECT_EQ(keyColour(block(), 0), 0); }), std::vector<std::string>{});
+    panel_.reset();  // before its object goes
+  }
 }
 
 TEST_F(Attributes, VideoWithoutAWindowOfItsOwnGetsAPresentationWindow) {

@@ -122,6 +122,29 @@ TEST_F(DisplayGeometry, BottomBorderKeepsTheUpperEdge) {
   EXPECT_EQ(r[1], y);
 }
 
+// The sizing direction is kept with the presentation window that recorded
+// it and goes with it; a frame window asked for a new position keeps none.
+TEST_F(DisplayGeometry, NoSizingStateOutlivesItsPresentationWindow) {
+  HWND hwnd = openVideo({-1, -1, -1, -1}, QRVN_CAP_RESIZE_DISPLAY);
+  const u32 before = acTestPresentationInputCount();
+  HWND frame = CreateWindowExA(0, "STATIC", "", WS_POPUP, 10, 10, 200, 150, nullptr, nullptr, nullptr, nullptr);
+  i32 r[4] = {};
+  ASSERT_EQ(acTestCalcNewDspWindowPos(info(), frame, 300, 260, r), 0);
+  EXPECT_EQ(acTestPresentationInputCount(), before) << "the frame keeps no state";
+  DestroyWindow(frame);
+  // A grabbed border is recorded for the presentation window, and goes with
+  // it (the sizing start as the window's procedure hands it over).
+  GuiParms g = *blockOf(hwnd);
+  g.hwnd = hwnd;
+  g.usMsg = WM_NCLBUTTONDOWN;
+  g.wParamFull = g.usWParam = HTBOTTOM;
+  reinterpret_cast<u16 (*)(GuiParms*)>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("QRVNACW.DLL"), MAKEINTRESOURCEA(17))))(&g);
+  EXPECT_EQ(acTestPresentationInputCount(), before + 1);
+  DestroyWindow(hwnd);
+  EXPECT_EQ(acTestPresentationInputCount(), before);
+}
+
 TEST_F(DisplayGeometry, MaximiseStaysWithinTheDevicesMaximum) {
   HWND hwnd = openVideo({-1, -1, -1, -1}, QRVN_CAP_RESIZE_DISPLAY);
   object().object.usMaxWidth = 320;

@@ -4,6 +4,7 @@
 #pragma once
 #include <windows.h>
 #include <commctrl.h>
+#include <mmsystem.h>
 #include <gtest/gtest.h>
 
 #include <control_panel_fixture.h>
@@ -93,5 +94,10 @@ class EditTest : public ::testing::Test {
 
 typedef u16(__cdecl* AcBlockAction)(GuiParms*);
 typedef u16(__cdecl* AcBlockFlagAction)(GuiParms*, u32);
+typedef u16(__cdecl* AcControlAction)(GuiParms*, u32);
+// The system's MCI command-string call, which the test build lets a test
+// replace (acTestSetMciSendString; 0 puts the system's back).
+typedef MCIERROR(WINAPI* AcMciSend)(LPCSTR, LPSTR, UINT, HWND);
+typedef void(__cdecl* AcSetMciSend)(AcMciSend);
 
 }  // namespace acedit

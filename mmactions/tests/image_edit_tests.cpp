@@ -3,8 +3,13 @@
 // every new image accounted for.
 #include "edit_fixture.h"
 
+#include <stdio.h>
+
 #include <imgman31.h>
 #include <qrvnaew.h>
+#include <qrvnaiw.h>
+
+#include "image_resources.h"
 
 namespace {
 
@@ -244,6 +249,89 @@ TEST_F(ImageEdits, PasteIntoAnEmptyImagePlacesAndShowsItsWindow) {
   script.expect(qrvnui::Match::messageBox("The clipboard data could not be pasted.")).answer(IDOK);
   EXPECT_EQ(run(2105), QRVN_MM_RC_ACTION_FAILURE);
   EXPECT_TRUE(script.finished());
+}
+
+// The image helpers that nothing of the system calls, reached through the
+// test build.
+class ImageHelpers : public acedit::EditTest {};
+
+TEST_F(ImageHelpers, ResourcesOfAnImagesSizeAreMadeAndGivenBackWhole) {
+  const auto create = action<decltype(&acCreateImageResources)>("acCreateImageResources");
+  const auto release = action<decltype(&acReleaseImageResources)>("acReleaseImageResources");
+  AcImageResources r = {};
+  ASSERT_EQ(create(16, 8, &r), 0);
+  EXPECT_EQ(GetObjectType(r.hdc), static_cast<DWORD>(OBJ_MEMDC));
+  EXPECT_EQ(GetCurrentObject(r.hdc, OBJ_BITMAP), r.hBitmap);
+  BITMAP bm = {};
+  ASSERT_NE(GetObjectA(r.hBitmap, sizeof bm, &bm), 0);
+  EXPECT_EQ(bm.bmWidth, 16);
+  EXPECT_EQ(bm.bmHeight, 8);
+  const AcImageResources made = r;
+  release(&r);
+  EXPECT_EQ(GetObjectType(made.hdc), 0u);
+  EXPECT_EQ(GetObjectType(made.hBitmap), 0u);
+  EXPECT_EQ(r.hdc, nullptr);
+  EXPECT_EQ(r.hBitmap, nullptr);
+  release(nullptr);  // nothing given, nothing to do
+  // A bitmap that cannot be made fails the whole, and nothing is left.
+  EXPECT_EQ(create(100000, 100000, &r), QRVN_MM_RC_STEP_FAILED);
+  EXPECT_EQ(r.hdc, nullptr);
+  EXPECT_EQ(r.hBitmap, nullptr);
+}
+
+TEST_F(ImageHelpers, ScanLinesComeWithPaletteIndexColoursAndTheHeaderSizeIsZero) {
+  const auto scanLines = action<decltype(&acGetImageScanLines)>("acGetImageScanLines");
+  const DWORD pixels[4 * 3] = {};
+  HBITMAP bitmap = CreateBitmap(4, 3, 1, 32, pixels);
+  ASSERT_NE(bitmap, nullptr);
+  HDC screen = GetDC(nullptr);
+  struct {
+    BITMAPINFOHEADER header;
+    WORD indexes[256];
+  } info = {};
+  info.header = {sizeof(BITMAPINFOHEADER), 4, 3, 1, 8, BI_RGB, 0, 0, 0, 0, 0};
+  BYTE bits[4 * 3] = {};
+  EXPECT_EQ(scanLines(screen, bitmap, 0, 3, bits, reinterpret_cast<BITMAPINFO*>(&info)), 3);
+  EXPECT_EQ(scanLines(screen, nullptr, 0, 3, bits, reinterpret_cast<BITMAPINFO*>(&info)), 0) << "no bitmap";
+  ReleaseDC(nullptr, screen);
+  DeleteObject(bitmap);
+  EXPECT_EQ(action<decltype(&acGetBmpHeaderSize)>("acGetBmpHeaderSize")(reinterpret_cast<BITMAPINFO*>(&info)), 0u);
+}
+
+// The frame that a grab saved in the private clipboard file is loaded into
+// the device and shown; unlike its paste, the object is not changed.
+TEST_F(ImageHelpers, VideoFrameIsShownFromTheClipboardFileWithoutAChange) {
+  MmApiBuilder object = MmApiBuilder::image();
+  object.objectId("STILL1").localFile("C:\\obj\\still.bmp").mode(QRVN_PANEL_EDIT).device(0x7001, "still1", 0);
+  object.panel.usPresentationKind = QRVN_PRES_MCI;
+  object.mci.ulCapabilities = 0x800;
+  GuiParms* g = open(object);
+  char temp[MAX_PATH];
+  GetTempPathA(sizeof temp, temp);
+  const std::string folder = std::string(temp) + "qrvn_ac_frame_" + std::to_string(GetCurrentProcessId());
+  CreateDirectoryA(folder.c_str(), nullptr);
+  const std::string file = folder + "\\qrvn!#cb.bmp";
+  DeleteFileA(file.c_str());
+  aiSetWorkDirectory(folder.c_str());
+  const auto load = action<AcBlockAction>("acLoadVideoFrame");
+
+  // No frame was grabbed: nothing to show.
+  EXPECT_EQ(load(g), 0);
+  EXPECT_EQ(amw_.calls("amwLoadFile"), 0u);
+
+  FILE* f = fopen(file.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  fclose(f);
+  EXPECT_EQ(load(g), 0);
+  EXPECT_EQ(linesOf(amw_.log(), {"amwLoadFile", "amwShowLoaded"}),
+            (std::vector<std::string>{"amwLoadFile 28673 \"" + file + "\" 0", "amwShowLoaded 28673 1"}));
+  EXPECT_EQ(object.object.ulModified, 0u);
+  // The paste of the same frame changes the object.
+  EXPECT_EQ(action<AcBlockAction>("acEditControlActions")(command(g, 2105)), 0);
+  EXPECT_EQ(object.object.ulModified, 1u);
+  aiSetWorkDirectory(nullptr);
+  DeleteFileA(file.c_str());
+  RemoveDirectoryA(folder.c_str());
 }
 
 }  // namespace

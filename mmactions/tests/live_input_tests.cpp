@@ -9,14 +9,13 @@
 namespace {
 
 using acedit::AcBlockAction;
+using acedit::AcControlAction;
+using acedit::AcSetMciSend;
 using acedit::linesOf;
 using qrvnmm::MmApiBuilder;
 
 const u16 kDevice = 0x7001;
 
-typedef MCIERROR(WINAPI* McISend)(LPCSTR, LPSTR, UINT, HWND);
-typedef void(__cdecl* SetMciSend)(McISend);
-typedef u16(__cdecl* AcControlAction)(GuiParms*, u32);
 
 // Each MCI string, and how many live-video calls the device had before it.
 std::vector<std::string> g_strings;
@@ -34,13 +33,13 @@ class LiveInput : public acedit::EditTest {
     amwResetDevices();
     g_strings.clear();
     g_amw = &amw_;
-    action<SetMciSend>("acTestSetMciSendString")(recordString);
+    action<AcSetMciSend>("acTestSetMciSendString")(recordString);
     edit_ = action<AcBlockAction>("acEditControlActions");
     display_ = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 320, 240, owner_.hwnd(), nullptr, nullptr,
                                nullptr);
   }
   void TearDown() override {
-    action<SetMciSend>("acTestSetMciSendString")(nullptr);
+    action<AcSetMciSend>("acTestSetMciSendString")(nullptr);
     DestroyWindow(display_);
     amwResetDevices();
     EditTest::TearDown();
@@ -128,6 +127,32 @@ TEST_F(LiveInput, GrabFrameWhileMonitoringCapturesAndEndsTheMonitoring) {
   EXPECT_EQ(edit_(command(g, 2119)), 263);
   EXPECT_TRUE(script.finished());
   EXPECT_EQ(abw_.calls("abMessageBox"), 0u);
+}
+
+TEST_F(LiveInput, GrabbedFrameThatCannotBeSavedIsToldOnceAsSuch) {
+  MmApiBuilder object = MmApiBuilder::video();
+  GuiParms* g = openVideo(object, QRVN_DEV_DIGITAL_VIDEO, "vid1");
+  // The device cannot write the file, twice.
+  amw_.script("amwSave", 0, 263);
+  {
+    qrvnui::UiScript script;
+    script.expect(qrvnui::Match::messageBox("The captured frame could not be saved.")).answer(IDOK);
+    EXPECT_EQ(edit_(command(g, 2119)), QRVN_MM_RC_STEP_FAILED);
+    EXPECT_TRUE(script.finished());
+  }
+  EXPECT_EQ(linesOf(aew_.log(), {"aeShowMessage"}), std::vector<std::string>{"aeShowMessage 6094"});
+  EXPECT_EQ(abw_.calls("abMessageBox"), 0u);
+  // No name for the clipboard file: the box says the same.
+  for (qrvnmm::StandIn* s : standIns()) s->reset();
+  aiw_.script("aiGetWorkDirectory", 0, 5);
+  {
+    qrvnui::UiScript script;
+    script.expect(qrvnui::Match::messageBox("The captured frame could not be saved.")).answer(IDOK);
+    EXPECT_EQ(edit_(command(g, 2119)), 5);
+    EXPECT_TRUE(script.finished());
+  }
+  EXPECT_EQ(linesOf(abw_.log(), {"abMessageBox"}), std::vector<std::string>{"abMessageBox 2 2120 6094 0"});
+  EXPECT_EQ(aew_.calls("aeShowMessage"), 0u);
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ TEST_F(PanelCore, IntervalCheckpointsGranularityAndTimerPeriod) {
   }
 }
 
-TEST_F(PanelCore, IntervalRefusesUnknownIncrementsAndEmptyObjects) {
+TEST_F(PanelCore, IntervalRefusesUnknownIncrementsEmptyObjectsAndASliderOfNoSteps) {
   MmApiBuilder object = shownAudio();
   definePlayableDevice(object, 0x7001, 0);
   open(object);
@@ -123,6 +123,12 @@ TEST_F(PanelCore, IntervalRefusesUnknownIncrementsAndEmptyObjects) {
   object.mci.ulLength = 1000;
   object.panel.usSliderIncrements = 0;
   EXPECT_EQ(interval(block()), 2057);
+  // A slider of no arm steps leaves no checkpoint.
+  object.mci.ulLength = 600000;
+  object.panel.usSliderIncrements = 110;
+  SendMessageA(GetDlgItem(panelHwnd(), QRVN_ID_POSITION_SLIDER), TBM_SETRANGE, TRUE, MAKELPARAM(0, 0));
+  EXPECT_EQ(interval(block()), 2057);
+  EXPECT_EQ(object.panel.usPositionCheckpoints, 0);
   // Without the position capability there is nothing to compute.
   object.mci.ulCapabilities = 0;
   EXPECT_EQ(interval(block()), 0);

@@ -34,6 +34,7 @@ u16 acTestDisplayObjectInNewDimensions(MmApiInfo* info, u16 usWidth, u16 usHeigh
 u16 acTestGetProperWindowPosition(HWND hwndParent, HWND hwnd, u16 usWidth, u16 usHeight, i32* pRecord);
 u16 acTestSubclassTextPresentControl(MmApiInfo* info, HWND hwnd);
 u16 acTestDeleteWndProcEntryFromList(HWND hwnd, u16 usList);
+u32 acTestPresentationInputCount();
 }
 
 namespace qrvnpres {

@@ -21,7 +21,23 @@ HWND g_windowAtRelease = nullptr;
 bool g_windowAliveAtRelease = true;
 void onRelease(MmApiInfo*) { g_windowAliveAtRelease = IsWindow(g_windowAtRelease) != 0; }
 
-class Lifecycle : public PresentationTest {};
+class Lifecycle : public PresentationTest {
+ protected:
+  // A video on a modelled digital-video device, its position control shown.
+  static MmApiBuilder shownVideo(const char* title, u32 lengthMs) {
+    AmwDeviceModel model = {QRVN_DEV_DIGITAL_VIDEO, "vid1", lengthMs, 25};
+    amwDefineDevice(0x7001, &model);
+    MmApiBuilder video = MmApiBuilder::video();
+    video.title(title).device(0x7001, "vid1", lengthMs);
+    video.object.usDisplayWidth = 160;
+    video.object.usDisplayHeight = 120;
+    video.panel.ulPositionControl = 1;
+    video.panel.usSliderIncrements = 110;
+    video.panel.usSliderDimension = 110;
+    video.mci.ulCapabilities = QRVN_CAP_POSITION;
+    return video;
+  }
+};
 
 TEST_F(Lifecycle, SetUpMakesAndTitlesThePresentationWindow) {
   const std::string file = qrvnpres::writeBitmapFile("lifecycle.bmp", 64, 48, RGB(0, 0x80, 0));
@@ -100,16 +116,7 @@ TEST_F(Lifecycle, PanelCloseDeletesTheMetafile) {
 }
 
 TEST_F(Lifecycle, ObjectChangeOnAnMciWindowStartsTheTransportAgain) {
-  AmwDeviceModel model = {QRVN_DEV_DIGITAL_VIDEO, "vid1", 4000, 25};
-  amwDefineDevice(0x7001, &model);
-  MmApiBuilder video = MmApiBuilder::video();
-  video.title("First").device(0x7001, "vid1", 4000);
-  video.object.usDisplayWidth = 160;
-  video.object.usDisplayHeight = 120;
-  video.panel.ulPositionControl = 1;
-  video.panel.usSliderIncrements = 110;
-  video.panel.usSliderDimension = 110;
-  video.mci.ulCapabilities = QRVN_CAP_POSITION;
+  MmApiBuilder video = shownVideo("First", 4000);
   video.mci.ulState = QRVN_ST_AT_END;
   AeHostAnswers answers = noAnswers();
   answers.ulCapabilities = QRVN_CAP_POSITION;
@@ -133,6 +140,33 @@ TEST_F(Lifecycle, ObjectChangeOnAnMciWindowStartsTheTransportAgain) {
   char title[32] = {};
   GetWindowTextA(hwnd, title, sizeof title);
   EXPECT_STREQ(title, "Second");
+  amwResetDevices();
+}
+
+// A deactivated MCI window whose device no longer plays is played again on
+// the panel: the end of that play reaches the panel's state, and the
+// position timer stops there at its next tick.
+TEST_F(Lifecycle, PlayResumedOnDeactivationEndsOnThePanel) {
+  MmApiBuilder video = shownVideo("Resumed", 1000);
+  video.panel.usPositionCheckpoints = 1000;  // a tick every few milliseconds
+  video.mci.ulDeviceRequest = 1;
+  AeHostAnswers answers = noAnswers();
+  answers.ulCapabilities = QRVN_CAP_POSITION;
+  open(std::move(video), &answers);
+  HWND hwnd = nullptr;
+  ASSERT_EQ(create(&hwnd), 0);
+  HWND panel = panel_->hwnd();
+  object().mci.ulState = QRVN_ST_PLAYING;  // the state says playing; the device stands
+  amw_.reset();
+  SendMessageA(hwnd, WM_ACTIVATE, WA_INACTIVE, 0);
+  EXPECT_EQ(callsOf(amw_, "amwPlay").size(), 1u);
+  EXPECT_EQ(object().mci.usNotifyAction, QRVN_NOTIFY_PLAY);
+  amwAdvance(1000);
+  pump(50);
+  EXPECT_EQ(object().mci.ulState, static_cast<u32>(QRVN_ST_AT_END));
+  EXPECT_EQ(object().mci.usNotifyAction, 0);
+  EXPECT_FALSE(KillTimer(panel, QRVN_TIMER_POSITION)) << "the tick after the end stops the timer";
+  EXPECT_FALSE(KillTimer(hwnd, QRVN_TIMER_POSITION));
   amwResetDevices();
 }
 

@@ -132,6 +132,12 @@ TEST_F(PresentationWindow, TextGetsItsEditControlAndAudioGetsNoWindow) {
   ASSERT_NE(edit, nullptr);
   EXPECT_EQ(classOf(edit), "Edit");
   EXPECT_EQ(static_cast<DWORD>(GetWindowLongPtrA(edit, GWL_STYLE)) & 0x503308C4u, 0x503308C4u);
+  // Minimised, it has its icon painted by the utilities.
+  ShowWindow(hwnd, SW_SHOWMINNOACTIVE);
+  ASSERT_TRUE(IsIconic(hwnd));
+  abw_.reset();
+  SendMessageA(hwnd, WM_PAINT, 0, 0);
+  EXPECT_EQ(callsOf(abw_, "abPaintIcon"), std::vector<std::string>{"abPaintIcon 4"});
 
   open(MmApiBuilder::audio(), &none);
   EXPECT_EQ(create(), QRVN_MM_RC_STEP_FAILED);

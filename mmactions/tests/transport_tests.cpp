@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include <qrvnabw.h>
+#include <test_process.h>
 
 #include "panel_test_support.h"
 
@@ -169,12 +170,20 @@ TEST_F(Transport, TheSliderStepsByTheGranularityAndTheArmFollowsTheStep) {
   object.panel.usSliderState = QRVN_SLIDER_STEPPING;
   HWND slider = GetDlgItem(panelHwnd(), QRVN_ID_POSITION_SLIDER);
   SendMessageA(slider, TBM_SETPOS, TRUE, 1);
-  // The first report of a step is skipped; the second steps by 10 s.
-  SendMessageA(panelHwnd(), WM_HSCROLL, TB_LINEDOWN, reinterpret_cast<LPARAM>(slider));
-  EXPECT_EQ(object.mci.ulPosition, 0u);
+  // The first report of a step moves the device by 10 s and the arm with it;
+  // the step's second report is skipped; the next step moves again.
+  amw.reset();
   SendMessageA(panelHwnd(), WM_HSCROLL, TB_LINEDOWN, reinterpret_cast<LPARAM>(slider));
   EXPECT_EQ(object.mci.ulPosition, 10000u);
   EXPECT_EQ(sliderPos(), 11);
+  EXPECT_EQ(calls(amw, "amwSeek"), std::vector<std::string>({"28673 0 10000"}));
+  SendMessageA(panelHwnd(), WM_HSCROLL, TB_LINEDOWN, reinterpret_cast<LPARAM>(slider));
+  EXPECT_EQ(object.mci.ulPosition, 10000u);
+  EXPECT_EQ(amw.calls("amwSeek"), 1u);
+  SendMessageA(slider, TBM_SETPOS, TRUE, 12);
+  SendMessageA(panelHwnd(), WM_HSCROLL, TB_LINEDOWN, reinterpret_cast<LPARAM>(slider));
+  EXPECT_EQ(object.mci.ulPosition, 20000u);
+  EXPECT_EQ(sliderPos(), 22);
   // Dragged to the end: at end, and back: stopped.
   object.panel.usSliderState = QRVN_SLIDER_TRACKING;
   SendMessageA(slider, TBM_SETPOS, TRUE, 110);
@@ -213,13 +222,22 @@ void poisonOnRelease(MmApiInfo* info) {
   g_release.logLengths = standInLogs();
 }
 
-TEST_F(Transport, CloseOfAModifiedObjectWhoseSaveFailsKeepsThePanel) {
+// The close of a panel whose hand-back the host's release callback watches.
+class TransportClose : public Transport {
+ protected:
+  // The panel of the object, modified since it was opened.
+  void openModified(MmApiBuilder& object) {
+    definePlayableDevice(object, 0x7001, 5000);
+    openAndStart(object);
+    object.object.ulModified = 1;
+    g_release = {&object, 0, 0};
+    aiSetReleaseCallback(poisonOnRelease);
+  }
+};
+
+TEST_F(TransportClose, AModifiedObjectWhoseSaveFailsKeepsThePanel) {
   MmApiBuilder object = shownAudio(QRVN_CAP_POSITION | 0x800);
-  definePlayableDevice(object, 0x7001, 5000);
-  openAndStart(object);
-  object.object.ulModified = 1;
-  g_release = {&object, 0, 0};
-  aiSetReleaseCallback(poisonOnRelease);
+  openModified(object);
   amw.script("amwSave", 0, 263);
   qrvnui::UiScript script;
   script.expect(qrvnui::Match::messageBox("Save Changes", "The object was changed. Do you want to save the changes?"))
@@ -238,10 +256,44 @@ TEST_F(Transport, CloseOfAModifiedObjectWhoseSaveFailsKeepsThePanel) {
   aiSetReleaseCallback(nullptr);
 }
 
+TEST_F(TransportClose, AModifiedObjectWhoseSaveQuestionCannotBeShownKeepsItsEdits) {
+  MmApiBuilder object = shownAudio(QRVN_CAP_POSITION | 0x800);
+  openModified(object);
+  abw.script("abMessageBox", 1, 1);  // the box cannot be shown
+  qrvnui::UiScript noBoxes(10000);     // a box shown would fail the test
+  SendMessageA(panelHwnd(), WM_CLOSE, 0, 0);
+  EXPECT_TRUE(noBoxes.finished());
+  EXPECT_EQ(calls(abw, "abMessageBox"), std::vector<std::string>({"3 6049 6048 4"}));
+  EXPECT_EQ(amw.calls("amwSave"), 0u);
+  EXPECT_EQ(g_release.calls, 0);
+  EXPECT_TRUE(IsWindow(panelHwnd()));
+  EXPECT_EQ(block()->pMmApiInfo, object.info());
+  EXPECT_EQ(object.object.ulModified, 1u);
+  EXPECT_NE(qrvntest::readTraceLog().find("Save question not shown. rc =1"), std::string::npos);
+  aiSetReleaseCallback(nullptr);
+}
+
+// The names of the window's properties.
+BOOL CALLBACK collectProp(HWND, LPSTR name, HANDLE, ULONG_PTR names) {
+  if (!IS_INTRESOURCE(name)) reinterpret_cast<std::vector<std::string>*>(names)->push_back(name);
+  return TRUE;
+}
+std::vector<std::string> propsOf(HWND hwnd) {
+  std::vector<std::string> names;
+  EnumPropsExA(hwnd, collectProp, reinterpret_cast<LPARAM>(&names));
+  return names;
+}
+
 TEST_F(Transport, CloseWithoutSavingStopsTimersAndHandsTheObjectBackLast) {
   MmApiBuilder object = shownAudio(QRVN_CAP_POSITION | 0x800);
   definePlayableDevice(object, 0x7001, 5000);
   openAndStart(object);
+  const std::vector<std::string> panelProps = propsOf(panelHwnd());
+  // A step of the slider leaves its state on the panel, up to the close.
+  object.panel.usSliderState = QRVN_SLIDER_STEPPING;
+  HWND slider = GetDlgItem(panelHwnd(), QRVN_ID_POSITION_SLIDER);
+  SendMessageA(panelHwnd(), WM_HSCROLL, TB_LINEDOWN, reinterpret_cast<LPARAM>(slider));
+  EXPECT_NE(propsOf(panelHwnd()), panelProps);
   press(QRVN_ID_PLAY);
   SetTimer(panelHwnd(), QRVN_TIMER_RECORDING, 1000, nullptr);
   object.object.ulModified = 1;
@@ -261,6 +313,7 @@ TEST_F(Transport, CloseWithoutSavingStopsTimersAndHandsTheObjectBackLast) {
   EXPECT_FALSE(KillTimer(panelHwnd(), QRVN_TIMER_POSITION));
   EXPECT_EQ(block()->pMmApiInfo, nullptr);
   EXPECT_EQ(amw.calls("amwSave"), 0u);
+  EXPECT_EQ(propsOf(panelHwnd()), panelProps);
   aiSetReleaseCallback(nullptr);
 }
 

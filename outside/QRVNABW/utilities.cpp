@@ -23,6 +23,9 @@ uint16_t abAudioSetting(GuiParms*, HWND, uint32_t ulItem, uint32_t ulValue) {
 uint16_t abMessageBox(HWND hwndOwner, uint16_t usStyle, uint16_t usTitleId, uint16_t usTextId, uint16_t usButtons,
                       uint16_t* pusAnswer) {
   dbl::CallLine("abMessageBox").num(usStyle).num(usTitleId).num(usTextId).num(usButtons);
+  // A scripted code stands for a box that could not be shown.
+  uint32_t scriptedRc = 0;
+  if (dbl::scripted("abMessageBox", &scriptedRc) && scriptedRc) return static_cast<uint16_t>(scriptedRc);
   char title[128], text[512];
   // The word may carry a box style's icon beside its buttons.
   const UINT buttons = usButtons & MB_TYPEMASK;
@@ -42,7 +45,7 @@ uint16_t abMessageBox(HWND hwndOwner, uint16_t usStyle, uint16_t usTitleId, uint
   }
   const int pressed = MessageBoxA(hwndOwner, text, title, buttons | icon);
   if (pusAnswer) *pusAnswer = static_cast<uint16_t>(pressed);
-  return dbl::answer("abMessageBox", 0);
+  return 0;
 }
 
 uint16_t abPaintIcon(GuiParms* pBlock, uint16_t usKind) {

@@ -27,7 +27,9 @@ uint16_t abAudioSetting(GuiParms* pBlock, HWND hwnd, uint32_t ulItem, uint32_t u
 // and No, 3 Yes, No and Cancel, 5 Retry and Cancel, with a box style's
 // icon (MB_ICONHAND, ...) in place of the style word's when given. The button pressed (IDOK, IDYES, IDNO,
 // IDRETRY, IDCANCEL) goes to *pusAnswer when given. 0, or 1 for a text
-// that qrvnars does not have or buttons of another kind.
+// that qrvnars does not have or buttons of another kind. A nonzero code
+// scripted for the call (dbScript) stands for a box that could not be
+// shown: nothing is shown, and the code is the answer.
 uint16_t abMessageBox(HWND hwndOwner, uint16_t usStyle, uint16_t usTitleId, uint16_t usTextId, uint16_t usButtons,
                       uint16_t* pusAnswer);
 // #5: makes the alias semaphore of the name, or opens it when another

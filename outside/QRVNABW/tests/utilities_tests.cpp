@@ -50,6 +50,10 @@ TEST_F(Utilities, MessageBoxByIdsWritesTheButtonPressed) {
   uint16_t answer = 0;
   EXPECT_EQ(abMessageBox(owner.hwnd(), AB_STYLE_WARNING, 2120, 5999, MB_OK, &answer), 1);
   EXPECT_EQ(answer, 0);
+  // A scripted code stands for a box that could not be shown.
+  abw_.script("abMessageBox", 0, 7);
+  EXPECT_EQ(abMessageBox(owner.hwnd(), AB_STYLE_QUESTION, 6049, 6048, MB_YESNO, &answer), 7);
+  EXPECT_EQ(answer, 0);
 }
 
 TEST_F(Utilities, PaintIconDrawsIntoThePaintContext) {
