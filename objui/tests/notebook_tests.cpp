@@ -353,6 +353,30 @@ TEST_F(NotebookTest, KeywordChangesAreSentInTheOrderMadeAndAnUndoneAddNotAtAll) 
             objsvc.calls("ooSetObjectAttribute"));
 }
 
+// A scroll or an owner-drawn item on a page other than the second criteria
+// page is no command and no criterion: a host's template may hold controls
+// that send them.
+TEST_F(NotebookTest, ScrollsAndDrawnItemsReachOnlyTheSecondCriteriaPage) {
+  qrvnui::Step& step = script.expect(Match::window(kTitle));
+  onGeneral(step, "a drawn item", [](HWND p) {
+    HWND list = GetDlgItem(p, CTL_GENERAL_TYPE);
+    HDC dc = GetDC(list);
+    DRAWITEMSTRUCT item = {ODT_LISTBOX, CTL_GENERAL_TYPE, 0, ODA_FOCUS, 0, list, dc, {0, 0, 10, 10}, 0};
+    EXPECT_EQ(FALSE, SendMessageA(p, WM_DRAWITEM, CTL_GENERAL_TYPE, reinterpret_cast<LPARAM>(&item)));
+    ReleaseDC(list, dc);
+  });
+  step.setPage(1).run("a scroll from the Add button", [](HWND sheet) {
+    HWND p = page(sheet);
+    SetDlgItemTextA(p, CTL_KEYWORDS_NEW, "K9");
+    SendMessageA(p, WM_VSCROLL, MAKEWPARAM(SB_LINEUP, 0), reinterpret_cast<LPARAM>(GetDlgItem(p, CTL_KEYWORDS_ADD)));
+    EXPECT_EQ(0, SendDlgItemMessageA(p, CTL_KEYWORDS_LIST, LB_GETCOUNT, 0, 0));
+  });
+  step.pressButton(PSBTN_OK);
+  EXPECT_EQ(1u, run());
+  EXPECT_TRUE(script.finished());
+  EXPECT_EQ(0u, objsvc.count("ooSetObjectAttribute"));
+}
+
 TEST_F(NotebookTest, OneHundredFiftyKeywordsGrowTheBufferAndAllShow) {
   for (int i = 0; i < 150; ++i) objsvc.addValue(kClipId, ATTR_KEYWORDS, ("KEYWORD" + std::to_string(i)).c_str());
   script.expect(Match::window(kTitle))
