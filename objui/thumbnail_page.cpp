@@ -69,7 +69,12 @@ bool retrieveThumbnailInfo(SettingsViewBlock* b) {
     d->pStored = d->pNew = nullptr;
   }
   void* buffer = malloc(kThumbnailRoom);
-  if (!buffer) return false;
+  if (!buffer) {
+    if (QRVN_ERRPT("MA", "ALLOC_ERROR"))
+      maDisplayMessageID(HostModule, b->hwndCurrent, MSG_STYLE_ERROR, nullptr, STR_CAPTION_THUMBNAIL,
+                         STR_MSG_NO_MEMORY, nullptr);
+    return false;
+  }
   // The service rewrites the path it is given: it gets a copy of the field.
   char path[sizeof view->pRecord->szNewRepositoryPath];
   memcpy(path, view->pRecord->szNewRepositoryPath, sizeof path);
