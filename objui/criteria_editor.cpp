@@ -42,7 +42,9 @@ const SearchFieldRow* selectedField(HWND hwnd, const CriteriaEditorIds& ids) {
 
 void show(HWND hwnd, int iId, bool fShow) { ShowWindow(GetDlgItem(hwnd, iId), fShow ? SW_SHOW : SW_HIDE); }
 
-const char* objectName(HWND hwnd, const CriteriaEditorIds& ids) { return ids.pfnObjectName ? ids.pfnObjectName(hwnd) : nullptr; }
+const char* objectName(HWND hwnd, const CriteriaEditorIds& ids) {
+  return ids.pfnObjectName ? ids.pfnObjectName(hwnd) : nullptr;
+}
 
 // A message of the editor with its caption and the object's name.
 void showMessage(HWND hwnd, const CriteriaEditorIds& ids, u32 ulCaption, u32 ulMessage) {

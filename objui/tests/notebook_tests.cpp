@@ -690,6 +690,15 @@ TEST_F(CriteriaPagesTest, AfterAFailedReadTheScopeButtonsChangeNothing) {
   EXPECT_EQ(0u, objsvc.count("ooSetObjectAttribute"));
 }
 
+TEST_F(CriteriaPagesTest, AFieldListThatRefusesARowIsShownWithTheContainersName) {
+  mdwtest::RefusedAdds refusing(CTL_CRIT2_FIELD);
+  script.expect(Match::window("Clips Settings - Host")).setPage(4);
+  script.expect(Match::messageBox("Clips - Show Settings", "An entry could not be added to a list.")).answer(IDOK);
+  script.expect(Match::window("Clips Settings - Host")).pressButton(PSBTN_CANCEL);
+  EXPECT_EQ(0u, run(12));
+  EXPECT_TRUE(script.finished());
+}
+
 TEST_F(CriteriaPagesTest, NothingStoredShowsScopeTwoNoCriteriaAndTheHoldersName) {
   qrvnui::Step& step = script.expect(Match::window("Clips Settings - Host"));
   step.setPage(3).screenshot("notebook_criteria_scope").run("scope", [](HWND sheet) {
