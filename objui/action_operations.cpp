@@ -102,11 +102,17 @@ void anotherOperation(u32, HWND dialog, ActionItemList* items) {
   if (!target) return;
   for (u32 i = 0; i < items->ulCount; ++i) {
     const ObjectRecord* o = items->apItems[i];
+    // Another of a shadow is another of the kind of object it stands for.
+    const bool shadow = (o->usFlags & OR_HAS_TARGET) != 0;
+    ObjectRecord* standsFor = shadow ? maReadShadowTarget(dialog, o, STR_CAPTION_CREATE_ANOTHER) : nullptr;
+    if (shadow && !standsFor) continue;
+    if (standsFor) o = standsFor;
     char name[kNameMax + 1], newId[21];
     u32 shown = 0;
     if (maCreateObject(1, dialog, maTypeCode(o), nameFor(dialog, data, name, o->pszTypeName), target->pszObjectId,
                        STR_CAPTION_CREATE_ANOTHER, newId, &shown))
       DialogResult = 1;
+    maFreeRecordTree(standsFor, 0);
   }
 }
 

@@ -76,8 +76,10 @@ bool retrieveAuthorityInfo(SettingsViewBlock* b) {
   QRVN_FUNCTION("MA", "maRetrieveAuthorityInfo");
   auto* d = static_cast<AuthorityPageData*>(maNewPageData(b, sizeof(AuthorityPageData)));
   if (!d) return fn.ret(false);
-  // Hung in at once: a failure below leaves the pages empty, not asking again.
+  // Hung in at once: a failure below leaves the pages empty, not asking
+  // again, and keeps every page from changing what was not read.
   maNotebookView(b)->pPages->apSlot[SLOT_AUTHORITY] = d;
+  d->ulReadFailed = 1;
   u16 rc = bdCreateList(&d->hUsers);
   if (rc == BD_OK) rc = bdCreateList(&d->hChanges);
   if (rc == BD_OK) rc = bdEmptyList(d->hUsers);
@@ -108,6 +110,7 @@ bool retrieveAuthorityInfo(SettingsViewBlock* b) {
     if (QRVN_ERRPT("MA", "RETRIEVE_ERROR")) showReadFailure(b, OS_RC_BAD_FORMAT);
   }
   free(read.pBuffer);
+  if (ok) d->ulReadFailed = 0;
   return fn.ret(ok);
 }
 
@@ -176,14 +179,35 @@ void resetOwnerPage(SettingsViewBlock* b, AuthorityPageData* d, HWND page) {
   maEnableOwnerAutlControls(page, maNotebookView(b), d);
 }
 
+// The controls through which each page makes a change.
+constexpr int kPublicEditing[] = {CTL_PUBLIC_ALL,     CTL_PUBLIC_CHANGE, CTL_PUBLIC_USE,
+                                  CTL_PUBLIC_EXCLUDE, CTL_PUBLIC_LIST,   CTL_PUBLIC_LIST_NAME};
+constexpr int kUserEditing[] = {CTL_USER_NAME,    CTL_USER_ALL, CTL_USER_CHANGE, CTL_USER_USE,
+                                CTL_USER_EXCLUDE, CTL_USER_ADD, CTL_USER_REMOVE};
+constexpr int kOwnerEditing[] = {CTL_OWNER_NEW, CTL_OWNER_REVOKE, CTL_OWNER_KEEP};
+
+void disableEditing(HWND page, AuthorityPageIndex which) {
+  auto disable = [page](const auto& ids) {
+    for (int id : ids) EnableWindow(GetDlgItem(page, id), FALSE);
+  };
+  if (which == AUTHORITY_PUBLIC) disable(kPublicEditing);
+  if (which == AUTHORITY_USER) disable(kUserEditing);
+  if (which == AUTHORITY_OWNER) disable(kOwnerEditing);
+}
+
 // What every page's init does around its own reset: the data read when no
 // page has read it, the page recorded once it shows the data (so that the
-// texts put into its fields are no change of the user's).
+// texts put into its fields are no change of the user's). After a failed
+// read a page stays empty and unrecorded, so that none of its commands
+// reaches the data and Apply sends nothing.
 template <class Reset>
 void initPage(SettingsViewBlock* b, AuthorityPageIndex which, Reset reset) {
   WaitCursor wait;
   AuthorityPageData* d = dataToShow(b);
-  if (!d) return;
+  if (!d || d->ulReadFailed) {
+    disableEditing(b->hwndCurrent, which);
+    return;
+  }
   HWND page = b->hwndCurrent;
   reset(d, page);
   d->ahwndPage[which] = page;

@@ -34,6 +34,7 @@ struct AuthorityPageData {
   u16 usPublicAuthority;
   char szAuthList[11];
   char szOwner[11];
+  u32 ulReadFailed;  // the authorities could not be read: no page may change them
 };
 
 #ifdef __cplusplus

@@ -21,6 +21,7 @@ const CriteriaEditorIds SearchDialogEditor = {
     CTL_SEARCH_CRITERIA, CTL_SEARCH_REMOVE, CTL_SEARCH_AND,    CTL_SEARCH_OR,         CTL_SEARCH_FIELD,
     CTL_SEARCH_OPERATOR, CTL_SEARCH_VALUE,  CTL_SEARCH_VALUE_LIST, CTL_SEARCH_SEARCH, CTL_SEARCH_CANCEL,
     CTL_SEARCH_OR, STR_ADD_FIRST_CRITERION, STR_SEARCH_AND, STR_CAPTION_SEARCH, STR_MSG_CRITERION_NOT_ADDED, nullptr,
+    STR_CAPTION_SEARCH, nullptr,
 };
 
 namespace {
@@ -41,6 +42,19 @@ const SearchFieldRow* selectedField(HWND hwnd, const CriteriaEditorIds& ids) {
 
 void show(HWND hwnd, int iId, bool fShow) { ShowWindow(GetDlgItem(hwnd, iId), fShow ? SW_SHOW : SW_HIDE); }
 
+const char* objectName(HWND hwnd, const CriteriaEditorIds& ids) {
+  return ids.pfnObjectName ? ids.pfnObjectName(hwnd) : nullptr;
+}
+
+// A message of the editor with its caption and the object's name.
+void showMessage(HWND hwnd, const CriteriaEditorIds& ids, u32 ulCaption, u32 ulMessage) {
+  maDisplayMessageID(HostModule, hwnd, MSG_STYLE_ERROR, objectName(hwnd, ids), ulCaption, ulMessage, nullptr);
+}
+
+ListRefusalMessage listRefusal(HWND hwnd, const CriteriaEditorIds& ids) {
+  return {ids.usShowCaption, objectName(hwnd, ids)};
+}
+
 void fillValueList(HWND hwnd, const CriteriaEditorIds& ids, const ValueListRow* pList) {
   HWND combo = GetDlgItem(hwnd, ids.iValueList);
   SendMessageA(combo, CB_RESETCONTENT, 0, 0);
@@ -49,7 +63,7 @@ void fillValueList(HWND hwnd, const CriteriaEditorIds& ids, const ValueListRow* 
     if (!maLoadStringInto(HostModule, pList[row].usLabelId, label, sizeof label)) break;
     const LRESULT index = SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(label));
     if (index < 0) {
-      maDisplayMessageID(HostModule, hwnd, MSG_STYLE_ERROR, nullptr, ids.usCaption, STR_MSG_LIST_FAILED, nullptr);
+      showMessage(hwnd, ids, ids.usCaption, STR_MSG_LIST_FAILED);
       break;
     }
     SendMessageA(combo, CB_SETITEMDATA, index, row);
@@ -115,7 +129,7 @@ void readValue(HWND hwnd, const CriteriaEditorIds& ids, const SearchFieldRow& fi
 }  // namespace
 
 void maFillEditorFields(HWND hwnd, const CriteriaEditorIds& ids) {
-  maFillSearchFieldList(hwnd, ids.iField, 0, SEARCH_FIELD_ROWS - 1);
+  maFillFieldRows(hwnd, ids.iField, 0, SEARCH_FIELD_ROWS - 1, listRefusal(hwnd, ids));
 }
 
 void maSetEditorState(HWND hwnd, const CriteriaEditorIds& ids, bool fRefill, bool fRelabel) {
@@ -130,7 +144,7 @@ void maSetEditorState(HWND hwnd, const CriteriaEditorIds& ids, bool fRefill, boo
   if (field) {
     const ValueForm form = searchValueForm(*field);
     if (fRefill) {
-      maFillSearchRelopList(hwnd, ids.iOperator, field->ulOperatorMask);
+      maFillOperatorRows(hwnd, ids.iOperator, field->ulOperatorMask, listRefusal(hwnd, ids));
       if (form == ValueForm::Text) SetDlgItemTextA(hwnd, ids.iValue, "");
       if (form == ValueForm::List) fillValueList(hwnd, ids, field->pValueList);
       showValueControls(hwnd, ids, form);
@@ -165,7 +179,7 @@ bool maAddCriterion(HWND hwnd, const CriteriaEditorIds& ids, u16 usConnector) {
   }
   auto* c = static_cast<SearchCriterion*>(calloc(1, sizeof(SearchCriterion)));
   if (!c) {
-    maDisplayMessageID(HostModule, hwnd, MSG_STYLE_ERROR, nullptr, ids.usCaption, STR_MSG_NO_MEMORY, nullptr);
+    showMessage(hwnd, ids, ids.usCaption, STR_MSG_NO_MEMORY);
     return false;
   }
   c->usField = static_cast<u16>(field - SearchFieldTable);
@@ -184,7 +198,7 @@ bool maAddCriterion(HWND hwnd, const CriteriaEditorIds& ids, u16 usConnector) {
   InvalidateRect(list, nullptr, TRUE);
   if (index < 0) {
     free(c);
-    maDisplayMessageID(HostModule, hwnd, MSG_STYLE_ERROR, nullptr, ids.usCaption, ids.usNotAddedMessage, nullptr);
+    showMessage(hwnd, ids, ids.usCaption, ids.usNotAddedMessage);
     return false;
   }
   maSetEditorState(hwnd, ids, false, true);
@@ -234,7 +248,7 @@ bool maShowCriteria(HWND hwnd, const CriteriaEditorIds& ids, const SearchCriteri
     ok = c && SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(c)) >= 0;
     if (!ok) {
       free(c);
-      maDisplayMessageID(HostModule, hwnd, MSG_STYLE_ERROR, nullptr, STR_CAPTION_SHOW_SETTINGS, message, nullptr);
+      showMessage(hwnd, ids, ids.usShowCaption, message);
     }
   }
   SendMessageA(list, LB_SETTOPINDEX, 0, 0);

@@ -29,6 +29,10 @@ struct CriteriaEditorIds {
   // Whether the user may change the criteria (null: always); when not, the
   // list is only shown.
   bool (*pfnMayEdit)(HWND hwnd);
+  u16 usShowCaption;  // of the messages while the field, operator and criteria lists are filled
+  // The object whose name the captions of the editor's messages carry
+  // (null: none).
+  const char* (*pfnObjectName)(HWND hwnd);
 };
 extern const CriteriaEditorIds SearchDialogEditor;
 

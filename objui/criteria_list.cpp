@@ -136,8 +136,9 @@ extern "C" u32 maCheckCriteriaRecord(const SearchCriteriaRecord* r, u32 ulBytesR
   }
   for (u16 i = 0; i < r->usCount; ++i) {
     const SearchCriterion& c = r->aCriteria[i];
-    if (c.usField >= SEARCH_FIELD_ROWS || c.usOperator >= RELATIONAL_OPERATOR_ROWS || c.usConnector >= CONNECTOR_ROWS ||
-        strnlen(c.szValue, sizeof c.szValue) == sizeof c.szValue) {
+    // The first criterion joins nothing: its connector is not read.
+    if (c.usField >= SEARCH_FIELD_ROWS || c.usOperator >= RELATIONAL_OPERATOR_ROWS ||
+        (i > 0 && c.usConnector >= CONNECTOR_ROWS) || strnlen(c.szValue, sizeof c.szValue) == sizeof c.szValue) {
       fn.value(2, "criterion not valid", i);
       return fn.ret<u32>(0);
     }

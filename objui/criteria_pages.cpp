@@ -34,10 +34,16 @@ bool mayEdit(HWND hwndPage) {
   return view && (view->pRecord->ulMask & kEditMask) == kEditMask;
 }
 
+const char* searchName(HWND hwndPage) {
+  SettingsViewData* view = maNotebookView(maNotebookBlock(hwndPage));
+  return view ? view->pRecord->pszName : nullptr;
+}
+
 const CriteriaEditorIds kPageEditor = {
     CTL_CRIT2_CRITERIA, CTL_CRIT2_REMOVE, CTL_CRIT2_AND,        CTL_CRIT2_OR,        CTL_CRIT2_FIELD,
     CTL_CRIT2_OPERATOR, CTL_CRIT2_VALUE,  CTL_CRIT2_VALUE_LIST, 0,                   0,
     CTL_CRIT2_REMOVE,   STR_ADD_FIRST_CRITERION, STR_CRIT2_AND, STR_CAPTION_ADD_CRITERION, STR_MSG_LIST_FAILED, mayEdit,
+    STR_CAPTION_SHOW_SETTINGS, searchName,
 };
 
 CriteriaPageData* dataOf(SettingsViewBlock* b) { return static_cast<CriteriaPageData*>(maPageData(b, SLOT_CRITERIA)); }
@@ -88,10 +94,12 @@ void maInitCriteria1Page(SettingsViewBlock* b) {
 }
 
 void maControlsCriteria1Page(SettingsViewBlock* b) {
-  if (CriteriaPageData* d = dataOf(b)) {
-    d->ulScopeChanged = 1;
-    maTellSheetChanged(b, b->hwndCurrent);
-  }
+  // A page that could not read the criteria was never recorded: its
+  // buttons change nothing.
+  CriteriaPageData* d = dataOf(b);
+  if (!d || d->hwndScopePage != b->hwndCurrent) return;
+  d->ulScopeChanged = 1;
+  maTellSheetChanged(b, b->hwndCurrent);
 }
 
 void maInitCriteria2Page(SettingsViewBlock* b) {

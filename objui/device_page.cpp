@@ -149,10 +149,22 @@ std::string timeText(const char* pach) {
   return ogStrStrip(text);
 }
 
+// The item whose text is the device name as it stands (the list's own
+// search ignores case, and device names differ by it), or -1.
+LRESULT deviceItem(HWND list, const char* pszDevice) {
+  const LRESULT n = SendMessageA(list, LB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; pszDevice[0] && i < n; ++i) {
+    char text[sizeof DevicePageData::szDevice + 1] = {};
+    if (SendMessageA(list, LB_GETTEXTLEN, i, 0) >= static_cast<LRESULT>(sizeof text)) continue;
+    SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+    if (strcmp(text, pszDevice) == 0) return i;
+  }
+  return -1;
+}
+
 void resetDevicePage(SettingsViewBlock* b, DevicePageData* d, HWND page) {
-  const LRESULT found = SendDlgItemMessageA(page, CTL_DEVICE_LIST, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                            reinterpret_cast<LPARAM>(d->szDevice));
-  SendDlgItemMessageA(page, CTL_DEVICE_LIST, LB_SETCURSEL, d->szDevice[0] ? found : -1, 0);
+  HWND list = GetDlgItem(page, CTL_DEVICE_LIST);
+  SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(deviceItem(list, d->szDevice)), 0);
   if (d->format.chFormat) {
     // A code in no row leaves the format unselected.
     int row = -1;
@@ -245,7 +257,12 @@ void maInitDevicePage(SettingsViewBlock* b) {
       QRVN_ERRPT("MA", "L0AD_STRING_ERROR");
       break;
     }
-    SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(label));
+    if (SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(label)) < 0) {
+      if (QRVN_ERRPT("MA", "COMBO_ERROR"))
+        maDisplayMessageID(HostModule, page, MSG_STYLE_ERROR, recordOf(b)->pszName, STR_CAPTION_READ_SETTINGS,
+                           STR_MSG_COMBO_FAILED, nullptr);
+      break;
+    }
   }
   for (int id : {CTL_DEVICE_START, CTL_DEVICE_END}) SendDlgItemMessageA(page, id, EM_LIMITTEXT, kTimeLength, 0);
   resetDevicePage(b, d, page);

@@ -27,7 +27,7 @@ KeywordsPageData* dataOf(SettingsViewBlock* b) { return static_cast<KeywordsPage
 bool retrieveKeywordsInfo(SettingsViewBlock* b) {
   SettingsViewData* view = maNotebookView(b);
   if (!view || !view->pPages) return false;
-  auto* d = static_cast<KeywordsPageData*>(calloc(1, sizeof(KeywordsPageData)));
+  auto* d = static_cast<KeywordsPageData*>(maNewPageData(b, sizeof(KeywordsPageData)));
   if (!d) return false;
   if (!maReadValues(b, kKeywords, &d->keywords)) {
     maFreeKeywordsData(d);

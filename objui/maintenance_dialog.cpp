@@ -66,8 +66,11 @@ bool readFoundFiles(HWND dlg, MaintenanceData* d) {
 
 }  // namespace
 
-extern "C" u32 maInitializeListboxes(SettingsViewBlock* b) {
-  QRVN_FUNCTION("MA", "maInitializeListboxes");
+namespace {
+
+// The found files, the optical copy and the places to go into the two
+// lists; false after a message, the lists as far as they were filled.
+bool fillLists(SettingsViewBlock* b, const qrvn::TraceScope& fn) {
   HWND dlg = b->hwndTop;
   MaintenanceData* d = dataOf(b);
   HWND sources = GetDlgItem(dlg, CTL_MAINT_SOURCES), targets = GetDlgItem(dlg, CTL_MAINT_TARGETS);
@@ -75,11 +78,11 @@ extern "C" u32 maInitializeListboxes(SettingsViewBlock* b) {
   SendMessageA(targets, LB_RESETCONTENT, 0, 0);
   d->usFound = 0;
   bool present[BYTE_STREAM_KIND_ROWS] = {};
-  if (!readFoundFiles(dlg, d)) return fn.ret<u32>(0);
+  if (!readFoundFiles(dlg, d)) return false;
   auto refused = [&]() {
     maDisplayMessageID(HostModule, dlg, MSG_STYLE_ERROR, d->pRecord->pszName, STR_CAPTION_STREAM_FILES,
                        STR_MSG_LIST_FAILED, nullptr);
-    return fn.ret<u32>(0);
+    return false;
   };
   for (u16 i = 0; i < d->usFound; ++i) {
     ResolvedFileEntry entry;
@@ -89,7 +92,7 @@ extern "C" u32 maInitializeListboxes(SettingsViewBlock* b) {
     if (row < 0) {
       fn.value(1, "Invalid type", entry.usKind);
       d->usFound = i;
-      return fn.ret<u32>(0);
+      return false;
     }
     const u16 r = static_cast<u16>(row);
     const char* text = (ByteStreamKindTable[r].usFlags & BS_LISTED_BY_PATH) ? entry.szPath : maByteStreamLabel(r);
@@ -109,8 +112,18 @@ extern "C" u32 maInitializeListboxes(SettingsViewBlock* b) {
   if (!append(sources, maByteStreamLabel(BS_ROW_PC_FILE), BS_ROW_PC_FILE)) return refused();
   SendMessageA(sources, LB_SETTOPINDEX, 0, 0);
   SendMessageA(targets, LB_SETTOPINDEX, 0, 0);
+  return true;
+}
+
+}  // namespace
+
+extern "C" u32 maInitializeListboxes(SettingsViewBlock* b) {
+  QRVN_FUNCTION("MA", "maInitializeListboxes");
+  const bool filled = fillLists(b, fn);
+  // Also after a failed fill: a button stays on only for what the lists
+  // hold now.
   maControlsMaintenanceDialog(b);
-  return fn.ret<u32>(1);
+  return fn.ret<u32>(filled ? 1 : 0);
 }
 
 namespace {

@@ -34,7 +34,7 @@ MultimediaPageData* dataOf(SettingsViewBlock* b) {
 bool retrieveMultimediaInfo(SettingsViewBlock* b) {
   SettingsViewData* view = maNotebookView(b);
   if (!view || !view->pPages) return false;
-  auto* d = static_cast<MultimediaPageData*>(calloc(1, sizeof(MultimediaPageData)));
+  auto* d = static_cast<MultimediaPageData*>(maNewPageData(b, sizeof(MultimediaPageData)));
   if (!d) return false;
   if (!maReadValues(b, kEscValues, &d->escValues) || !maReadValues(b, kLanguages, &d->languages)) {
     maFreeMultimediaData(d);

@@ -202,12 +202,16 @@ INT_PTR maRunPage(const NotebookPage& page, bool fFirst, HWND hwnd, UINT msg, WP
       return FALSE;
     }
     case WM_VSCROLL:
-      // The spin arrows of a page's date parts.
+      // The spin arrows of the date parts, which only the second criteria
+      // page has.
+      if (&page != &NotebookPages[PAGE_INDEX_CRITERIA_2]) return FALSE;
       b->ulControlId = static_cast<u32>(GetDlgCtrlID(reinterpret_cast<HWND>(lParam)));
       b->ulNotifyCode = LOWORD(wParam);
-      if (page.pfnControls) page.pfnControls(b);
+      page.pfnControls(b);
       return FALSE;
     case WM_DRAWITEM:
+      // Only the second criteria page owns a list drawn from criteria.
+      if (&page != &NotebookPages[PAGE_INDEX_CRITERIA_2]) return FALSE;
       b->ulResult = 0;
       maDrawCriteriaListbox(b);
       return static_cast<INT_PTR>(b->ulResult);

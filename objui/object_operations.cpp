@@ -215,15 +215,57 @@ ShadowOutcome maMakeShadow(u32 ulSwitch, HWND hwndOwner, const ObjectRecord* pOb
   // A shadow that stands for nothing must not stay on the server.
   u32 dependants = 0;
   const u16 deleted = ooDeleteObject(1, conv, newId, 0, &dependants);
-  if (deleted) fn.value(1, "SHADOW_NOT_DELETED", deleted);
+  if (deleted) {
+    // The shadow stays on the server without a target: the user is told.
+    fn.value(1, "SHADOW_NOT_DELETED", deleted);
+    maDisplayKDXMessage(HostModule, hwndOwner, MSG_STYLE_ERROR, pObject->pszName, ulCaptionId, deleted);
+  }
   return fn.ret(SHADOW_TARGET_FAILED);
 }
+
+ObjectRecord* maReadShadowTarget(HWND hwndOwner, const ObjectRecord* pShadow, u32 ulCaptionId) {
+  QRVN_FUNCTION("MA", "maReadShadowTarget");
+  ObjectAttributeRecord target = {};
+  u32 bytes = 0;
+  const u16 rc = ooRtvObjectAttribute(1, maConversationAt(Conversations.usSource), pShadow->pszShadowTargetId,
+                                      ATTR_ATTRIBUTE_RECORD, sizeof target, &bytes, nullptr, &target);
+  if (rc) {
+    fn.value(1, "target not read", rc);
+    maDisplayKDXMessage(HostModule, hwndOwner, MSG_STYLE_ERROR, pShadow->pszName, ulCaptionId, rc);
+    return nullptr;
+  }
+  ObjectRecord* record = maNewObjectRecord(&target);
+  if (!record)
+    maDisplayMessageID(HostModule, hwndOwner, MSG_STYLE_ERROR, pShadow->pszName, ulCaptionId, STR_MSG_NO_MEMORY,
+                       nullptr);
+  return record;
+}
+
+namespace {
+
+// A shadow's target on another system is made there from its own record:
+// the shadow itself has no type, name or texts to make it from.
+template <class Operation>
+u32 onShadowTarget(const ObjectRecord* pShadow, HWND hwndOwner, u32 ulCaptionId, Operation op) {
+  ObjectRecord* target = maReadShadowTarget(hwndOwner, pShadow, ulCaptionId);
+  if (!target) return 0;
+  const u32 done = op(target);
+  maFreeRecordTree(target, 0);
+  return done;
+}
+
+}  // namespace
 
 u32 maCopyItem(const ObjectRecord* pObject, HWND hwndOwner, const char* pszName, const char* pszTargetId,
                u32 ulCaptionId) {
   const bool shadow = (pObject->usFlags & OR_HAS_TARGET) != 0;
   char newId[21];
   u32 shown = 0;
+  if (shadow && !maSameSystem())
+    return onShadowTarget(pObject, hwndOwner, ulCaptionId, [&](const ObjectRecord* target) {
+      return maCopyObject(target, hwndOwner, target->pszObjectId, target->pszName, pszTargetId, ulCaptionId, newId,
+                          &shown);
+    });
   return maCopyObject(pObject, hwndOwner, shadow ? pObject->pszShadowTargetId : pObject->pszObjectId,
                       shadow ? nullptr : pszName, pszTargetId, ulCaptionId, newId, &shown);
 }
@@ -232,6 +274,10 @@ u32 maMoveItem(const ObjectRecord* pObject, HWND hwndOwner, const char* pszName,
                u32 ulCaptionId) {
   const bool shadow = (pObject->usFlags & OR_HAS_TARGET) != 0;
   u32 shown = 0;
+  if (shadow && !maSameSystem())
+    return onShadowTarget(pObject, hwndOwner, ulCaptionId, [&](const ObjectRecord* target) {
+      return maMoveObject(target, hwndOwner, target->pszObjectId, target->pszName, pszTargetId, ulCaptionId, &shown);
+    });
   return maMoveObject(pObject, hwndOwner, shadow ? pObject->pszShadowTargetId : pObject->pszObjectId,
                       shadow ? nullptr : pszName, pszTargetId, ulCaptionId, &shown);
 }

@@ -43,11 +43,16 @@ enum ShadowOutcome { SHADOW_MADE, SHADOW_NOT_MADE, SHADOW_TARGET_FAILED };
 ShadowOutcome maMakeShadow(u32 ulSwitch, HWND hwndOwner, const ObjectRecord* pObject, const char* pszContainerId,
                            u32 ulCaptionId);
 // Copies or moves a listed object into the container: a shadow's target
-// by its id with no name proposed, any other object by its own id with the
-// name given.
+// by its id with no name proposed (on another system: made there from the
+// target's own record, under its name), any other object by its own id
+// with the name given.
 u32 maCopyItem(const ObjectRecord* pObject, HWND hwndOwner, const char* pszName, const char* pszTargetId,
                u32 ulCaptionId);
 u32 maMoveItem(const ObjectRecord* pObject, HWND hwndOwner, const char* pszName, const char* pszTargetId,
                u32 ulCaptionId);
+// The object a shadow stands for, read whole (attribute 1905) from the
+// system the shadow lives on, the source place of the conversation list;
+// null after the failure was shown. The caller frees it (maFreeRecordTree).
+ObjectRecord* maReadShadowTarget(HWND hwndOwner, const ObjectRecord* pShadow, u32 ulCaptionId);
 // The type code of the record's row (empty for a type not in the table).
 const char* maTypeCode(const ObjectRecord* pRecord);

@@ -13,7 +13,9 @@ ObjectQuery* maBuildObjectQuery(const SearchCriteriaRecord* pCriteria, const cha
   if (n == 0 || n > SEARCH_CRITERIA_MAX_COUNT) return nullptr;
   for (u16 i = 0; i < n; ++i) {
     const SearchCriterion& c = pCriteria->aCriteria[i];
-    if (c.usField >= SEARCH_FIELD_ROWS || c.usOperator >= RELATIONAL_OPERATOR_ROWS || c.usConnector >= CONNECTOR_ROWS)
+    // The first criterion's connector joins nothing and is not read.
+    if (c.usField >= SEARCH_FIELD_ROWS || c.usOperator >= RELATIONAL_OPERATOR_ROWS ||
+        (i > 0 && c.usConnector >= CONNECTOR_ROWS))
       return nullptr;
   }
   const u32 length = OBJECT_QUERY_HEAD_SIZE + n * static_cast<u32>(sizeof(ObjectQueryTerm));

@@ -71,53 +71,63 @@ namespace {
 
 // Adds the row's label with the row as item data. false when the label is
 // missing (the filling ends there) or the list refuses it (reported).
-bool addRow(HWND hwnd, HWND list, u16 usLabelId, u16 usRow) {
+bool addRow(HWND hwnd, HWND list, u16 usLabelId, u16 usRow, const ListRefusalMessage& refusal) {
   char* label = maLoadString(HostModule, usLabelId);
   if (!label) return false;
   const LRESULT index = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(label));
   free(label);
   if (index < 0) {
-    maDisplayMessageID(HostModule, hwnd, MSG_STYLE_ERROR, nullptr, STR_CAPTION_SHOW_SETTINGS, STR_MSG_LIST_FAILED,
-                       nullptr);
+    maDisplayMessageID(HostModule, hwnd, MSG_STYLE_ERROR, refusal.pszObjectName, refusal.ulCaption,
+                       STR_MSG_LIST_FAILED, nullptr);
     return false;
   }
   SendMessageA(list, LB_SETITEMDATA, index, usRow);
   return true;
 }
 
+constexpr ListRefusalMessage kShowSettings = {STR_CAPTION_SHOW_SETTINGS, nullptr};
+
 }  // namespace
 
-extern "C" u32 maFillSearchFieldList(HWND hwnd, int iListId, u16 usFirstRow, u16 usLastRow) {
-  QRVN_FUNCTION("MA", "maFillSearchFieldList");
+u32 maFillFieldRows(HWND hwnd, int iListId, u16 usFirstRow, u16 usLastRow, const ListRefusalMessage& refusal) {
   HWND list = GetDlgItem(hwnd, iListId);
   SendMessageA(list, LB_RESETCONTENT, 0, 0);
   u32 ok = 1;
   for (u16 row = usFirstRow; row <= usLastRow && row < SEARCH_FIELD_ROWS; ++row) {
     if (row == SEARCH_FIELD_NOT_OFFERED) continue;
-    if (!addRow(hwnd, list, SearchFieldTable[row].usLabelId, row)) {
+    if (!addRow(hwnd, list, SearchFieldTable[row].usLabelId, row, refusal)) {
       ok = 0;
       break;
     }
   }
   SendMessageA(list, LB_SETCURSEL, 0, 0);
   SendMessageA(list, LB_SETTOPINDEX, 0, 0);
-  return fn.ret(ok);
+  return ok;
 }
 
-extern "C" u32 maFillSearchRelopList(HWND hwnd, int iListId, u32 ulOperatorMask) {
-  QRVN_FUNCTION("MA", "maFillSearchRelopList");
+u32 maFillOperatorRows(HWND hwnd, int iListId, u32 ulOperatorMask, const ListRefusalMessage& refusal) {
   HWND list = GetDlgItem(hwnd, iListId);
   SendMessageA(list, LB_RESETCONTENT, 0, 0);
   u32 ok = 1;
   for (u16 row = 0; row < RELATIONAL_OPERATOR_ROWS; ++row) {
     if (!(RelationalOperatorTable[row].ulMask & ulOperatorMask)) continue;
-    if (!addRow(hwnd, list, RelationalOperatorTable[row].usLabelId, row)) {
+    if (!addRow(hwnd, list, RelationalOperatorTable[row].usLabelId, row, refusal)) {
       ok = 0;
       break;
     }
   }
   SendMessageA(list, LB_SETCURSEL, 0, 0);
-  return fn.ret(ok);
+  return ok;
+}
+
+extern "C" u32 maFillSearchFieldList(HWND hwnd, int iListId, u16 usFirstRow, u16 usLastRow) {
+  QRVN_FUNCTION("MA", "maFillSearchFieldList");
+  return fn.ret(maFillFieldRows(hwnd, iListId, usFirstRow, usLastRow, kShowSettings));
+}
+
+extern "C" u32 maFillSearchRelopList(HWND hwnd, int iListId, u32 ulOperatorMask) {
+  QRVN_FUNCTION("MA", "maFillSearchRelopList");
+  return fn.ret(maFillOperatorRows(hwnd, iListId, ulOperatorMask, kShowSettings));
 }
 
 extern "C" void maSetLBVScroll(HWND hwndList, u32 ulMargin, u32 ulCharacters, u32 ulWide) {

@@ -49,6 +49,17 @@ ValueForm searchValueForm(const SearchFieldRow& row);
 // The rows of a value list before its end row.
 u16 valueListRows(const ValueListRow* pList);
 
+// The caption and the object's name of the message shown when a list box
+// refuses a row (no name: null).
+struct ListRefusalMessage {
+  u32 ulCaption;
+  const char* pszObjectName;
+};
+// maFillSearchFieldList and maFillSearchRelopList with the message their
+// caller's window shows on a refused row.
+u32 maFillFieldRows(HWND hwnd, int iListId, u16 usFirstRow, u16 usLastRow, const ListRefusalMessage& refusal);
+u32 maFillOperatorRows(HWND hwnd, int iListId, u32 ulOperatorMask, const ListRefusalMessage& refusal);
+
 #ifdef __cplusplus
 extern "C" {
 #endif

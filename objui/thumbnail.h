@@ -13,7 +13,9 @@ extern "C" {
 // bytes, or null when the block is not a complete thumbnail within them.
 HBITMAP maCreateThumbnailFromBytes(HWND hwnd, const void* pBlock, u32 ulLength);
 // The bytes of a thumbnail block: its header, its colour table (none above
-// 8 bits per pixel) and its image (computed when the header says 0).
+// 8 bits per pixel) and its image (computed when the header says 0); 0 for
+// a header of a size no thumbnail has, or fields whose size overflows 32
+// bits, so that such a block is refused before it is shown or sent.
 u32 maThumbnailLength(const void* pBlock);
 
 #ifdef __cplusplus

@@ -1,6 +1,7 @@
 // The notebook's thumbnail page: the object's stored thumbnail, a new one
 // made by the application-interface layer, or none.
 #define QRVN_MODULE "thumbnail_page"
+#include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -68,7 +69,12 @@ bool retrieveThumbnailInfo(SettingsViewBlock* b) {
     d->pStored = d->pNew = nullptr;
   }
   void* buffer = malloc(kThumbnailRoom);
-  if (!buffer) return false;
+  if (!buffer) {
+    if (QRVN_ERRPT("MA", "ALLOC_ERROR"))
+      maDisplayMessageID(HostModule, b->hwndCurrent, MSG_STYLE_ERROR, nullptr, STR_CAPTION_THUMBNAIL,
+                         STR_MSG_NO_MEMORY, nullptr);
+    return false;
+  }
   // The service rewrites the path it is given: it gets a copy of the field.
   char path[sizeof view->pRecord->szNewRepositoryPath];
   memcpy(path, view->pRecord->szNewRepositoryPath, sizeof path);
@@ -149,13 +155,20 @@ extern "C" u32 maThumbnailLength(const void* pBlock) {
   const auto* p = static_cast<const unsigned char*>(pBlock);
   const u32 header = readU32(p);
   // Only the long header carries the fields; a short one is its own length.
-  if (header < 24) return header;
-  const u32 width = readU32(p + 4), height = readU32(p + 8), image = readU32(p + 20);
-  const u16 planes = readU16(p + 12), bits = readU16(p + 14);
+  if (header == THUMB_SHORT_HEADER_SIZE) return header;
+  // A header that says it is shorter than the fields read below, or longer
+  // than a thumbnail's header may be, is no thumbnail.
+  if (header < sizeof(BITMAPINFOHEADER) || header > THUMB_MAX_HEADER_SIZE) return 0;
+  const uint64_t width = readU32(p + 4), height = readU32(p + 8), image = readU32(p + 20);
+  const uint64_t planes = readU16(p + 12), bits = readU16(p + 14);
   // Above 8 bits per pixel a block has no colour table.
-  const u32 table = bits <= 8 ? 4u << bits : 0;
-  const u32 computed = ((bits * width + 31) / 32) * 4 * planes * height;
-  return header + table + (image ? image : computed);
+  const uint64_t table = bits <= 8 ? 4u << bits : 0;
+  const uint64_t rowBits = bits * width;
+  const uint64_t computed = ((rowBits + 31) / 32) * 4 * planes * height;
+  const uint64_t length = header + table + (image ? image : computed);
+  // Width and depth that overflow a 32-bit size describe no block we hold.
+  if (rowBits > UINT32_MAX || computed > UINT32_MAX || length > UINT32_MAX) return 0;
+  return static_cast<u32>(length);
 }
 
 void maInitThumbnailPage(SettingsViewBlock* b) {

@@ -67,31 +67,63 @@ void itemValue(HWND list, const ValueListGroup& g, LRESULT i, char* pszValue) {
   }
 }
 
-// Adds an item for the value: its text, or a language's label with its row.
-bool addItem(HWND list, const ValueListGroup& g, const char* pszValue) {
-  if (!isLanguage(g)) return SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(pszValue)) >= 0;
-  const i32 row = languageRow(pszValue);
+enum class Added { Shown, NotShown, Refused };
+
+// Adds an item for the value: its text, or a language's label with its
+// row. A language whose label cannot be loaded is not shown.
+Added addItem(HWND list, const ValueListGroup& g, const char* pszValue, LRESULT* pIndex = nullptr) {
+  const char* text = pszValue;
   char label[256];
-  if (row < 0 || !maLoadStringInto(HostModule, LanguageCodeTable[row].usLabelId, label, sizeof label)) {
-    QRVN_ERRPT("MA", "L0AD_STRING_ERROR");
-    return true;
+  const i32 row = isLanguage(g) ? languageRow(pszValue) : -1;
+  if (isLanguage(g)) {
+    if (row < 0 || !maLoadStringInto(HostModule, LanguageCodeTable[row].usLabelId, label, sizeof label)) {
+      QRVN_ERRPT("MA", "L0AD_STRING_ERROR");
+      return Added::NotShown;
+    }
+    text = label;
   }
-  const LRESULT index = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(label));
-  if (index >= 0) SendMessageA(list, LB_SETITEMDATA, index, row);
-  return index >= 0;
+  const LRESULT index = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+  if (index < 0) return Added::Refused;
+  if (isLanguage(g)) SendMessageA(list, LB_SETITEMDATA, index, row);
+  if (pIndex) *pIndex = index;
+  return Added::Shown;
 }
 
-// Undoes an add of the same value still waiting, or records the removal.
-void recordRemoval(ValueListState* s, const char* pszValue) {
+// The list box's refusal of an item the user added or removed.
+void showListBoxFailure(SettingsViewBlock* b, HWND hwndPage) {
+  if (QRVN_ERRPT("MA", "LISTBOX_ERROR"))
+    maDisplayMessageID(HostModule, hwndPage, MSG_STYLE_ERROR, recordOf(b)->pszName, STR_CAPTION_SAVE_SETTINGS,
+                       STR_MSG_LIST_FAILED, nullptr);
+}
+
+// A new value shown and queued for the server, or neither: a value the
+// list box does not show is not sent.
+bool addValue(SettingsViewBlock* b, HWND hwndPage, const ValueListGroup& g, ValueListState* s, const char* pszValue) {
+  HWND list = GetDlgItem(hwndPage, g.iList);
+  LRESULT index = -1;
+  switch (addItem(list, g, pszValue, &index)) {
+    case Added::NotShown: return false;
+    case Added::Refused: showListBoxFailure(b, hwndPage); return false;
+    case Added::Shown: break;
+  }
+  const ValueEntry e = entry(VALUE_ADD, pszValue);
+  const u16 rc = bdAppendListEntry(s->hChanges, &e, sizeof e, nullptr);
+  if (rc == BD_OK) return true;
+  SendMessageA(list, LB_DELETESTRING, index, 0);
+  showCode(b, "LINKLIST_ERROR", recordOf(b)->pszName, STR_CAPTION_SAVE_SETTINGS, rc);
+  return false;
+}
+
+// Undoes an add of the same value still waiting, or records the removal;
+// the list service's code.
+u16 recordRemoval(ValueListState* s, const char* pszValue) {
   void* p = nullptr;
   for (u16 rc = bdFirstListEntry(s->hChanges, &p); rc == BD_OK && p; rc = bdNextListEntry(s->hChanges, p, &p)) {
     const auto* e = static_cast<const ValueEntry*>(p);
-    if (e->usOperation == VALUE_ADD && strcmp(e->szValue, pszValue) == 0) {
-      bdDeleteListEntry(s->hChanges, p);
-      return;
-    }
+    if (e->usOperation == VALUE_ADD && strcmp(e->szValue, pszValue) == 0) return bdDeleteListEntry(s->hChanges, p);
   }
-  append(s->hChanges, entry(VALUE_REMOVE, pszValue));
+  const ValueEntry e = entry(VALUE_REMOVE, pszValue);
+  return bdAppendListEntry(s->hChanges, &e, sizeof e, nullptr);
 }
 
 }  // namespace
@@ -99,16 +131,15 @@ void recordRemoval(ValueListState* s, const char* pszValue) {
 bool maReadValues(SettingsViewBlock* b, const ValueListGroup& g, ValueListState* s) {
   QRVN_FUNCTION("MA", "maReadValues");
   const ObjectRecord* r = recordOf(b);
-  if (!s->hStored && bdCreateList(&s->hStored) != BD_OK) s->hStored = nullptr;
-  if (!s->hChanges && bdCreateList(&s->hChanges) != BD_OK) s->hChanges = nullptr;
-  if (!s->hStored || !s->hChanges) {
-    if (QRVN_ERRPT("MA", "LINKLIST_ERROR"))
-      maDisplayMessageID(HostModule, b->hwndCurrent, MSG_STYLE_ERROR, r->pszName, STR_CAPTION_READ_SETTINGS,
-                         STR_MSG_NO_MEMORY, nullptr);
+  u16 listRc = BD_OK;
+  if (!s->hStored && (listRc = bdCreateList(&s->hStored)) != BD_OK) s->hStored = nullptr;
+  if (listRc == BD_OK && !s->hChanges && (listRc = bdCreateList(&s->hChanges)) != BD_OK) s->hChanges = nullptr;
+  if (listRc == BD_OK) listRc = bdEmptyList(s->hStored);
+  if (listRc == BD_OK) listRc = bdEmptyList(s->hChanges);
+  if (listRc != BD_OK) {
+    showCode(b, "LINKLIST_ERROR", r->pszName, STR_CAPTION_READ_SETTINGS, listRc);
     return false;
   }
-  bdEmptyList(s->hStored);
-  bdEmptyList(s->hChanges);
   const u32 size = valueSize(g);
   GrowingResult values = maGrowingRead(
       kValuesAtFirst * size, kValuesMore * size, size,
@@ -143,7 +174,7 @@ bool maShowValues(SettingsViewBlock* b, HWND hwndPage, const ValueListGroup& g, 
   SendMessageA(list, LB_RESETCONTENT, 0, 0);
   void* p = nullptr;
   for (u16 rc = bdFirstListEntry(s->hStored, &p); rc == BD_OK && p; rc = bdNextListEntry(s->hStored, p, &p)) {
-    if (!addItem(list, g, static_cast<ValueEntry*>(p)->szValue) && QRVN_ERRPT("MA", "LISTBOX_ERROR")) {
+    if (addItem(list, g, static_cast<ValueEntry*>(p)->szValue) == Added::Refused && QRVN_ERRPT("MA", "LISTBOX_ERROR")) {
       maDisplayMessageID(HostModule, hwndPage, MSG_STYLE_ERROR, recordOf(b)->pszName, STR_CAPTION_SHOW_SETTINGS,
                          STR_MSG_LIST_FAILED, nullptr);
       return false;
@@ -172,20 +203,29 @@ bool maValuesCommand(SettingsViewBlock* b, HWND hwndPage, const ValueListGroup& 
     } else {
       GetDlgItemTextA(hwndPage, g.iEdit, value, sizeof value);
     }
-    if (value[0] && append(s->hChanges, entry(VALUE_ADD, value))) {
-      addItem(list, g, value);
-      changed = true;
-    }
+    if (value[0]) changed = addValue(b, hwndPage, g, s, value);
     if (g.iEdit) SetDlgItemTextA(hwndPage, g.iEdit, "");
     SetFocus(GetDlgItem(hwndPage, g.iEdit ? g.iEdit : g.iCombo));
   } else if (id == g.iRemove) {
-    // From the last item down, so that deleting leaves the other places.
-    for (LRESULT i = SendMessageA(list, LB_GETCOUNT, 0, 0) - 1; i >= 0; --i) {
+    // The removals are recorded in list order; the items then go from the
+    // last one up, so that each deletion leaves the other places.
+    const LRESULT n = SendMessageA(list, LB_GETCOUNT, 0, 0);
+    // A removal the list service refuses leaves its item and the later
+    // ones in the list box, and nothing after it is recorded.
+    LRESULT end = n;
+    for (LRESULT i = 0; i < n; ++i) {
       if (SendMessageA(list, LB_GETSEL, i, 0) <= 0) continue;
       char value[kTextSize];
       itemValue(list, g, i, value);
-      recordRemoval(s, value);
-      SendMessageA(list, LB_DELETESTRING, i, 0);
+      if (const u16 rc = recordRemoval(s, value)) {
+        showCode(b, "LINKLIST_ERROR", recordOf(b)->pszName, STR_CAPTION_SAVE_SETTINGS, rc);
+        end = i;
+        break;
+      }
+    }
+    for (LRESULT i = end - 1; i >= 0; --i) {
+      if (SendMessageA(list, LB_GETSEL, i, 0) <= 0) continue;
+      if (SendMessageA(list, LB_DELETESTRING, i, 0) < 0) showListBoxFailure(b, hwndPage);
       changed = true;
     }
     SetFocus(list);

@@ -249,6 +249,22 @@ TEST_F(ActionDialogTest, CreateAnotherMakesAnObjectOfTheSameTypeOnTheTargetsSyst
   EXPECT_TRUE(zeroFilled(containers[0]) && zeroFilled(containers[2]));
 }
 
+TEST_F(ActionDialogTest, CreateAnotherOfAShadowMakesAnotherOfTheKindItStandsFor) {
+  candidatesWithTheSource();
+  objects = {mdwtest::shadowOf("QRVNSHAD000000000001", kClip)};
+  script.expect(Match::startingWith("Create Another"))
+      .setText(CTL_ANOTHER_NAME, "Take 2")
+      .selectItem(CTL_ANOTHER_TARGETS, 1)
+      .click(CTL_ANOTHER_OK);
+  EXPECT_EQ(1u, runList(MDW_CREATE_ANOTHER));
+  EXPECT_TRUE(script.finished());
+  EXPECT_EQ((std::vector<std::string>{"ooRtvObjectAttribute 1 7 " + q(kClip) + " 1905 " +
+                                          std::to_string(sizeof(ObjectAttributeRecord)) + " out - out",
+                                      std::string("ooCreateObject 1 8 ") + q("UMDV    ") + " " + q("Take 2") + " " +
+                                          q(kFolderC) + " out out"}),
+            callsOf({"ooRtvObjectAttribute", "ooCreateObject"}));
+}
+
 TEST_F(ActionDialogTest, HelpButtonsAndHelpOnControls) {
   const struct {
     int ordinal;

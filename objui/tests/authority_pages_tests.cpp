@@ -321,6 +321,35 @@ TEST_F(AuthorityTest, WithoutFullAuthorityTheEditingButtonsStayOff) {
   EXPECT_TRUE(script.finished());
 }
 
+// Pages that could not read the authorities show nothing to change and
+// send nothing, whichever of them is shown after the failure.
+TEST_F(AuthorityTest, AfterAFailedReadNoPageEnablesOrSendsAChange) {
+  objsvc.script("ooRtvObjectAuthority", 0, 0x8616);
+  script.expect(Match::messageBox("Clip - Read Settings", "The object was not found. (34326)")).answer(IDOK);
+  qrvnui::Step& step = script.expect(Match::window(kTitle));
+  onPage(step, kPublicPage, "public", [](HWND p) {
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(p, CTL_PUBLIC_EXCLUDE)));
+    SendDlgItemMessageA(p, CTL_PUBLIC_EXCLUDE, BM_CLICK, 0, 0);
+  });
+  onPage(step, kUserPage, "users", [](HWND p) {
+    EXPECT_TRUE(listed(p).empty());
+    SetDlgItemTextA(p, CTL_USER_NAME, "u9");
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(p, CTL_USER_ADD)));
+    command(p, CTL_USER_ADD);
+    EXPECT_TRUE(listed(p).empty());
+  });
+  onPage(step, kOwnerPage, "owner", [](HWND p) {
+    SetDlgItemTextA(p, CTL_OWNER_NEW, "bob");
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(p, CTL_OWNER_NEW)));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(p, CTL_OWNER_KEEP)));
+  });
+  step.screenshot("authority_owner_unread").pressButton(PSBTN_OK);
+  EXPECT_EQ(1u, run());
+  EXPECT_TRUE(script.finished());
+  EXPECT_EQ(1u, objsvc.count("ooRtvObjectAuthority")) << "not asked again by the other pages";
+  EXPECT_EQ(0u, objsvc.count("ooSetObjectAuthority") + objsvc.count("ooSetObjectOwner"));
+}
+
 TEST_F(AuthorityTest, AListOfMoreUsersThanTheFirstBufferHoldsIsReadWhole) {
   for (int i = 1; i <= 120; ++i) objsvc.addAuthority(kClipId, ("M" + std::to_string(i)).c_str(), AUT_CHANGE);
   qrvnui::Step& step = script.expect(Match::window(kTitle));

@@ -31,6 +31,9 @@ TEST(CriteriaRecord, OnlyWholeRecordsOfKnownRowsAreUsed) {
   const SearchCriteriaRecord good = twoCriteria();
   EXPECT_EQ(1u, check(&good, whole));
   EXPECT_EQ(1u, check(&good, SEARCH_CRITERIA_MAX_SIZE));
+  SearchCriteriaRecord firstConnector = twoCriteria();
+  firstConnector.aCriteria[0].usConnector = 7;
+  EXPECT_EQ(1u, check(&firstConnector, whole)) << "the first criterion joins nothing: its connector is not read";
 
   struct Case {
     const char* what;

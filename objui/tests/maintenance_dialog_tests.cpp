@@ -245,6 +245,28 @@ TEST_F(MaintenanceTest, ListsThatCannotBeFilledEndTheDialog) {
   EXPECT_NE(std::string::npos, qrvntest::readTraceLog().find("Invalid type"));
 }
 
+TEST_F(MaintenanceTest, AfterAFailedRefillNoButtonActsOnTheEmptyLists) {
+  objsvc.script("obResolveFilename", 2, OS_RC_SERVER_FAILED);
+  qrvnui::Step& step = script.expect(Match::window(kTitle));
+  choose(step, 1, 3, "C:\\B\\X.AVI");
+  step.click(CTL_MAINT_COPY);
+  script.expect(Match::messageBox("Clip - Byte Stream Files", "The server system could not do the request. (6)"))
+      .answer(IDOK);
+  script.expect(Match::window(kTitle))
+      .screenshot("maintenance_refill_failed")
+      .run("nothing listed, nothing on", [](HWND dlg) {
+        EXPECT_EQ(0, SendDlgItemMessageA(dlg, CTL_MAINT_SOURCES, LB_GETCOUNT, 0, 0));
+        EXPECT_EQ((ButtonState{false, false, false, false, false, false, CTL_MAINT_CLOSE}), buttons(dlg));
+      })
+      .click(CTL_MAINT_DELETE)
+      .click(CTL_MAINT_PRESENT)
+      .click(CTL_MAINT_CLOSE);
+  EXPECT_EQ(1u, run()) << "the copy was made";
+  EXPECT_TRUE(script.finished());
+  EXPECT_EQ(1u, objsvc.count("obCopyObjectData"));
+  EXPECT_EQ(0u, objsvc.count("obDeleteObjectData"));
+}
+
 TEST_F(MaintenanceTest, SixFoundFilesGrowTheBufferAndAreAllListed) {
   std::vector<ResolvedFileEntry> six;
   for (int i = 1; i <= 6; ++i) six.push_back(found("C:\\F" + std::to_string(i) + "\\X.AVI", 2));

@@ -13,6 +13,7 @@
 #include "doubles_fixture.h"
 #include "notebook_pages.h"
 #include "open_file_dialog.h"
+#include "refused_adds.h"
 #include "qrvn/objsvc_rc.h"
 #include "qrvn/omhost_resources.h"
 #include "qrvnaiw.h"
@@ -250,17 +251,27 @@ TEST_F(NotebookTest, TheLengthOfAThumbnailBlock) {
   struct Case {
     u16 bits;
     u32 imageSize, expected;
-  } cases[] = {{4, 0, 40 + 64 + 128}, {8, 0, 40 + 1024 + 256}, {1, 0, 40 + 8 + 64}, {4, 500, 40 + 64 + 500},
-               {24, 0, 40 + 768}};
+    DWORD headerSize = sizeof(BITMAPINFOHEADER);
+    LONG width = 16;
+  } cases[] = {{4, 0, 40 + 64 + 128},
+               {8, 0, 40 + 1024 + 256},
+               {1, 0, 40 + 8 + 64},
+               {4, 500, 40 + 64 + 500},
+               {24, 0, 40 + 768},
+               {4, 0, 0, 20},                 // shorter than the fields it is read for
+               {4, 0, 0, 39},
+               {4, 0, 0, 65},                 // longer than any thumbnail's header
+               {32, 0, 0, 40, 0x08000001},    // width and depth overflow 32 bits
+               {32, 0, 0, 40, 0x04000000}};   // a row of 2^31 bytes, 16 of them
   for (const Case& c : cases) {
     BITMAPINFOHEADER h = {};
-    h.biSize = sizeof h;
-    h.biWidth = 16;
+    h.biSize = c.headerSize;
+    h.biWidth = c.width;
     h.biHeight = 16;
     h.biPlanes = 1;
     h.biBitCount = c.bits;
     h.biSizeImage = c.imageSize;
-    EXPECT_EQ(c.expected, length(&h)) << c.bits << " bits";
+    EXPECT_EQ(c.expected, length(&h)) << c.bits << " bits, header " << c.headerSize << ", width " << c.width;
   }
 }
 
@@ -351,6 +362,63 @@ TEST_F(NotebookTest, KeywordChangesAreSentInTheOrderMadeAndAnUndoneAddNotAtAll) 
   EXPECT_EQ((std::vector<std::string>{"1 7 \"QRVNCLIP000000000001\" 2 3 \"AUDIO\" -",
                                       "1 7 \"QRVNCLIP000000000001\" 2 1 \"AUDIO\" -"}),
             objsvc.calls("ooSetObjectAttribute"));
+}
+
+// A scroll or an owner-drawn item on a page other than the second criteria
+// page is no command and no criterion: a host's template may hold controls
+// that send them.
+TEST_F(NotebookTest, ScrollsAndDrawnItemsReachOnlyTheSecondCriteriaPage) {
+  qrvnui::Step& step = script.expect(Match::window(kTitle));
+  onGeneral(step, "a drawn item", [](HWND p) {
+    HWND list = GetDlgItem(p, CTL_GENERAL_TYPE);
+    HDC dc = GetDC(list);
+    DRAWITEMSTRUCT item = {ODT_LISTBOX, CTL_GENERAL_TYPE, 0, ODA_FOCUS, 0, list, dc, {0, 0, 10, 10}, 0};
+    EXPECT_EQ(FALSE, SendMessageA(p, WM_DRAWITEM, CTL_GENERAL_TYPE, reinterpret_cast<LPARAM>(&item)));
+    ReleaseDC(list, dc);
+  });
+  step.setPage(1).run("a scroll from the Add button", [](HWND sheet) {
+    HWND p = page(sheet);
+    SetDlgItemTextA(p, CTL_KEYWORDS_NEW, "K9");
+    SendMessageA(p, WM_VSCROLL, MAKEWPARAM(SB_LINEUP, 0), reinterpret_cast<LPARAM>(GetDlgItem(p, CTL_KEYWORDS_ADD)));
+    EXPECT_EQ(0, SendDlgItemMessageA(p, CTL_KEYWORDS_LIST, LB_GETCOUNT, 0, 0));
+  });
+  step.pressButton(PSBTN_OK);
+  EXPECT_EQ(1u, run());
+  EXPECT_TRUE(script.finished());
+  EXPECT_EQ(0u, objsvc.count("ooSetObjectAttribute"));
+}
+
+TEST_F(NotebookTest, KeywordsRemovedTogetherAreSentInListOrder) {
+  for (const char* k : {"AUDIO", "STUDIO", "WELCOME"}) objsvc.addValue(kClipId, ATTR_KEYWORDS, k);
+  qrvnui::Step& step = script.expect(Match::window(kTitle));
+  step.setPage(1).run("the first and the last removed", [](HWND sheet) {
+    HWND p = page(sheet);
+    HWND list = GetDlgItem(p, CTL_KEYWORDS_LIST);
+    SendMessageA(list, LB_SETSEL, TRUE, 0);
+    SendMessageA(list, LB_SETSEL, TRUE, 2);
+    SendMessageA(p, WM_COMMAND, MAKEWPARAM(CTL_KEYWORDS_LIST, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    SendDlgItemMessageA(p, CTL_KEYWORDS_REMOVE, BM_CLICK, 0, 0);
+    ASSERT_EQ(1, SendMessageA(list, LB_GETCOUNT, 0, 0));
+  });
+  step.pressButton(PSBTN_OK);
+  EXPECT_EQ(1u, run());
+  EXPECT_TRUE(script.finished());
+  EXPECT_EQ((std::vector<std::string>{"1 7 \"QRVNCLIP000000000001\" 2 3 \"AUDIO\" -",
+                                      "1 7 \"QRVNCLIP000000000001\" 2 3 \"WELCOME\" -"}),
+            objsvc.calls("ooSetObjectAttribute"));
+}
+
+TEST_F(NotebookTest, AKeywordTheListRefusesIsShownAndNotSent) {
+  qrvnui::Step& step = script.expect(Match::window(kTitle));
+  step.setPage(1).run("a list that refuses", [](HWND sheet) {
+    mdwtest::RefusedAdds::refuse(GetDlgItem(page(sheet), CTL_KEYWORDS_LIST));
+  });
+  addKeyword(step, "K9");
+  script.expect(Match::messageBox("Clip - Save Settings", "An entry could not be added to a list.")).answer(IDOK);
+  script.expect(Match::window(kTitle)).pressButton(PSBTN_OK);
+  EXPECT_EQ(1u, run());
+  EXPECT_TRUE(script.finished());
+  EXPECT_EQ(0u, objsvc.count("ooSetObjectAttribute"));
 }
 
 TEST_F(NotebookTest, OneHundredFiftyKeywordsGrowTheBufferAndAllShow) {
@@ -541,6 +609,28 @@ TEST_F(DevicePageTest, EveryDeviceIsListedAndOnlyTimedOnesTakeAFormat) {
   EXPECT_EQ("1 7 - 1 " + std::to_string(121 * 120 + 1200) + " out out out", all[1]);
 }
 
+TEST_F(DevicePageTest, TheStoredDeviceIsChosenByItsExactTextAndARefusedFormatIsShown) {
+  objsvc.addDevice("TAPE1", 0x201, 'Y');
+  objsvc.addDevice("tape1", 0x201, 'Y');
+  auto setAttribute = reinterpret_cast<u16 (*)(u16, u32, const char*, u16, u16, const char*, const char*)>(
+      GetProcAddress(GetModuleHandleA("QRVNOSW.DLL"), "ooSetObjectAttribute"));
+  ASSERT_NE(nullptr, setAttribute);
+  ASSERT_EQ(0, setAttribute(1, 7, device.szObjectId, ATTR_DEVICE, 0, "tape1", nullptr));
+  objsvc.reset();
+  mdwtest::RefusedAdds refusing(CTL_DEVICE_FORMAT);
+  script.expect(Match::window("Deck Settings - Host")).setPage(3);
+  script.expect(Match::messageBox("Deck - Read Settings", "An entry could not be added to a selection list."))
+      .answer(IDOK);
+  script.expect(Match::window("Deck Settings - Host"))
+      .run("the device as stored", [](HWND sheet) {
+        EXPECT_EQ(1, SendDlgItemMessageA(page(sheet), CTL_DEVICE_LIST, LB_GETCURSEL, 0, 0));
+      })
+      .pressButton(PSBTN_OK);
+  EXPECT_EQ(1u, run(11));
+  EXPECT_TRUE(script.finished());
+  EXPECT_EQ(0u, objsvc.count("ooSetObjectAttribute"));
+}
+
 TEST_F(DevicePageTest, AnInvalidStartTimeIsShownAndTheFormatIsNotWritten) {
   objsvc.addDevice("DECK", 0x201, 'Y');
   qrvnui::Step& step = script.expect(Match::window("Deck Settings - Host"));
@@ -586,6 +676,28 @@ struct CriteriaPagesTest : NotebookTest {
     return static_cast<int>(SendDlgItemMessageA(page(sheet), id, LB_GETCOUNT, 0, 0));
   }
 };
+
+TEST_F(CriteriaPagesTest, AfterAFailedReadTheScopeButtonsChangeNothing) {
+  objsvc.refuseAttribute(kSearchId, ATTR_SEARCH_CRITERIA, 0x8616);
+  script.expect(Match::window("Clips Settings - Host")).setPage(3);
+  script.expect(Match::messageBox("Clips - Read Settings", "The object was not found. (34326)")).answer(IDOK);
+  script.expect(Match::window("Clips Settings - Host"))
+      .run("a scope clicked",
+           [](HWND sheet) { SendDlgItemMessageA(page(sheet), CTL_CRIT1_SCOPE_BELOW, BM_CLICK, 0, 0); })
+      .pressButton(PSBTN_CANCEL);  // nothing changed: no question
+  EXPECT_EQ(0u, run(12));
+  EXPECT_TRUE(script.finished());
+  EXPECT_EQ(0u, objsvc.count("ooSetObjectAttribute"));
+}
+
+TEST_F(CriteriaPagesTest, AFieldListThatRefusesARowIsShownWithTheContainersName) {
+  mdwtest::RefusedAdds refusing(CTL_CRIT2_FIELD);
+  script.expect(Match::window("Clips Settings - Host")).setPage(4);
+  script.expect(Match::messageBox("Clips - Show Settings", "An entry could not be added to a list.")).answer(IDOK);
+  script.expect(Match::window("Clips Settings - Host")).pressButton(PSBTN_CANCEL);
+  EXPECT_EQ(0u, run(12));
+  EXPECT_TRUE(script.finished());
+}
 
 TEST_F(CriteriaPagesTest, NothingStoredShowsScopeTwoNoCriteriaAndTheHoldersName) {
   qrvnui::Step& step = script.expect(Match::window("Clips Settings - Host"));

@@ -141,15 +141,28 @@ TEST_F(DropTest, ObjectsFromASearchContainerBecomeShadowsOnTheTargetsSystem) {
 }
 
 TEST_F(DropTest, AShadowWhoseTargetCannotBeSetIsDeletedAgainAndStopsTheDrop) {
-  for (unsigned i = 1; i <= 2; ++i) objects.push_back(record(mdwtest::numberedId("QRVNFOUND", i).c_str(), "Found", "UMDV    "));
-  objsvc.script("ooSetObjectAttribute", 1, 0x8616);
-  script.expect(Match::messageBox("Found - Copy", "The object was not found. (34326)")).answer(IDOK);
-  EXPECT_EQ(0u, drop(search, folderB));
-  EXPECT_TRUE(script.finished());
-  EXPECT_EQ(1u, objsvc.count("ooCreateObject"));
-  EXPECT_EQ((std::vector<std::string>{"1 7 " + q(mdwtest::numberedId("DBLNEW", 1)) + " 0 out"}),
-            objsvc.calls("ooDeleteObject"));
-  EXPECT_FALSE(zeroFilled(objects[0]) || zeroFilled(objects[1])) << "a stopped drop zero-fills nothing";
+  for (bool deleteFails : {false, true}) {
+    SCOPED_TRACE(deleteFails ? "the deletion fails too" : "deleted again");
+    objsvc.reset();
+    populate();
+    objects.clear();
+    for (unsigned i = 1; i <= 2; ++i)
+      objects.push_back(record(mdwtest::numberedId("QRVNFOUND", i).c_str(), "Found", "UMDV    "));
+    objsvc.script("ooSetObjectAttribute", 1, 0x8616);
+    qrvnui::UiScript answers;
+    answers.expect(Match::messageBox("Found - Copy", "The object was not found. (34326)")).answer(IDOK);
+    if (deleteFails) {
+      // The shadow left without a target is not kept from the user.
+      objsvc.script("ooDeleteObject", 1, 0x8642);
+      answers.expect(Match::messageBox("Found - Copy", "Other objects depend on the object. (34370)")).answer(IDOK);
+    }
+    EXPECT_EQ(0u, drop(search, folderB));
+    EXPECT_TRUE(answers.finished());
+    EXPECT_EQ(1u, objsvc.count("ooCreateObject"));
+    EXPECT_EQ(std::vector<std::string>{"1 7 " + q(mdwtest::numberedId("DBLNEW", 1)) + " 0 out"},
+              objsvc.calls("ooDeleteObject"));
+    EXPECT_FALSE(zeroFilled(objects[0]) || zeroFilled(objects[1])) << "a stopped drop zero-fills nothing";
+  }
 }
 
 TEST_F(DropTest, ADropOntoAKeyAddsMembersAndCopiesNothing) {
@@ -220,17 +233,50 @@ TEST_F(DropTest, AMoveAcrossSystemsDeletesTheSourceOnItsSystemAndCountsEvenWhenT
   }
 }
 
-// What the README says the library does not do: the object a shadow stands
-// for is not read from its own system before it is made on another one.
-TEST_F(DropTest, AShadowCopiedAcrossSystemsIsAskedWithTheShadowsEmptyTypeAndNoName) {
-  convIds[1] = 8;
-  objects = {mdwtest::shadowOf("QRVNSHAD000000000001", kClip)};
-  objsvc.script("ooCreateObject", 1, 0x860E);
-  script.expect(Match::messageBox("Object Management - Copy", "The object type is not valid. (34318)")).answer(IDOK);
-  EXPECT_EQ(0u, drop(folderA, folderC));
-  EXPECT_TRUE(script.finished());
-  EXPECT_EQ((std::vector<std::string>{std::string("1 8 ") + q("") + " - " + q(kFolderC) + " out out"}),
-            objsvc.calls("ooCreateObject"));
+// A shadow has no type, name or texts of its own: across systems the object
+// it stands for is read from the shadow's system and made on the other one.
+TEST_F(DropTest, AShadowCopiedOrMovedAcrossSystemsMakesTheObjectItStandsForThere) {
+  const std::string made = q(mdwtest::numberedId("DBLNEW", 1));
+  for (bool move : {false, true}) {
+    SCOPED_TRACE(move ? "move" : "copy");
+    objsvc.reset();
+    populate();
+    convIds[1] = 8;
+    objects = {mdwtest::shadowOf("QRVNSHAD000000000001", kClip)};
+    EXPECT_EQ(1u, drop(folderA, folderC, move));
+    std::vector<std::string> expected = {
+        "ooRtvObjectAttribute 1 7 " + q(kClip) + " 1905 " + std::to_string(sizeof(ObjectAttributeRecord)) +
+            " out - out",
+        std::string("ooCreateObject 1 8 ") + q("UMDV    ") + " " + q("Clip") + " " + q(kFolderC) + " out out",
+        "ooSetObjectAttribute 1 8 " + made + " 11 0 " + q("Opening scene") + " -",
+        "ooSetObjectAttribute 1 8 " + made + " 8 0 " + q("Shelf 4") + " -",
+        "ooSetObjectAttribute 1 8 " + made + " 7 0 " + q("C:\\MEDIA\\clip.avi") + " -",
+        "ooSetObjectAttribute 1 8 " + made + " 9 0 " + q("PAL") + " -",
+        "obCopyObjectData 8 2 " + q("H:\\REPO\\CLIP1.AVI") + " 3 " + made + " 32769"};
+    if (move) expected.push_back("ooDeleteObject 1 7 " + q(kClip) + " 0 out");
+    EXPECT_EQ(expected, callsOf({"ooRtvObjectAttribute", "ooCreateObject", "ooSetObjectAttribute", "obCopyObjectData",
+                                 "ooCopyObject", "ooMoveObject", "ooDeleteObject"}));
+    EXPECT_FALSE(zeroFilled(objects[0]));
+  }
+}
+
+TEST_F(DropTest, AShadowWhoseTargetCannotBeReadIsShownAndNothingIsMadeOnTheOtherSystem) {
+  for (bool move : {false, true}) {
+    SCOPED_TRACE(move ? "move" : "copy");
+    objsvc.reset();
+    populate();
+    objsvc.refuseAttribute(kClip, 1905, 0x8616);
+    convIds[1] = 8;
+    objects = {mdwtest::shadowOf("QRVNSHAD000000000001", kClip)};
+    qrvnui::UiScript answers;
+    answers.expect(Match::messageBox(std::string("Shadow - ") + (move ? "Move" : "Copy"),
+                                     "The object was not found. (34326)"))
+        .answer(IDOK);
+    EXPECT_EQ(0u, drop(folderA, folderC, move));
+    EXPECT_TRUE(answers.finished());
+    EXPECT_EQ(0u, objsvc.count("ooCreateObject") + objsvc.count("ooDeleteObject") + objsvc.count("ooMoveObject"));
+    EXPECT_TRUE(zeroFilled(objects[0]));
+  }
 }
 
 TEST_F(DropTest, AMoveOnOneSystemMovesTheObjectItselfOrTheTargetOfAShadow) {

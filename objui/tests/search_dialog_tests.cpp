@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "doubles_fixture.h"
+#include "refused_adds.h"
 #include "qrvn/objsvc_rc.h"
 #include "qrvn/omhost_resources.h"
 #include "search_dates.h"
@@ -56,6 +57,15 @@ struct SearchTest : mdwtest::DoublesTest {
     step.select(CTL_SEARCH_FIELD, field).setText(CTL_SEARCH_VALUE, value).click(button);
   }
 };
+
+TEST_F(SearchTest, AFieldListThatRefusesARowIsShownUnderTheSearchCaption) {
+  mdwtest::RefusedAdds refusing(CTL_SEARCH_FIELD);
+  script.expect(Match::messageBox("Object Management - Search", "An entry could not be added to a list."))
+      .answer(IDOK);
+  script.expect(Match::window(kTitle)).click(CTL_SEARCH_CANCEL);
+  EXPECT_EQ(0u, run());
+  EXPECT_TRUE(script.finished());
+}
 
 TEST_F(SearchTest, WithoutCriteriaThereIsNoSearchAndEnterOnlyBeeps) {
   qrvnui::Step& step = script.expect(Match::window(kTitle));

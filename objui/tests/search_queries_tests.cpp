@@ -64,7 +64,8 @@ struct SearchQueriesTest : mdwtest::DoublesTest {
 };
 
 TEST_F(SearchQueriesTest, ThreeCriteriaMakeAQueryOf224BytesWithTheirAttributesOperatorsAndConnectors) {
-  const SearchCriteriaRecord criteria = threeCriteria(1);
+  SearchCriteriaRecord criteria = threeCriteria(1);
+  criteria.aCriteria[0].usConnector = 7;  // the first criterion joins nothing: any connector will do
   u32 count = 0;
   ObjectAttributeRecord* records = nullptr;
   ASSERT_EQ(1u, MDW_FN(mdw, maGetCriteriaObjects)(dialog, &criteria, &count, &records, 7));
