@@ -104,17 +104,18 @@ std::string runControlCommand(ServerState& state, ConnectionRegistry& connection
     state.log.line("MUTATE off: " + state.mutator.status());
     return "OK " + state.mutator.status();
   }
-  if (c == "MUTATE" && (w.size() == 3 || w.size() == 4)) {
+  if (c == "MUTATE" && w.size() >= 3 && w.size() <= 5) {
     uint64_t seed = 0;
     std::set<MutationKind> kinds;
+    std::set<EventClass> classes;
     char* end = nullptr;
     seed = std::strtoull(w[1].c_str(), &end, 0);
     if (w[1].empty() || !end || *end || !parseNumber(w[2], n1) || n1 < 1 || n1 > 0xFFFFFFFF ||
-        !parseMutationKinds(w.size() == 4 ? w[3] : "all", kinds))
-      return "ERR usage: MUTATE <seed> <rate: 1 every event, N one in N> [kind,kind,...|all] | MUTATE off";
-    state.mutator.enable(seed, static_cast<uint32_t>(n1), kinds);
+        !parseMutationKinds(w.size() >= 4 ? w[3] : "all", kinds) || (w.size() == 5 && !parseEventClasses(w[4], classes)))
+      return "ERR usage: MUTATE <seed> <rate: 1 every event, N one in N> [kind,kind,...|all [event class,...]] | MUTATE off";
+    state.mutator.enable(seed, static_cast<uint32_t>(n1), kinds, classes);
     state.log.line("MUTATE on seed=" + std::to_string(seed) + " rate=" + w[2] + " kinds=" +
-                   (w.size() == 4 ? w[3] : "all"));
+                   (w.size() >= 4 ? w[3] : "all") + (w.size() == 5 ? " events=" + w[4] : ""));
     return "OK";
   }
   if (c == "MUTATIONS") return "OK " + state.mutator.status();

@@ -112,6 +112,22 @@ const char* eventClassName(EventClass c) {
   return "?";
 }
 
+bool parseEventClasses(const std::string& commaList, std::set<EventClass>& out) {
+  out.clear();
+  std::istringstream in(commaList);
+  for (std::string word; std::getline(in, word, ',');) {
+    bool any = false;
+    for (EventClass c : {EventClass::Answer, EventClass::ServerRequest, EventClass::FreeProcessorEntry,
+                         EventClass::Conversation})
+      if (word == eventClassName(c)) {
+        out.insert(c);
+        any = true;
+      }
+    if (!any) return false;
+  }
+  return !out.empty();
+}
+
 bool parseMutationKinds(const std::string& commaList, std::set<MutationKind>& out) {
   out.clear();
   std::istringstream in(commaList);
@@ -445,9 +461,11 @@ void Mutation::onConversation(std::optional<std::string>& answer) {
   detail_ = d.str();
 }
 
-void Mutator::enable(uint64_t seed, uint32_t rate, const std::set<MutationKind>& kinds) {
+void Mutator::enable(uint64_t seed, uint32_t rate, const std::set<MutationKind>& kinds,
+                     const std::set<EventClass>& classes) {
   std::lock_guard<std::mutex> g(lock_);
   on_ = true;
+  classes_ = classes;
   seed_ = seed;
   rate_ = rate ? rate : 1;
   kinds_ = kinds;
@@ -467,7 +485,7 @@ bool Mutator::enabled() const {
 
 std::optional<Mutation> Mutator::draw(EventClass cls, const std::string& data, size_t records, bool hasPaths) {
   std::lock_guard<std::mutex> g(lock_);
-  if (!on_) return std::nullopt;
+  if (!on_ || (!classes_.empty() && !classes_.count(cls))) return std::nullopt;
   const uint64_t index = events_++;
   std::mt19937_64 rng(eventSeed(seed_, index));
   if (rate_ > 1 && rng() % rate_ != 0) return std::nullopt;

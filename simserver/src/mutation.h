@@ -51,6 +51,8 @@ enum class EventClass;
 const char* eventClassName(EventClass c);
 // Kinds by name, or every kind whose name starts with "<word>."; "all": every kind.
 bool parseMutationKinds(const std::string& commaList, std::set<MutationKind>& out);
+// Event classes by name (answer, server-request, free-processor-entry, conversation).
+bool parseEventClasses(const std::string& commaList, std::set<EventClass>& out);
 
 // What an event is: the shapes differ, and so do the kinds that apply.
 enum class EventClass { Answer, ServerRequest, FreeProcessorEntry, Conversation };
@@ -89,8 +91,10 @@ class Mutator {
   using Logger = std::function<void(const std::string&)>;
   explicit Mutator(Logger log) : log_(std::move(log)) {}
 
-  // rate 1: every event; N: one in N.
-  void enable(uint64_t seed, uint32_t rate, const std::set<MutationKind>& kinds);
+  // rate 1: every event; N: one in N. classes: the events that may be
+  // mutated (empty: all); the others are not counted as events either.
+  void enable(uint64_t seed, uint32_t rate, const std::set<MutationKind>& kinds,
+              const std::set<EventClass>& classes = {});
   void disable();
   bool enabled() const;
 
@@ -111,6 +115,7 @@ class Mutator {
   uint64_t seed_ = 0, events_ = 0, mutated_ = 0;
   uint32_t rate_ = 1;
   std::set<MutationKind> kinds_, seen_;
+  std::set<EventClass> classes_;
 };
 
 // The kinds that apply to an event of that class and shape.

@@ -240,6 +240,11 @@ TEST(Mutation, ConversationAnswersAndFreeProcessorEntriesAreMutated) {
 
   // Kinds that do not apply to an event leave it alone.
   EXPECT_FALSE(state.mutator.draw(EventClass::FreeProcessorEntry, "RRP FREE", 1, false));
+  // Events of classes left out are not even counted.
+  ASSERT_TRUE(parseMutationKinds("record", kinds));
+  state.mutator.enable(5, 1, kinds, {EventClass::Conversation});
+  EXPECT_FALSE(state.mutator.draw(EventClass::FreeProcessorEntry, "RRP FREE", 1, false));
+  EXPECT_NE(std::string::npos, state.mutator.status().find("events=0 "));
 }
 
 // The control channel turns the mode on and off, reports what was drawn,
