@@ -315,7 +315,8 @@ int runCampaign(const CampaignOptions& o) {
   std::set<std::string> seen;
   std::string kindsEnabled;
   size_t seedsRun = 0;
-  for (size_t s = 0; o.seconds ? GetTickCount() - started < o.seconds * 1000u : s < o.seeds.size(); ++s) {
+  // A run for a time takes two seeds at least, so that one comes after the warm-up.
+  for (size_t s = 0; o.seconds ? GetTickCount() - started < o.seconds * 1000u || s < 2 : s < o.seeds.size(); ++s) {
     const uint64_t seed = o.seconds ? o.seeds[0] + s : o.seeds[s];
     ++seedsRun;
     // The first seed warms up: what the library makes once, the first time
