@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "heap_faults.h"
 #include "qrvn/client_blocks.h"
 #include "qrvn/object_data.h"
 #include "qrvn/object_files.h"
@@ -53,11 +54,14 @@ std::string guardAndCount(const GuardedBuffer& b, uint32_t rc, uint32_t count, u
   return std::string();
 }
 
-// Reads every byte of a block the library handed over, then frees it.
+// Reads every byte of a block the library handed over and validates the
+// heaps while the block still lives (a write past it shows only then), then
+// frees it.
 std::string touchAndFree(void* p, uint64_t len) {
   if (len && !p) return "no block for the length given";
   volatile uint8_t sum = 0;
   for (uint64_t i = 0; i < len; ++i) sum = static_cast<uint8_t>(sum + static_cast<uint8_t*>(p)[i]);
+  validateProcessHeaps();
   free(p);
   return std::string();
 }
