@@ -21,24 +21,32 @@ std::string sampleStream() {
   return std::string(w.bytes().begin(), w.bytes().end());
 }
 
-struct Written {
-  std::vector<QueueEntry> entries;
-  std::string log;
-};
-
-// One message written with the mode on, for an event class, with the seed
-// and one kind; what landed on the queue and the log.
-Written writeMutated(uint64_t seed, const std::string& kinds, EventClass cls, const std::string& data) {
-  ServerState state;
+// A PC's queue as the start program expects it.
+QueueAttributes pcQueue() {
   QueueAttributes a;
   a.maxRecLen = MAX_RECORD;
   a.order = DQ_ORDER_KEYED;
   a.keySize = 12;
   a.authority = 1;
-  EXPECT_EQ(DQ_OK, state.store.create(Q, a));
-  std::set<MutationKind> set;
-  EXPECT_TRUE(parseMutationKinds(kinds, set)) << kinds;
-  state.mutator.enable(seed, 1, set);
+  return a;
+}
+
+struct Written {
+  std::vector<QueueEntry> entries;
+  std::string log;
+};
+
+// One message written for an event class, with the mode on for the seed
+// and the kinds given (none: the mode off); what landed on the queue and
+// the log.
+Written writeOne(uint64_t seed, const std::string& kinds, EventClass cls, const std::string& data) {
+  ServerState state;
+  EXPECT_EQ(DQ_OK, state.store.create(Q, pcQueue()));
+  if (!kinds.empty()) {
+    std::set<MutationKind> set;
+    EXPECT_TRUE(parseMutationKinds(kinds, set)) << kinds;
+    state.mutator.enable(seed, 1, set);
+  }
   OutgoingMessage m;
   m.header.entryType = cls == EventClass::ServerRequest ? ENTRY_REQUEST : ENTRY_RETURN;
   m.header.pgmName = "KDX/JRV/PWS/PGM";
@@ -47,25 +55,6 @@ Written writeMutated(uint64_t seed, const std::string& kinds, EventClass cls, co
   m.firstKey = m.laterKey = makeKey('S', "S0001AAA000");
   writeMessage(state.store, state.faults, "rrp.", Q, MAX_RECORD, m, &state.mutator, cls);
   return Written{state.store.entries(Q), state.log.all()};
-}
-
-std::string unmutated(const std::string& data) {
-  ServerState state;
-  QueueAttributes a;
-  a.maxRecLen = MAX_RECORD;
-  a.order = DQ_ORDER_KEYED;
-  a.keySize = 12;
-  a.authority = 1;
-  state.store.create(Q, a);
-  OutgoingMessage m;
-  m.header.entryType = ENTRY_RETURN;
-  m.header.dataVersion = 1;
-  m.data = data;
-  m.firstKey = m.laterKey = makeKey('S', "S0001AAA000");
-  writeMessage(state.store, state.faults, "rrp.", Q, MAX_RECORD, m);
-  std::string all;
-  for (const auto& e : state.store.entries(Q)) all += e.key + e.data;
-  return all;
 }
 
 std::string flat(const Written& w) {
@@ -179,8 +168,8 @@ TEST(Mutation, EveryKindChangesTheMessageInItsOwnWay) {
   EXPECT_EQ(static_cast<size_t>(MutationKind::Count), sizeof cases / sizeof cases[0]);
   for (const Case& c : cases) {
     for (uint64_t seed : {1u, 2u, 77u}) {
-      Written w = writeMutated(seed, c.kind, c.cls, c.data);
-      EXPECT_NE(unmutated(c.data), flat(w)) << c.kind << " seed " << seed;
+      Written w = writeOne(seed, c.kind, c.cls, c.data);
+      EXPECT_NE(flat(writeOne(seed, "", c.cls, c.data)), flat(w)) << c.kind << " seed " << seed;
       EXPECT_NE(std::string::npos, w.log.find("MUTATE seed=" + std::to_string(seed) + " index=0 kind=" + c.kind))
           << c.kind << "\n" << w.log;
       if (c.kind != std::string("record.drop")) ASSERT_FALSE(w.entries.empty()) << c.kind;
@@ -255,12 +244,7 @@ TEST(Mutation, TheControlChannelSetsReportsAndResetsTheMode) {
   EXPECT_EQ(0u, runControlCommand(state, connections, -1, "MUTATE 9 1 nonsense").rfind("ERR", 0));
   EXPECT_EQ(0u, runControlCommand(state, connections, -1, "MUTATE 9 0").rfind("ERR", 0));
   EXPECT_EQ("OK", runControlCommand(state, connections, -1, "MUTATE 9 1 record,header.key"));
-  QueueAttributes a;
-  a.maxRecLen = MAX_RECORD;
-  a.order = DQ_ORDER_KEYED;
-  a.keySize = 12;
-  a.authority = 1;
-  ASSERT_EQ(DQ_OK, state.store.create(Q, a));
+  ASSERT_EQ(DQ_OK, state.store.create(Q, pcQueue()));
   EXPECT_EQ("OK", runControlCommand(state, connections, -1, "TOKEN SYS1 QRVNDQLIB PCQ"));
   const std::string status = runControlCommand(state, connections, -1, "MUTATIONS");
   EXPECT_EQ(0u, status.find("OK seed=9 rate=1 events=1 mutated=1 kinds=1/5 seen=")) << status;
