@@ -1,6 +1,7 @@
 # make demo : the sample hosts against the simulated server
 # make test : builds everything and runs every test
 # make build: builds only
+# make fuzz : the longer hostile-answer campaign (FUZZ_SECONDS, FUZZ_SEED)
 # Two Windows trees of the same sources: build/win (i686, the shipped 32-bit
 # libraries) and build/win64 (x86_64, for machines that cannot execute
 # 32-bit code). Both always build; the x86_64 tests always run, the i686
@@ -9,7 +10,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 WIN_CONFIG = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSIMSERVER_EXE=$(abspath $(BUILD))/native/simserver
 
-.PHONY: all deps build test demo bench clean
+.PHONY: all deps build test demo bench fuzz clean
 
 all: build
 
@@ -34,6 +35,9 @@ demo: build
 
 bench: build
 	tools/run-bench $(BUILD)
+
+fuzz: build
+	tools/run-fuzz $(BUILD)
 
 clean:
 	rm -rf $(BUILD)

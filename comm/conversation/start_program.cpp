@@ -9,6 +9,7 @@
 #include "start_program.h"
 
 #include <windows.h>
+#include <stddef.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -32,6 +33,8 @@ constexpr u32 APP_CONFIG_SIZE = 100;
 constexpr u32 SYS_NAME_WORK_SIZE = 265;
 constexpr u32 MIN_SYS_NAME_BUFFER = 256;
 constexpr u32 MIN_ANSWER_BYTES = 3;
+// The PC id of the processors-started answer: three characters.
+constexpr u32 PC_ID_LENGTH = 3;
 constexpr u32 ERROR_TEXT_SIZE = 256;
 // A server code with data is passed on by its low 16 bits; one whose low
 // half is 0 must still fail, and does so as a conversation failure.
@@ -434,7 +437,10 @@ u16 ccRcvRRPStartedMsg(JRVSysStruct* pSys) {
     QRVN_ERRPT("cc", "RCV_DATA_ERROR");
     return fn.ret(rc);
   }
-  if (record.bType != 2) {
+  // An answer cut short carries no code or no PC id: the zeros that the
+  // receive leaves in their place must not pass for a success.
+  const u32 idLen = static_cast<u32>(strnlen(record.achPWSId, sizeof record.achPWSId));
+  if (record.bType != 2 || len < offsetof(RRPStartedRecord, achPWSId) + PC_ID_LENGTH) {
     QRVN_ERRPT("cc", "RCVD_INVALID_FORMAT");
     return fn.ret<u16>(COMM_RC_SYSTEM_SERVICE);
   }
@@ -445,9 +451,13 @@ u16 ccRcvRRPStartedMsg(JRVSysStruct* pSys) {
     u16 low = static_cast<u16>(serverRC & 0xFFFF);
     return fn.ret<u16>(low ? low : SERVER_CODE_LOW_HALF_ZERO);
   }
+  if (idLen != PC_ID_LENGTH) {
+    fn.value(2, "PC id length =", idLen);
+    QRVN_ERRPT("cc", "RCVD_INVALID_FORMAT");
+    return fn.ret<u16>(COMM_RC_SYSTEM_SERVICE);
+  }
   char id[4] = {};
   u32 size = sizeof id;
-  u32 idLen = static_cast<u32>(strnlen(record.achPWSId, sizeof record.achPWSId));
   if (commLinks().ebcToAsc(id, record.achPWSId, &size, idLen) != 0) {
     QRVN_ERRPT("cc", "EXT_EBC_CONV_ERROR");
     return fn.ret<u16>(COMM_RC_CONVERSION);

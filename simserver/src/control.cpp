@@ -1,6 +1,7 @@
 #include "control.h"
 
 #include <cstdlib>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "channels.h"
 #include "frames.h"
 #include "messages.h"
+#include "mutation.h"
 #include "pc_requests.h"
 #include "request_processor.h"
 #include "server_chars.h"
@@ -48,7 +50,8 @@ std::string serverRequest(ServerState& state, const QueueName& q, const std::vec
   m.firstKey = m.laterKey = makeKey('Z', w[4]);
   state.log.line("REQUEST " + q.text() + " id=" + w[4] + " pgm=" + w[5] + " function=" + w[6] +
                  " len=" + std::to_string(data.size()));
-  uint32_t rc = writeMessage(state.store, state.faults, "req.", q, a.maxRecLen, m);
+  uint32_t rc = writeMessage(state.store, state.faults, "req.", q, a.maxRecLen, m, &state.mutator,
+                             EventClass::ServerRequest);
   return rc == DQ_OK ? "OK" : "ERR write failed rc=" + std::to_string(rc);
 }
 
@@ -96,6 +99,26 @@ std::string runControlCommand(ServerState& state, ConnectionRegistry& connection
     state.log.line("FAULT " + w[1] + " value=" + std::to_string(n1) + " count=" + std::to_string(n2));
     return "OK";
   }
+  if (c == "MUTATE" && w.size() == 2 && w[1] == "off") {
+    state.mutator.disable();
+    state.log.line("MUTATE off: " + state.mutator.status());
+    return "OK " + state.mutator.status();
+  }
+  if (c == "MUTATE" && w.size() >= 3 && w.size() <= 5) {
+    uint64_t seed = 0;
+    std::set<MutationKind> kinds;
+    std::set<EventClass> classes;
+    char* end = nullptr;
+    seed = std::strtoull(w[1].c_str(), &end, 0);
+    if (w[1].empty() || !end || *end || !parseNumber(w[2], n1) || n1 < 1 || n1 > 0xFFFFFFFF ||
+        !parseMutationKinds(w.size() >= 4 ? w[3] : "all", kinds) || (w.size() == 5 && !parseEventClasses(w[4], classes)))
+      return "ERR usage: MUTATE <seed> <rate: 1 every event, N one in N> [kind,kind,...|all [event class,...]] | MUTATE off";
+    state.mutator.enable(seed, static_cast<uint32_t>(n1), kinds, classes);
+    state.log.line("MUTATE on seed=" + std::to_string(seed) + " rate=" + w[2] + " kinds=" +
+                   (w.size() >= 4 ? w[3] : "all") + (w.size() == 5 ? " events=" + w[4] : ""));
+    return "OK";
+  }
+  if (c == "MUTATIONS") return "OK " + state.mutator.status();
   if (c == "RESUME") {
     ++state.resumes;
     state.log.line("RESUME held reads");

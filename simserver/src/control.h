@@ -7,6 +7,15 @@
 //   LOG                                    -> OK\n<every log line since the last reset>
 //   FAULT <name> [value] [count]           inject a fault (count events, default 1; 0: until cleared)
 //   CLEARFAULTS
+//   MUTATE <seed> <rate> [kinds]          the mutation mode (mutation.h): every event (rate 1) or one
+//                                          in rate mutated; kinds: names or "header", "record", ... or "all"
+//   MUTATE off                             -> OK <status>
+//   MUTATIONS                              -> OK seed= rate= events= mutated= kinds=<seen>/<enabled> seen=
+//   MUTATE <seed> <rate> [kinds [events]]  the mutation mode (mutation.h): every event (rate 1) or one
+//                                          in rate mutated; kinds: names, "header", "record", ... or "all";
+//                                          events: answer, server-request, free-processor-entry, conversation
+//   MUTATE off                             -> OK <status>
+//   MUTATIONS                              -> OK seed= rate= events= mutated= kinds=<seen>/<enabled> seen=
 //   RESUME                                 reads held by the fault dq.hold_answer_read go on
 //   HANDLER <program|*> <function|*> echo|rc <code>|error <code>|objects
 //   QUEUE <system> <lib> <queue>           -> OK maxreclen= order= keysize= authority= force= sender= entries=

@@ -20,8 +20,16 @@ const int64_t LATER_RECORD_WAIT_MS = 30000;
 }  // namespace
 
 uint32_t writeMessage(QueueStore& store, Faults& faults, const std::string& faultPrefix,
-                      const QueueName& queue, uint32_t maxRecLen, const OutgoingMessage& m) {
+                      const QueueName& queue, uint32_t maxRecLen, const OutgoingMessage& original,
+                      Mutator* mutator, EventClass eventClass) {
   const size_t room = maxRecLen > RECORD_HEADER_SIZE ? maxRecLen - RECORD_HEADER_SIZE : 0;
+  OutgoingMessage m = original;
+  std::optional<Mutation> mutation;
+  if (mutator) {
+    const size_t records = room == 0 || m.data.empty() ? 1 : (m.data.size() + room - 1) / room;
+    mutation = mutator->draw(eventClass, m.data, records, eventClass == EventClass::ServerRequest);
+    if (mutation) mutation->onData(m.data);
+  }
   const uint32_t total = static_cast<uint32_t>(m.data.size());
   std::vector<PlannedRecord> plan;
   size_t done = 0;
@@ -65,8 +73,14 @@ uint32_t writeMessage(QueueStore& store, Faults& faults, const std::string& faul
   if (faults.take(faultPrefix + "drop_first")) plan.erase(plan.begin());
   if (faults.take(faultPrefix + "out_of_order")) std::reverse(plan.begin(), plan.end());
 
-  for (const auto& r : plan) {
-    uint32_t rc = store.write(queue, r.key, makeRecordHeader(r.header) + r.data);
+  std::vector<WireRecord> records;
+  for (const auto& r : plan) records.push_back(WireRecord{r.key, makeRecordHeader(r.header) + r.data});
+  if (mutation) {
+    mutation->onRecords(records);
+    mutator->applied(*mutation, queue.text());
+  }
+  for (const auto& r : records) {
+    uint32_t rc = store.write(queue, r.key, r.bytes);
     if (rc != DQ_OK) return rc;
   }
   return DQ_OK;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "faults.h"
+#include "mutation.h"
 #include "queue_store.h"
 #include "records.h"
 
@@ -24,9 +25,12 @@ struct OutgoingMessage {
 // first record's lengths do not add up), overrun (the first record claims
 // 100 bytes more than it carries, its lengths still adding up), claim_total
 // (only the first record, announcing the fault's value as the total, its
-// lengths adding up to it). Returns the first failing write's code.
+// lengths adding up to it). With a mutator in mutation mode the message
+// may also be mutated, as an event of the class given. Returns the first
+// failing write's code.
 uint32_t writeMessage(QueueStore& store, Faults& faults, const std::string& faultPrefix,
-                      const QueueName& queue, uint32_t maxRecLen, const OutgoingMessage& m);
+                      const QueueName& queue, uint32_t maxRecLen, const OutgoingMessage& m,
+                      Mutator* mutator = nullptr, EventClass eventClass = EventClass::Answer);
 
 struct IncomingMessage {
   RecordHeader header;     // of the first record

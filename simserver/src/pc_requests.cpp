@@ -173,7 +173,8 @@ std::string pcRequestCommand(ServerState& state, const std::vector<std::string>&
   state.log.line("PCREQUEST " + station->queue.text() + " id=" + id + " function=" + std::to_string(b.functionId) +
                  described + " data=" + toHex(m.data));
   state.rememberServerRequest(id, b.functionId);
-  uint32_t rc = writeMessage(state.store, state.faults, "req.", station->queue, a.maxRecLen, m);
+  uint32_t rc = writeMessage(state.store, state.faults, "req.", station->queue, a.maxRecLen, m, &state.mutator,
+                             EventClass::ServerRequest);
   if (rc != DQ_OK) {
     state.takeServerRequest(id);
     return "ERR write failed rc=" + std::to_string(rc);

@@ -59,7 +59,16 @@ OutgoingMessage answerFor(ServerState& state, const IncomingMessage& in, const s
 }  // namespace
 
 uint32_t writeFreeProcessorEntry(ServerState& state, const QueueName& queue) {
-  return state.store.write(queue, toServerChars("FFFFFFFFFFFF"), toServerChars("RRP FREE"));
+  std::vector<WireRecord> records{WireRecord{toServerChars("FFFFFFFFFFFF"), toServerChars("RRP FREE")}};
+  if (auto mutation = state.mutator.draw(EventClass::FreeProcessorEntry, records[0].bytes, 1, false)) {
+    mutation->onRecords(records);
+    state.mutator.applied(*mutation, queue.text());
+  }
+  for (const auto& r : records) {
+    uint32_t rc = state.store.write(queue, r.key, r.bytes);
+    if (rc != DQ_OK) return rc;
+  }
+  return DQ_OK;
 }
 
 uint32_t serveOneRequest(ServerState& state, const QueueName& queue, int64_t waitMs,
@@ -84,7 +93,7 @@ uint32_t serveOneRequest(ServerState& state, const QueueName& queue, int64_t wai
                    m.header.entryType + " rc=" + std::to_string(m.header.returnCode) +
                    " len=" + std::to_string(m.data.size()));
     QueueAttributes a;
-    if (state.store.attributes(queue, &a) == DQ_OK) writeMessage(state.store, state.faults, "rrp.", queue, a.maxRecLen, m);
+    if (state.store.attributes(queue, &a) == DQ_OK) writeMessage(state.store, state.faults, "rrp.", queue, a.maxRecLen, m, &state.mutator, EventClass::Answer);
   }
   if (!state.faults.take("rrp.keep_token")) writeFreeProcessorEntry(state, queue);
   return DQ_OK;

@@ -17,6 +17,7 @@ void ServerState::reset() {
   queueRequests = 0;
   store.clear();
   faults.clear();
+  mutator.disable();
   handlers.clear();
   {
     std::lock_guard<std::mutex> g(idLock_);

@@ -12,6 +12,7 @@
 
 #include "faults.h"
 #include "handlers.h"
+#include "mutation.h"
 #include "objects/object_store.h"
 #include "queue_store.h"
 #include "server_log.h"
@@ -31,6 +32,8 @@ struct ServerState {
   QueueStore store;
   Faults faults;
   HandlerTable handlers;
+  // The mutation mode (MUTATE on the control channel); off after a reset.
+  Mutator mutator{[this](const std::string& text) { log.line(text); }};
   // Bumped by every reset: request processors of an earlier generation stop.
   std::atomic<uint32_t> generation{0};
   // Bumped by RESUME: reads held by the fault dq.hold_answer_read go on.

@@ -120,6 +120,12 @@ std::optional<std::string> StartProgram::answer(std::string reply) {
   }
   if (state_.faults.take("pi.wrong_type")) reply[0] = static_cast<char>(reply[0] == 1 ? 2 : 1);
   if (state_.faults.take("pi.short")) reply.resize(2);
-  state_.log.line("PI " + system_ + " SEND " + toHex(reply));
-  return reply;
+  std::optional<std::string> sent = reply;
+  if (auto mutation = state_.mutator.draw(EventClass::Conversation, reply, 1, false)) {
+    mutation->onConversation(sent);
+    state_.mutator.applied(*mutation, "PI " + system_);
+  }
+  if (!sent) return sent;
+  state_.log.line("PI " + system_ + " SEND " + toHex(*sent));
+  return sent;
 }

@@ -163,6 +163,22 @@ TEST_F(SimConversation, FailuresTheServerGives) {
   }
 }
 
+// An answer to the start record cut short (found by the hostile-answer
+// campaign: seed 3 cut it to 4 bytes, and the PC ran with an empty PC id):
+// the missing code or PC id is no success. The server's mutation mode cuts
+// only the start answer, to 3 bytes (seed 26) and to 5 (seed 2).
+TEST_F(SimConversation, AStartAnswerCutShortIsRefused) {
+  for (const char* seed : {"26", "2"}) {
+    SCOPED_TRACE(std::string("seed ") + seed);
+    ASSERT_TRUE(ctl.reset());
+    ManagerWindow::reports().clear();
+    ASSERT_TRUE(ctl.ok(std::string("MUTATE ") + seed + " 2 record.truncate conversation"));
+    manager->runThread(sys, [&] { writeTerminationEntry(); });
+    EXPECT_NE(std::string::npos, ctl.log().find("kind=record.truncate conversation PI KDXSYS1: cut 9->"));
+    EXPECT_EQ((std::vector<u32>{(1u << 16) | 1026}), ManagerWindow::stateReports());
+  }
+}
+
 TEST_F(SimConversation, ObtainTakesTheServersEntriesAndAsksForMore) {
   std::vector<u16> results;
   manager->runThread(sys, [&] {
