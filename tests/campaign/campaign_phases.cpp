@@ -4,7 +4,7 @@ namespace campaign {
 
 const std::vector<Phase>& campaignPhases() {
   static const std::vector<Phase> phases = {
-      {"objects", "packet,stream,text,header.version", "answer", &objectServiceCalls(), 2, 150, 2, false},
+      {"objects", "packet,stream,text,header.version", "answer", &objectServiceCalls(), 2, 600, 2, false},
       {"records", "header,record", "answer", &recordCalls(), 8, 4, 8, false},
       {"tokens", "record.truncate,record.duplicate", "free-processor-entry", &recordCalls(), 1, 10, 1, false},
       {"requests", "text,path,packet,stream", "server-request,answer", nullptr, 1, 40, 1, false},
