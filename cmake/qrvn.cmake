@@ -95,15 +95,25 @@ function(qrvn_program)
 endfunction()
 
 # The ctest entry of a test program: its time limit, and the environment
-# that tools/wine-run reads.
+# that tools/wine-run reads. The program counts as passed only when it
+# reports that it ran to its end: a GoogleTest program through its XML
+# report, another program with the last line that the optional fourth
+# argument gives ("line:<text>"). ctest's own limit lies a minute past the
+# program's, so that tools/wine-run always sees the program end, says how,
+# and ends the program's wineserver and simulated server itself.
 function(qrvn_test_properties name timeout simserver)
   set(sim 0)
   if(simserver)
     set(sim 1)
     set_tests_properties(${name} PROPERTIES LABELS simserver)
   endif()
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout}
-    ENVIRONMENT "QRVN_TEST_NAME=${name};QRVN_TEST_TIMEOUT=${timeout};SIMSERVER_EXE=${SIMSERVER_EXE};QRVN_SIMSERVER=${sim}")
+  set(end_report gtest)
+  if(ARGC GREATER 3)
+    set(end_report "${ARGV3}")
+  endif()
+  math(EXPR ctest_timeout "${timeout} + 60")
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${ctest_timeout}
+    ENVIRONMENT "QRVN_TEST_NAME=${name};QRVN_TEST_TIMEOUT=${timeout};SIMSERVER_EXE=${SIMSERVER_EXE};QRVN_SIMSERVER=${sim};QRVN_END_REPORT=${end_report}")
 endfunction()
 
 # qrvn_test(NAME <exe> SOURCES ... [LIBS ...] [TIMEOUT s] [SIMSERVER]) : a
@@ -124,7 +134,7 @@ function(qrvn_test)
   qrvn_test_properties(${A_NAME} ${A_TIMEOUT} "${A_SIMSERVER}")
 endfunction()
 
-# qrvn_ui_test(NAME <exe> SOURCES ... [LIBS ...] [TIMEOUT s] [SIMSERVER] [MCI]
+# qrvn_ui_test(NAME <exe> SOURCES ... [LIBS ...] [TIMEOUT s] [SIMSERVER] [MCI] [HEAP_CHECKS]
 #              [SCREENSHOTS [DESKTOP <width>x<height>]]) : a test of windows
 # with the UI harness (tests/support/ui), whose main program makes the help
 # catcher first. Without SCREENSHOTS it runs under Wine's null graphics
@@ -132,9 +142,10 @@ endfunction()
 # desktop of the given size (default 1024x768), keeping its pictures in
 # logs/screens/<test>/ (tests/support/ui/ui-run). MCI: the test plays sound
 # through the system's MCI, with ALSA's null device as the default (label
-# "mci").
+# "mci"). HEAP_CHECKS: the program runs with Wine's heap checks on
+# (WINEDEBUG=warn+heap), and any complaint of the heap fails it.
 function(qrvn_ui_test)
-  cmake_parse_arguments(A "SIMSERVER;SCREENSHOTS;MCI" "NAME;TIMEOUT;DESKTOP" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "SIMSERVER;SCREENSHOTS;MCI;HEAP_CHECKS" "NAME;TIMEOUT;DESKTOP" "SOURCES;LIBS" ${ARGN})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 120)
   endif()
@@ -157,6 +168,10 @@ function(qrvn_ui_test)
   if(A_MCI)
     set_property(TEST ${A_NAME} APPEND PROPERTY LABELS mci)
     set_property(TEST ${A_NAME} APPEND PROPERTY ENVIRONMENT QRVN_UI_MCI=1)
+  endif()
+  if(A_HEAP_CHECKS)
+    set_property(TEST ${A_NAME} APPEND PROPERTY ENVIRONMENT WINEDEBUG=warn+heap)
+    set_property(TEST ${A_NAME} PROPERTY FAIL_REGULAR_EXPRESSION "err:heap;warn:heap")
   endif()
 endfunction()
 

@@ -16,5 +16,6 @@ int main() {
   char* p = name;
   GetStartSystem(&p);
   printf("  start-system name    \"%s\"\n", name);
+  printf("Done.\n");
   return 0;
 }

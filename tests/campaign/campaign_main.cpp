@@ -52,10 +52,12 @@ int main(int argc, char** argv) {
     }
     ++i;
   }
-  if (proof) return campaign::runHeapCheckProof(o);
-  if (o.seeds.empty()) {
+  if (!proof && o.seeds.empty()) {
     fprintf(stderr, "campaign: no seeds\n");
     return 2;
   }
-  return campaign::runCampaign(o);
+  const int rc = proof ? campaign::runHeapCheckProof(o) : campaign::runCampaign(o);
+  // The runner counts a run only when this line ends its output.
+  printf("campaign: ran to its end\n");
+  return rc;
 }
