@@ -10,6 +10,19 @@
 
 using namespace objsvc;
 
+namespace {
+
+// The source's repository file has left: the object whose file it was names
+// none any more, also when the file's new place could not be recorded.
+void removeRepositoryName(const DataTransfer& t) {
+  if (!t.ulHaveObject) return;
+  QRVN_FUNCTION("OB", "removeRepositoryName");
+  u16 rc = ooSetObjectAttribute(1, t.ulConvId, t.szFileObject, ATTR_REPOSITORY_FILE, 3, nullptr, nullptr);
+  fn.value(1, "repository name removed, rc", rc);
+}
+
+}  // namespace
+
 extern "C" u16 obMoveObjectData(u32 ulConvId, u16 usSourceKind, char* pszSource, u16 usTargetKind,
                                 char* pszTarget) {
   QRVN_FUNCTION("OB", "obMoveObjectData");
@@ -32,15 +45,16 @@ extern "C" u16 obMoveObjectData(u32 ulConvId, u16 usSourceKind, char* pszSource,
     return fn.ret(rc);
   }
   // The file has moved: the records follow it whatever else fails.
-  if ((usSourceKind == DATA_LOC_OBJECT_FILE || usSourceKind == DATA_LOC_REPOSITORY) &&
-      usTargetKind == DATA_LOC_PC_PATH)
-    rc = fillEmptyPcFilePath(ulConvId, t.szFileObject, pszTarget);
-  // The repository file has left: the object whose file it was names none
-  // any more, also when its PC file path could not be recorded.
-  if (t.ulHaveObject) {
-    u16 rcName = ooSetObjectAttribute(1, ulConvId, t.szFileObject, ATTR_REPOSITORY_FILE, 3, nullptr, nullptr);
-    fn.value(12, "repository name removed, rc", rcName);
+  if (usTargetKind == DATA_LOC_PC_PATH) {
+    // The object's PC file path names the file's new place, also when it
+    // named another file before.
+    if (usSourceKind == DATA_LOC_OBJECT_FILE || usSourceKind == DATA_LOC_REPOSITORY)
+      rc = setPcFilePath(ulConvId, t.szFileObject, pszTarget);
+    removeRepositoryName(t);
+    return fn.ret(rc);
   }
-  if (rc != 0) return fn.ret(rc);
-  return fn.ret(recordRepositoryFile(t));
+  // Into the repository: named there, or moved back when it cannot be.
+  rc = recordRepositoryFile(t);
+  if (!t.ulMovedBack) removeRepositoryName(t);
+  return fn.ret(rc);
 }

@@ -99,6 +99,12 @@ u16 resolveTarget(DataTransfer& t) {
   return rc == OS_RC_BAD_PATH ? static_cast<u16>(OS_RC_BAD_TARGET) : rc;
 }
 
+u16 setPcFilePath(u32 ulConvId, const char* pszObjectId, const char* pszValue) {
+  u16 rc = ooSetObjectAttribute(0, ulConvId, pszObjectId, ATTR_PC_FILE_PATH, 0, pszValue, nullptr);
+  if (rc != 0) QRVN_ERRPT("ob", "EXC_SET_OBJATTR_FAILED");
+  return rc;
+}
+
 u16 fillEmptyPcFilePath(u32 ulConvId, char* pszObjectId, const char* pszValue) {
   char current[260] = {};
   u32 ulBytes = 0, ulCount = 0;
@@ -110,9 +116,7 @@ u16 fillEmptyPcFilePath(u32 ulConvId, char* pszObjectId, const char* pszValue) {
   }
   current[sizeof current - 1] = '\0';
   if (current[0]) return 0;
-  rc = ooSetObjectAttribute(0, ulConvId, pszObjectId, ATTR_PC_FILE_PATH, 0, pszValue, nullptr);
-  if (rc != 0) QRVN_ERRPT("ob", "EXC_SET_OBJATTR_FAILED");
-  return rc;
+  return setPcFilePath(ulConvId, pszObjectId, pszValue);
 }
 
 u16 placeFile(DataTransfer& t) {
@@ -136,28 +140,52 @@ void dropUnrecordedCopy(DataTransfer& t) {
   if (obDeleteFile(t.targetPath.get()) != 0) fn.text(10, "new file not removed");
 }
 
+namespace {
+
+// Attribute 1900 of the target object set to the name and extension of the
+// target path.
+u16 nameRepositoryFile(const DataTransfer& t) {
+  MallocText name;
+  name.reset(nameAndExtension(t.targetPath.get()));
+  if (!name.get()) {
+    QRVN_ERRPT("ob", "EXC_PATH_TO_FILE_FAILED");
+    return OS_RC_BAD_TARGET;
+  }
+  u16 rc = ooSetObjectAttribute(1, t.ulConvId, t.pszTarget, ATTR_REPOSITORY_FILE, 0, name.get(), nullptr);
+  if (rc != 0) QRVN_ERRPT("ob", "EXC_SET_OBJATTR_FAILED");
+  return rc;
+}
+
+}  // namespace
+
 u16 recordRepositoryFile(DataTransfer& t) {
   QRVN_FUNCTION("OB", "recordRepositoryFile");
   if (!t.repository.ulNewFile) return fn.ret<u16>(0);
-  MallocText name;
-  name.reset(nameAndExtension(t.targetPath.get()));
-  u16 rc = OS_RC_BAD_TARGET;
-  if (!name.get()) {
-    QRVN_ERRPT("ob", "EXC_PATH_TO_FILE_FAILED");
-  } else {
-    rc = ooSetObjectAttribute(1, t.ulConvId, t.pszTarget, ATTR_REPOSITORY_FILE, 0, name.get(), nullptr);
-    if (rc != 0) QRVN_ERRPT("ob", "EXC_SET_OBJATTR_FAILED");
-  }
+  u16 rc = nameRepositoryFile(t);
   if (rc != 0) {
-    dropUnrecordedCopy(t);
-    return fn.ret(rc);
+    if (t.op == TransferOp::Copy) {
+      dropUnrecordedCopy(t);
+      return fn.ret(rc);
+    }
+    // The moved file is the only copy of the data: back where the source
+    // names it, or else named where it lies, never left under no name.
+    if (obMoveFile(t.targetPath.get(), t.sourcePath.get()) == 0) {
+      t.ulMovedBack = 1;
+      return fn.ret(rc);
+    }
+    fn.text(10, "moved file not moved back");
+    if (nameRepositoryFile(t) != 0) {
+      fn.text(11, "moved file named nowhere");
+      fn.text(12, t.targetPath.get());
+      return fn.ret(rc);
+    }
   }
   const char* pszReplaced = t.repository.replaced.get();
   if (pszReplaced && obDeleteFile(pszReplaced) != 0) {
-    fn.text(11, "old repository file not removed");
-    fn.text(12, pszReplaced);
+    fn.text(13, "old repository file not removed");
+    fn.text(14, pszReplaced);
   }
-  return fn.ret<u16>(0);
+  return fn.ret(rc);
 }
 
 }  // namespace objsvc

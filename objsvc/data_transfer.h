@@ -29,6 +29,7 @@ struct DataTransfer {
   char szFileObject[21] = {};
   RepositoryTarget repository;
   u32 ulGivenNameUsed = 0;
+  u32 ulMovedBack = 0;  // a move's file went back to the source: it lies where it was
 };
 
 // The checks made before anything is touched: kinds, pair, texts.
@@ -43,6 +44,8 @@ u16 resolveTarget(DataTransfer& t);
 // written under its new name, never over a file; the old file must be free
 // to go (0x60F when it is there and may not be replaced).
 u16 placeFile(DataTransfer& t);
+// Attribute 7 of the object set to the value.
+u16 setPcFilePath(u32 ulConvId, const char* pszObjectId, const char* pszValue);
 // Attribute 7 of the object set to the value when it is empty.
 u16 fillEmptyPcFilePath(u32 ulConvId, char* pszObjectId, const char* pszValue);
 // A copy's new repository file (of another extension, or the object's
@@ -51,7 +54,10 @@ u16 fillEmptyPcFilePath(u32 ulConvId, char* pszObjectId, const char* pszValue);
 void dropUnrecordedCopy(DataTransfer& t);
 // A new repository file: named in attribute 1900 of the target object; then
 // the object's old file of another extension is removed. When the name
-// cannot be set, a copy's new file is removed instead.
+// cannot be set, a copy's new file is removed instead, and a moved file,
+// the only copy of the data, goes back to the source (ulMovedBack). When it
+// cannot go back, it is named where it lies if the server takes the name on
+// a second try. The failure of the first set is returned in either case.
 u16 recordRepositoryFile(DataTransfer& t);
 
 }  // namespace objsvc

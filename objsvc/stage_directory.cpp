@@ -140,8 +140,8 @@ extern "C" int ogDelFileCompare(const void* pRow1, const void* pRow2) {
   return 0;
 }
 
-extern "C" u16 ogAutoDeleteStage(const char* pszStageDir, const char* pszIncoming, u32 ulMinFreeMB,
-                                 u16 usOverwrite) {
+extern "C" u16 ogAutoDeleteStage(const char* pszStageDir, const char* pszIncoming, const char* pszTarget,
+                                 u32 ulMinFreeMB, u16 usOverwrite) {
   QRVN_FUNCTION("OG", "ogAutoDeleteStage");
   StageTable table;
   if (!table.reserve()) {
@@ -149,21 +149,22 @@ extern "C" u16 ogAutoDeleteStage(const char* pszStageDir, const char* pszIncomin
     return fn.ret<u16>(4);
   }
   char* pszName = nullptr;
-  if (!pszStageDir || ogPathToFilename(1, const_cast<char*>(pszIncoming), nullptr, &pszName) != 0) {
+  if (!pszStageDir || !pszIncoming || !pszTarget ||
+      ogPathToFilename(1, const_cast<char*>(pszTarget), nullptr, &pszName) != 0) {
     QRVN_ERRPT("og", "EXC_INV_SOURCE");
     return fn.ret<u16>(0x608);
   }
-  char incomingName[MAX_PATH];
-  bool nameFits = strlen(pszName) < sizeof incomingName;
-  if (nameFits) strcpy(incomingName, pszName);
+  char targetName[MAX_PATH];
+  bool nameFits = strlen(pszName) < sizeof targetName;
+  if (nameFits) strcpy(targetName, pszName);
   free(pszName);
   char path[MAX_PATH];
-  if (!nameFits || !joinPath(path, pszStageDir, incomingName)) {
+  if (!nameFits || !joinPath(path, pszStageDir, targetName)) {
     QRVN_ERRPT("og", "EXC_STAGEDIR_TOO_LONG");
     return fn.ret<u16>(0x608);
   }
 
-  // Row 0: the stage's own file of the incoming name, when there is one.
+  // Row 0: the stage's file of the target's name, when there is one.
   StageSearch search{};
   bool haveSameNamed = false;
   StageFileRow row{};
@@ -207,7 +208,7 @@ extern "C" u16 ogAutoDeleteStage(const char* pszStageDir, const char* pszIncomin
   }
   fn.value(20, "Found", table.count());
 
-  // Oldest first; the file of the incoming name stays first.
+  // Oldest first; the file of the target's name stays first.
   u32 ulFirstSorted = haveSameNamed ? 1 : 0;
   qsort(table.rows() + ulFirstSorted, table.count() - ulFirstSorted, sizeof(StageFileRow), ogDelFileCompare);
 

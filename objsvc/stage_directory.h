@@ -41,10 +41,13 @@ int ogDelFileCompare(const void* pRow1, const void* pRow2);
 
 // Deletes the oldest unused files of the stage directory (ending in '\')
 // until its disk has room for the incoming file plus the minimum free MB.
+// pszTarget is the path that the incoming file is to have in the stage: a
+// stage file of its name is the one that the copy replaces, and goes first.
 // The incoming file itself is never deleted, also when it lies in the stage.
-// 0x608: the room cannot be made; 0x60F: a file of the incoming name is
+// 0x608: the room cannot be made; 0x60F: a file of the target's name is
 // there and may not be overwritten; 4: no memory.
-u16 ogAutoDeleteStage(const char* pszStageDir, const char* pszIncoming, u32 ulMinFreeMB, u16 usOverwrite);
+u16 ogAutoDeleteStage(const char* pszStageDir, const char* pszIncoming, const char* pszTarget, u32 ulMinFreeMB,
+                      u16 usOverwrite);
 
 #ifdef __cplusplus
 }

@@ -165,7 +165,7 @@ u16 obTgtStageToPath(u32 ulConvId, char* pszSourceId, const char* pszSourcePath,
       QRVN_ERRPT("ob", "EXC_STAGE_SIZE_EXCEEDED");
       return fn.ret<u16>(OS_RC_STAGE_FULL);
     }
-    rc = ogAutoDeleteStage(stage.szDirectory, pszSourcePath, stage.usMinFreeMB, usOverwrite);
+    rc = ogAutoDeleteStage(stage.szDirectory, pszSourcePath, pPath->get(), stage.usMinFreeMB, usOverwrite);
     if (rc != 0) {
       QRVN_ERRPT("ob", "EXC_AUTODEL_FAILED");
       return fn.ret(rc);

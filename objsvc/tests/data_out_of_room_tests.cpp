@@ -197,6 +197,37 @@ TEST_F(OutOfRoom, TheStageMakesRoomBeforeItRefusesACopy) {
   EXPECT_LT(filesIn(STAGE).size(), 4u) << "old files made room";
 }
 
+// An object's repository file staged under the name of its PC file path
+// (CLIP.AVI), with room to make: the auto-delete goes by that name, not by
+// the repository file's (OBJ.AVI), which an unrelated stage file may bear.
+TEST_F(OutOfRoom, TheStageMakesRoomForTheTargetsName) {
+  emptyDir(SMALL);
+  auto stageHolds = [](std::vector<std::string> names) {
+    emptyDir(STAGE);
+    for (const auto& n : names) writeFile(STAGE + n, 512 * 1024, 'x');
+  };
+  stageHolds({"OLD.AVI", "OTHER.AVI", "CLIP.AVI"});
+  std::string repoFile = LOCAL + "OBJ.AVI";
+  writeFile(repoFile, (freeKB(STAGE) - 1024 + 256) * 1024, 'n');  // one stage file short of the 1 MB minimum
+  store::state().objects[OBJ].repoPath = repoFile;
+  store::state().objects[OBJ].pcPath = "D:\\videos\\CLIP.AVI";
+  fakes::settings().values["Byte Stream Files/KDXSTAGE"] = "1;S:\\STAGE;1;1";
+  const Content old{512 * 1024, true, 'x'};
+  char id[21];
+  strcpy(id, OBJ);
+  // Without overwriting, the file of the target's name is in the way:
+  // refused before anything is deleted.
+  EXPECT_EQ(obCopyObjectData(7, 3, id, 5, nullptr, 0), 0x60F);
+  for (const char* n : {"OLD.AVI", "OTHER.AVI", "CLIP.AVI"}) EXPECT_EQ(contentOf(STAGE + n), old) << n;
+  // With overwriting, that file makes the room first; a stage file of the
+  // repository file's name has nothing to do with the copy and stays.
+  stageHolds({"OLD.AVI", "OBJ.AVI", "CLIP.AVI"});
+  EXPECT_EQ(obCopyObjectData(7, 3, id, 5, nullptr, 1), 0);
+  EXPECT_EQ(contentOf(STAGE + "CLIP.AVI"), contentOf(repoFile));
+  for (const char* n : {"OLD.AVI", "OBJ.AVI"}) EXPECT_EQ(contentOf(STAGE + n), old) << n;
+  EXPECT_TRUE(store::state().sets.empty());
+}
+
 // A copy into the stage whose source already is the staged file: a PC file
 // lying in the stage, or an object whose first found file is its stage copy.
 // It is refused whatever the room, and making room never deletes that file.

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -43,6 +44,8 @@ struct State {
   std::map<std::string, Object> objects;
   std::vector<SetCall> sets;
   std::map<u16, u16> setRc;  // attribute -> the server's code for its sets
+  std::map<u16, int> setRcTimes;  // attribute -> how many of its sets get that code (not given: all)
+  std::function<void(const SetCall&)> onSet;  // runs as a set arrives, before it is answered
   int opticalCalls = 0;
   std::vector<u8> opticalStream;
   u32 opticalRc = 0;
@@ -162,6 +165,17 @@ inline void applySet(const SetCall& c, Object& o) {
   }
 }
 
+// The scripted code for a set of the attribute, or 0 when it passes.
+inline u16 scriptedSetRc(State& s, u16 attr) {
+  if (!s.setRc.count(attr)) return 0;
+  auto times = s.setRcTimes.find(attr);
+  if (times != s.setRcTimes.end()) {
+    if (times->second <= 0) return 0;
+    --times->second;
+  }
+  return s.setRc[attr];
+}
+
 inline u16 processSync(ProcessRequestBlock* pReq, ProcessReplyBlock* pReply, u32) {
   State& s = state();
   memcpy(pReply->achRID, "RID0000001", 11);
@@ -176,11 +190,12 @@ inline u16 processSync(ProcessRequestBlock* pReq, ProcessReplyBlock* pReply, u32
       c.action = action.empty() ? '?' : action[0];
       c.value = textItem(pReq, 130, &c.hasValue);
       s.sets.push_back(c);
+      if (s.onSet) s.onSet(c);
       auto it = s.objects.find(c.id);
       if (c.attr == ATTR_REPOSITORY_FILE && it != s.objects.end() && !it->second.keyMembers.empty()) {
         pReply->ulRC = 0x8619;
-      } else if (s.setRc.count(c.attr)) {
-        pReply->ulRC = s.setRc[c.attr];
+      } else if (u16 rc = scriptedSetRc(s, c.attr)) {
+        pReply->ulRC = rc;
       } else if (it != s.objects.end()) {
         applySet(c, it->second);
       }

@@ -456,6 +456,103 @@ TEST_F(ObjectData, AMoveOutOfTheRepositoryDropsItsNameWhenThePcPathIsRefused) {
   }
 }
 
+// A move to a PC path makes the object's PC file path name the file's new
+// place, also when it named another file before.
+TEST_F(ObjectData, AMoveToAPcPathRecordsTheNewPlace) {
+  struct Case {
+    const char* what;
+    u16 srcKind;
+    const char* pcPath;  // attribute 7 before
+    const char* data;    // the object's file that is found, and moved
+  };
+  const Case cases[] = {
+      {"its PC file, found as its data file", 1, "A.AVI", "pc data"},
+      {"its repository file, found first", 1, "MINE.AVI", "repository data"},
+      {"its repository file", 3, "MINE.AVI", "repository data"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& f : filesIn(PC)) DeleteFileA((PC + f).c_str());
+    writeFile(PC + c.pcPath, "pc data");
+    object(OBJ).pcPath = PC + c.pcPath;
+    object(OBJ).repoPath.clear();
+    if (std::string(c.data) == "repository data") {
+      writeFile(REPO + "OBJ.AVI", c.data);
+      object(OBJ).repoPath = REPO + "OBJ.AVI";
+    }
+    Id src(OBJ);
+    std::string tgt = PC + "B.AVI";
+    EXPECT_EQ(obMoveObjectData(7, c.srcKind, src.buf, 2, &tgt[0]), 0);
+    EXPECT_EQ(readFile(tgt), c.data);
+    EXPECT_EQ(object(OBJ).pcPath, tgt);
+    EXPECT_EQ(object(OBJ).repoPath, "");
+    EXPECT_EQ(filesIn(REPO), std::vector<std::string>{});
+  }
+}
+
+// A move into the repository whose new file cannot be named (attribute
+// 1900): the file goes back to where it came from, and every object names
+// what it named before.
+TEST_F(ObjectData, AMoveIntoTheRepositoryThatCannotBeNamedGoesBack) {
+  const char* const OTHER = "OTH00000000000000001";
+  stage("1;" + STAGE + ";1;0");
+  struct Case {
+    const char* what;
+    u16 srcKind;
+    std::string src;   // the source text
+    std::string file;  // where the source's data lies
+  };
+  const Case cases[] = {
+      {"a PC file", 2, PC + "A.WAV", PC + "A.WAV"},
+      {"another object's repository file", 1, OTHER, REPO + "OTH.WAV"},
+      {"another object's stage file", 5, OTHER, STAGE + "CLIP.WAV"},
+  };
+  for (Case c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& d : {PC, REPO, STAGE})
+      for (const auto& f : filesIn(d)) DeleteFileA((d + f).c_str());
+    writeFile(c.file, "wave");
+    object(OTHER).pcPath = "D:\\sounds\\CLIP.WAV";
+    object(OTHER).repoPath = c.file == REPO + "OTH.WAV" ? c.file : "";
+    object(OBJ).newRepoPath = REPO + "NEW00001";
+    store::state().sets.clear();
+    store::state().setRc = {{ATTR_REPOSITORY_FILE, 0x8635}};
+    const auto before = allFiles();
+    c.src.resize(c.src.size() + 21, '\0');
+    Id tgt(OBJ);
+    EXPECT_EQ(obMoveObjectData(7, c.srcKind, &c.src[0], 3, tgt.buf), 0x8635);
+    EXPECT_EQ(allFiles(), before);
+    EXPECT_EQ(object(OBJ).repoPath, "");
+    EXPECT_EQ(object(OTHER).repoPath, c.srcKind == 1 ? c.file : "");
+    for (const auto& set : sets()) EXPECT_EQ(set.id, OBJ) << "the source object names its file as before";
+  }
+}
+
+// The moved file cannot go back either (its old name was taken meanwhile):
+// it stays in the repository, named there when the server takes the name on
+// a second try, and the move still reports its failure.
+TEST_F(ObjectData, AMovedFileThatCannotGoBackIsNamedWhereItLies) {
+  for (int refusals : {1, 2}) {
+    SCOPED_TRACE(std::to_string(refusals) + " refusals of the name");
+    for (const auto& d : {PC, REPO})
+      for (const auto& f : filesIn(d)) DeleteFileA((d + f).c_str());
+    std::string src = PC + "A.WAV";
+    writeFile(src, "wave");
+    object(OBJ).repoPath.clear();
+    object(OBJ).newRepoPath = REPO + "NEW00001";
+    store::state().setRc = {{ATTR_REPOSITORY_FILE, 0x8635}};
+    store::state().setRcTimes = {{ATTR_REPOSITORY_FILE, refusals}};
+    store::state().onSet = [&](const store::SetCall&) {
+      if (!exists(src)) writeFile(src, "someone else's");
+    };
+    Id tgt(OBJ);
+    EXPECT_EQ(obMoveObjectData(7, 2, &src[0], 3, tgt.buf), 0x8635);
+    EXPECT_EQ(readFile(src), "someone else's");
+    EXPECT_EQ(readFile(REPO + "NEW00001.WAV"), "wave") << "the data is never deleted";
+    EXPECT_EQ(object(OBJ).repoPath, refusals == 1 ? REPO + "NEW00001.WAV" : "");
+  }
+}
+
 TEST_F(ObjectData, DeleteOfTheRepositoryFileGoesToTheServer) {
   object(KEY).keyMembers = {MEMBER};
   object(MEMBER).repoPath = REPO + "MEM.AVI";

@@ -71,7 +71,7 @@ class StageAutoDelete : public ::testing::Test {
 TEST_F(StageAutoDelete, DeletesTheOldestFilesUntilThereIsRoom) {
   makeStageFiles({"A.AVI", "B.AVI", "C.AVI"});
   std::string in = incoming(STAGE_FILE_KB / 2);
-  EXPECT_EQ(ogAutoDeleteStage(STAGE.c_str(), in.c_str(), 0, 0), 0);
+  EXPECT_EQ(ogAutoDeleteStage(STAGE.c_str(), in.c_str(), (STAGE + "IN.AVI").c_str(), 0, 0), 0);
   EXPECT_FALSE(exists(STAGE + "A.AVI"));
   EXPECT_TRUE(exists(STAGE + "B.AVI"));
   EXPECT_TRUE(exists(STAGE + "C.AVI"));
@@ -81,7 +81,7 @@ TEST_F(StageAutoDelete, DeletesTheOldestFilesUntilThereIsRoom) {
 TEST_F(StageAutoDelete, DeletesNothingWhenTheRoomCannotBeMade) {
   makeStageFiles({"A.AVI", "B.AVI", "C.AVI"});
   std::string in = incoming(STAGE_FILE_KB * 3 + 64);
-  EXPECT_EQ(ogAutoDeleteStage(STAGE.c_str(), in.c_str(), 0, 0), 0x608);
+  EXPECT_EQ(ogAutoDeleteStage(STAGE.c_str(), in.c_str(), (STAGE + "IN.AVI").c_str(), 0, 0), 0x608);
   for (const char* n : {"A.AVI", "B.AVI", "C.AVI"}) EXPECT_TRUE(exists(STAGE + n)) << n;
 }
 
@@ -98,7 +98,7 @@ TEST_F(StageAutoDelete, NeverDeletesFilesThatAnotherProcessHoldsOpen) {
   PROCESS_INFORMATION pi = {};
   ASSERT_TRUE(CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
   ASSERT_EQ(WaitForSingleObject(ready, 10000), WAIT_OBJECT_0);
-  EXPECT_EQ(ogAutoDeleteStage(STAGE.c_str(), in.c_str(), 0, 0), 0x608);
+  EXPECT_EQ(ogAutoDeleteStage(STAGE.c_str(), in.c_str(), (STAGE + "IN.AVI").c_str(), 0, 0), 0x608);
   SetEvent(done);
   EXPECT_EQ(WaitForSingleObject(pi.hProcess, 10000), WAIT_OBJECT_0);
   CloseHandle(pi.hThread);
@@ -108,15 +108,19 @@ TEST_F(StageAutoDelete, NeverDeletesFilesThatAnotherProcessHoldsOpen) {
   for (const char* n : {"A.AVI", "B.AVI", "C.AVI"}) EXPECT_TRUE(exists(STAGE + n)) << n;
 }
 
-TEST_F(StageAutoDelete, TheFileOfTheIncomingNameGoesFirstWhenItMayBeOverwritten) {
-  makeStageFiles({"A.AVI", "B.AVI", "IN.AVI"});
+// The incoming file is to be staged as T.AVI: the stage file of that name is
+// the one in the way, and the one replaced; a stage file of the incoming
+// file's own name has nothing to do with it.
+TEST_F(StageAutoDelete, TheFileOfTheTargetsNameGoesFirstWhenItMayBeOverwritten) {
+  makeStageFiles({"A.AVI", "IN.AVI", "T.AVI"});
   std::string in = incoming(STAGE_FILE_KB / 2);
-  EXPECT_EQ(ogAutoDeleteStage(STAGE.c_str(), in.c_str(), 0, 0), 0x60F);
-  EXPECT_TRUE(exists(STAGE + "IN.AVI"));
-  EXPECT_EQ(ogAutoDeleteStage(STAGE.c_str(), in.c_str(), 0, 1), 0);
-  EXPECT_FALSE(exists(STAGE + "IN.AVI"));
+  std::string target = STAGE + "T.AVI";
+  EXPECT_EQ(ogAutoDeleteStage(STAGE.c_str(), in.c_str(), target.c_str(), 0, 0), 0x60F);
+  for (const char* n : {"A.AVI", "IN.AVI", "T.AVI"}) EXPECT_TRUE(exists(STAGE + n)) << n;
+  EXPECT_EQ(ogAutoDeleteStage(STAGE.c_str(), in.c_str(), target.c_str(), 0, 1), 0);
+  EXPECT_FALSE(exists(target));
   EXPECT_TRUE(exists(STAGE + "A.AVI"));
-  EXPECT_TRUE(exists(STAGE + "B.AVI"));
+  EXPECT_TRUE(exists(STAGE + "IN.AVI"));
 }
 
 // The incoming file lies in the stage (the oldest file there, of its own
@@ -127,7 +131,7 @@ TEST_F(StageAutoDelete, NeverDeletesTheIncomingFileItself) {
   u32 kb = freeKB();
   ASSERT_GT(kb, 1400u);
   writeFile(STAGE + "FILL.BIN", (kb - 1280) * 1024);
-  EXPECT_EQ(ogAutoDeleteStage(STAGE.c_str(), (STAGE + "A.AVI").c_str(), 1, 1), 0);
+  EXPECT_EQ(ogAutoDeleteStage(STAGE.c_str(), (STAGE + "A.AVI").c_str(), (STAGE + "A.AVI").c_str(), 1, 1), 0);
   EXPECT_TRUE(exists(STAGE + "A.AVI"));
   EXPECT_FALSE(exists(STAGE + "B.AVI"));
   EXPECT_TRUE(exists(STAGE + "C.AVI"));
@@ -143,7 +147,7 @@ TEST_F(StageAutoDelete, KeepsTheMinimumFreeSpace) {
   ASSERT_LT(freeKB(), 1025u);
   std::string in = INCOMING_DIR + "EMPTY.AVI";
   writeFile(in, 0);
-  EXPECT_EQ(ogAutoDeleteStage(STAGE.c_str(), in.c_str(), 1, 0), 0);
+  EXPECT_EQ(ogAutoDeleteStage(STAGE.c_str(), in.c_str(), (STAGE + "EMPTY.AVI").c_str(), 1, 0), 0);
   EXPECT_GE(freeKB(), 1025u);
   EXPECT_FALSE(exists(STAGE + "A.AVI"));
   EXPECT_TRUE(exists(STAGE + "B.AVI"));
