@@ -8,6 +8,9 @@
 #include <qrvn/mm_records.h>
 #include <qrvnabw.h>
 
+#include "window_hold.h"
+#include "window_procedure.h"
+
 // WM_COMMAND and WM_SYSCOMMAND: the control id is the low word of wParam;
 // the notification code of a command is not carried (0).
 inline void apTakeCommand(GuiParms* g) {
@@ -30,17 +33,33 @@ inline void apTakeScroll(GuiParms* g) {
   g->usNotifyCode = LOWORD(g->wParamFull);
 }
 
+// What a command dispatch came to. A handler may run a modal loop in which
+// the window ends; the block is then gone and nobody may touch it again.
+enum ApDispatch { AP_NOT_HANDLED, AP_HANDLED, AP_WINDOW_ENDED };
+
 // Command dispatch: the handled bit is set and the control's window kept,
 // then handler(g, id) runs; a handler that has nothing for the id answers
-// false, which clears the handled bit. True when handled.
+// false, which clears the handled bit.
 template <class Handler>
-bool apDispatchCommand(GuiParms* g, u16 usControlId, Handler handler) {
+ApDispatch apDispatchCommand(GuiParms* g, u16 usControlId, Handler handler) {
   g->usControlId = usControlId;
   g->usHandled |= QRVN_GUI_HANDLED;
   g->hwndControl = GetDlgItem(g->hwnd, usControlId);
-  if (handler(g, usControlId)) return true;
+  const ApHold hold = apHold(g);
+  const bool bHandled = handler(g, usControlId);
+  if (!hold.lives()) return AP_WINDOW_ENDED;
+  if (bHandled) return AP_HANDLED;
   g->usHandled &= static_cast<u16>(~QRVN_GUI_HANDLED);
-  return false;
+  return AP_NOT_HANDLED;
+}
+
+// The result field after a dispatch, 0 when the window ended in it.
+inline LRESULT apDispatchedResult(const GuiParms* g, ApDispatch d) { return d == AP_WINDOW_ENDED ? 0 : g->lResult; }
+
+// A class window's answer to a dispatched command: the result field when
+// handled, default processing when not, 0 when the window ended in it.
+inline LRESULT apCommandResult(const GuiParms* g, ApDispatch d) {
+  return d == AP_NOT_HANDLED ? apDefault(g) : apDispatchedResult(g, d);
 }
 
 // Begins and ends painting with the block's paint fields.

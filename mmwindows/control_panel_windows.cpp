@@ -21,6 +21,7 @@
 #include "runtime.h"
 #include "tooltips.h"
 #include "window_classes.h"
+#include "window_hold.h"
 #include "window_procedure.h"
 
 namespace {
@@ -48,8 +49,6 @@ const int kSliderPage = 4;
 const u32 kEditCapabilities = 0x3009A;
 // The window-flags bit of the control panel.
 const u16 kPanelWindowFlag = 2;
-
-LRESULT resultOf(const GuiParms* g, bool bHandled) { return bHandled ? g->lResult : apDefault(g); }
 
 // ---- the control panel ----
 
@@ -80,17 +79,19 @@ void replaceMenu(HWND panel) {
 }
 
 // The start of the panel: the actions prepare the object, and an object
-// whose device can edit gets the tool palette.
+// whose device can edit gets the tool palette. A failure box of an action
+// may see the panel closed; the busy pointer goes off all the same.
 void startPanel(GuiParms* g) {
   aeBusyPointer(2);
-  if (acInitializeCtlPanel(g) == 0) {
+  const ApHold hold = apHold(g);
+  if (acInitializeCtlPanel(g) == 0 && hold.lives()) {
     HWND palette = nullptr;
     MmApiInfo* info = apCreationInfo(g);
     if (info && info->pMciInfo && (info->pMciInfo->ulCapabilities & kEditCapabilities)) {
       apRegisterClass(AP_CLASS_TOOLPAL_WIN);
       palette = GuiCreateWindowFromDialog(g_ap.hModule, "TOOLPAL_WIN", g->hwnd, kToolPaletteId, g->ulCreateParm);
     }
-    if (acPrepareForProcess(g) == 0 && palette) {
+    if (hold.lives() && acPrepareForProcess(g) == 0 && palette && IsWindow(palette)) {
       ShowWindow(palette, SW_SHOWNORMAL);
       UpdateWindow(palette);
       SetFocus(palette);
@@ -108,8 +109,9 @@ LRESULT initialisePanel(GuiParms* g) {
   createSlider(g->hwnd, kPositionSlider, TBS_AUTOTICKS | TBS_TOP | TBS_ENABLESELRANGE, 50, 7);
   createSlider(g->hwnd, kMarkingSlider, TBS_ENABLESELRANGE, 50, 40);
   if (!apCreateTooltips(g->hwnd, AP_TIPS_PANEL_FIRST, AP_TIPS_PANEL_LAST)) fn.text(1, "CreateTooltip failure");
+  const ApHold hold = apHold(g);
   startPanel(g);
-  return g->lResult;
+  return apResultOf(hold);
 }
 
 bool isTransport(u16 id) {
@@ -171,12 +173,13 @@ LRESULT panelScroll(GuiParms* g) {
     SendMessageA(slider, TBM_SETPOS, TRUE, bUp ? pos - 1 : pos + 1);
     g->usNotifyCode = bUp ? TB_LINEDOWN : TB_LINEUP;
   }
+  const ApHold hold = apHold(g);
   if (g->usNotifyCode <= TB_THUMBPOSITION) {
     acChangePositionActions(g);
-    return apDefault(g);
+    return hold.lives() ? apDefault(g) : 0;
   }
   if (g->usNotifyCode == TB_THUMBTRACK) acTrackSliderActions(g);
-  return g->lResult;
+  return apResultOf(hold);
 }
 
 void paintPanel(GuiParms* g) {
@@ -216,21 +219,29 @@ LRESULT processControlPanel(GuiParms* g) {
       // with its owner (minimised or closing), it only waits.
       if (!g->wParamFull && g->lParam == 0) PostMessageA(g->hwnd, WM_CLOSE, 0, 0);
       return apDefault(g);
-    case WM_ACTIVATE:
+    case WM_ACTIVATE: {
+      const ApHold hold = apHold(g);
       if (LOWORD(g->wParamFull) != WA_INACTIVE) {
         apRemember(AP_CONTROL_PANEL, g->hwnd);
         acControlPanelActivateActions(g);
       }
+      if (!hold.lives()) return 0;
       SetDlgItemTextA(g->hwnd, kStatusText, "");
       return apDefault(g);
+    }
     case WM_SETFOCUS:
       return positionControlShown(g) ? apDefault(g) : 0;
     case WM_PAINT:
       paintPanel(g);
       return 0;
-    case WM_CLOSE:
+    case WM_CLOSE: {
+      // A close that comes while the panel's close asks its question is
+      // refused: the one that asks runs to its end.
+      if (qrvn::CloseQuestion::asking(g->hwnd)) return 0;
+      const ApHold hold = apHold(g);
       acTerminateProcess(g);
-      return g->lResult;
+      return apResultOf(hold);
+    }
     case WM_DESTROY: {
       if (g->pMmApiInfo) abPanelDestroyed(g->pMmApiInfo);
       HMENU menu = GetMenu(g->hwnd);
@@ -238,21 +249,22 @@ LRESULT processControlPanel(GuiParms* g) {
       if (menu) DestroyMenu(menu);
       return apDefault(g);
     }
-    case WM_TIMER:
+    case WM_TIMER: {
+      const ApHold hold = apHold(g);
       acHandleTimerEvents(g);
-      return g->lResult;
+      return apResultOf(hold);
+    }
     case WM_DRAWITEM:
       return aeDrawButton(g->hwnd, g->wParamFull, g->lParam);
     case WM_COMMAND:
     case WM_SYSCOMMAND:
       apTakeCommand(g);
-      return resultOf(g, apDispatchCommand(g, g->usControlId, panelCommand));
+      return apCommandResult(g, apDispatchCommand(g, g->usControlId, panelCommand));
     case WM_HSCROLL:
       return panelScroll(g);
     case WM_VSCROLL:
       apTakeScroll(g);
-      apDispatchCommand(g, 0, panelCommand);
-      return g->lResult;
+      return apDispatchedResult(g, apDispatchCommand(g, 0, panelCommand));
     case WM_SETCURSOR:
     case WM_MENUSELECT:
     case WM_CHAR:
@@ -266,11 +278,13 @@ LRESULT processControlPanel(GuiParms* g) {
     case WM_ERASEBKGND:
       return apDefault(g);
   }
+  const ApHold hold = apHold(g);
   if (g->usMsg >= WM_USER && g->usMsg != WM_GUIHELP) {
     acProcessDynamicWindowingMsg(g);
-    return g->lResult;
+    return apResultOf(hold);
   }
   acProcessMciMessage(g);
+  if (!hold.lives()) return 0;
   return g->lResult ? 0 : apDefault(g);
 }
 
@@ -293,8 +307,9 @@ LRESULT initialisePalette(GuiParms* g) {
   g->pMmApiInfo = apCreationInfo(g);
   if (!apCreateTooltips(g->hwnd, AP_TIPS_PALETTE_FIRST, AP_TIPS_PALETTE_LAST))
     fn.text(1, "CreateTooltip for ToolPalette failure");
+  const ApHold hold = apHold(g);
   aePrepareToolPalette(g);
-  return g->lResult;
+  return apResultOf(hold);
 }
 
 LRESULT processToolPalette(GuiParms* g) {
@@ -310,21 +325,22 @@ LRESULT processToolPalette(GuiParms* g) {
     case WM_PAINT:
       apValidatePaint(g);
       return 0;
-    case WM_CLOSE:
-      apDispatchCommand(g, IDCANCEL, paletteCommand);
+    case WM_CLOSE: {
+      const ApDispatch d = apDispatchCommand(g, IDCANCEL, paletteCommand);
+      if (d == AP_WINDOW_ENDED) return 0;
       ShowWindow(g->hwnd, SW_HIDE);
       return g->lResult;
+    }
     case WM_DRAWITEM:
       return aeDrawButton(g->hwnd, g->wParamFull, g->lParam);
     case WM_COMMAND:
     case WM_SYSCOMMAND:
       apTakeCommand(g);
-      return resultOf(g, apDispatchCommand(g, g->usControlId, paletteCommand));
+      return apCommandResult(g, apDispatchCommand(g, g->usControlId, paletteCommand));
     case WM_HSCROLL:
     case WM_VSCROLL:
       apTakeScroll(g);
-      apDispatchCommand(g, 0, paletteCommand);
-      return g->lResult;
+      return apDispatchedResult(g, apDispatchCommand(g, 0, paletteCommand));
   }
   return g->usMsg >= WM_USER && g->usMsg != WM_GUIHELP ? 0 : apDefault(g);
 }

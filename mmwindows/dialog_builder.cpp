@@ -148,6 +148,9 @@ extern "C" HWND GuiCreateWindowFromDialog(HINSTANCE hModule, const char* pszTemp
   for (u16 i = 0; i < items && item; ++i) item = GuiCreateDialogControl(hModule, hwnd, item, end, font);
 
   SendMessageA(hwnd, WM_INITDIALOG, 0, static_cast<LPARAM>(creationParm));
+  // The initialisation calls the actions, whose boxes run message loops in
+  // which the window may already have been closed.
+  if (!IsWindow(hwnd)) return nullptr;
   SendMessageA(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(GetFocus()), 0);
   SetForegroundWindow(hwnd);
   return hwnd;

@@ -16,6 +16,7 @@
 #include "mri.h"
 #include "qrvnapw.h"
 #include "runtime.h"
+#include "window_hold.h"
 #include "window_procedure.h"
 
 namespace {
@@ -66,8 +67,9 @@ LRESULT processCaptureSelection(GuiParms* g, const CaptureSelection& s) {
       apTakeCommand(g);
       apDispatchCommand(g, g->usControlId, [&s](GuiParms* b, u16 id) {
         if (id == IDOK || id == s.usOk) {
+          const ApHold hold = apHold(b);
           s.take(b);
-          EndDialog(b->hwnd, 1);
+          if (hold.lives()) EndDialog(b->hwnd, 1);
         } else if (id == IDCANCEL || id == s.usCancel) {
           EndDialog(b->hwnd, 0);
         } else if (id == s.usHelp) {
@@ -96,10 +98,12 @@ void endGranularity(HWND hwnd) {
 
 LRESULT processGranularity(GuiParms* g) {
   switch (g->usMsg) {
-    case WM_INITDIALOG:
+    case WM_INITDIALOG: {
       startModal(g);
+      const ApHold hold = apHold(g);
       acSetGranularityActions(g, 1);
-      return g->lResult;
+      return apResultOf(hold);
+    }
     case WM_CLOSE:
       EndDialog(g->hwnd, 1);
       return 0;
@@ -110,8 +114,9 @@ LRESULT processGranularity(GuiParms* g) {
       apTakeCommand(g);
       const u16 id = g->usControlId;
       if (id == 2069) {
+        const ApHold hold = apHold(g);
         acSetGranularityActions(g, 2);
-        endGranularity(g->hwnd);
+        if (hold.lives()) endGranularity(g->hwnd);
         return 0;
       }
       if (id == 2070) {
@@ -128,9 +133,11 @@ LRESULT processGranularity(GuiParms* g) {
 
 bool scaleImageCommand(GuiParms* g, u16 id) {
   switch (id) {
-    case 2635:
-      if (acScaleOriginalImage(g) == 0) EndDialog(g->hwnd, 1);
+    case 2635: {
+      const ApHold hold = apHold(g);
+      if (acScaleOriginalImage(g) == 0 && hold.lives()) EndDialog(g->hwnd, 1);
       return true;
+    }
     case 2636:
       acShowScaledImage(g);
       return true;
@@ -144,17 +151,18 @@ bool scaleImageCommand(GuiParms* g, u16 id) {
 
 LRESULT processScaleImage(GuiParms* g) {
   switch (g->usMsg) {
-    case WM_INITDIALOG:
+    case WM_INITDIALOG: {
       startModal(g);
+      const ApHold hold = apHold(g);
       acInitScaleImageDlg(g);
-      return g->lResult;
+      return apResultOf(hold);
+    }
     case WM_PAINT:
       apValidatePaint(g);
       return 0;
     case WM_COMMAND:
       apTakeCommand(g);
-      apDispatchCommand(g, g->usControlId, scaleImageCommand);
-      return g->lResult;
+      return apDispatchedResult(g, apDispatchCommand(g, g->usControlId, scaleImageCommand));
   }
   return 0;
 }
@@ -164,20 +172,24 @@ LRESULT processScaleImage(GuiParms* g) {
 // Only OK ends the dialog: WM_CLOSE and Cancel do nothing.
 LRESULT processSelectRecordMode(GuiParms* g) {
   switch (g->usMsg) {
-    case WM_INITDIALOG:
+    case WM_INITDIALOG: {
       g->pMmApiInfo = apCreationInfo(g);
+      const ApHold hold = apHold(g);
       acSetDefaultRecordMode(g);
+      if (!hold.lives()) return 1;
       GuiCenterWindow(g->hwnd);
       GuiTrimSystemMenu(g->hwnd);
       return 1;
+    }
     case WM_PAINT:
       apValidatePaint(g);
       return 0;
     case WM_COMMAND:
       apTakeCommand(g);
       if (g->usControlId == 2878) {
+        const ApHold hold = apHold(g);
         acChangeRecordMode(g);
-        EndDialog(g->hwnd, 0);
+        if (hold.lives()) EndDialog(g->hwnd, 0);
       }
       return 0;
   }
@@ -194,10 +206,12 @@ LRESULT processCaptureInstructions(GuiParms* g) {
       apInitialiseBlock(g, 2674, g_ap.hModule);
       g->usWindowFlags |= 1;
       return apDefault(g);
-    case WM_INITDIALOG:
+    case WM_INITDIALOG: {
       g->pMmApiInfo = apCreationInfo(g);
+      const ApHold hold = apHold(g);
       aiFillCaptureInstructions(g, kInstructionsEdit);
-      return g->lResult;
+      return apResultOf(hold);
+    }
     case WM_SIZE:
       SetWindowPos(GetDlgItem(g->hwnd, kInstructionsEdit), nullptr, 0, 0, LOWORD(g->lParam), HIWORD(g->lParam),
                    SWP_NOACTIVATE | SWP_NOZORDER);
@@ -208,11 +222,12 @@ LRESULT processCaptureInstructions(GuiParms* g) {
     case WM_PAINT:
       apValidatePaint(g);
       return 0;
-    case WM_CLOSE:
+    case WM_CLOSE: {
       // Closing the instructions ends the thread's message loop.
-      apDispatchCommand(g, IDCANCEL, [](GuiParms*, u16) { return false; });
+      const ApDispatch d = apDispatchCommand(g, IDCANCEL, [](GuiParms*, u16) { return false; });
       PostQuitMessage(0);
-      return g->lResult;
+      return apDispatchedResult(g, d);
+    }
     case WM_HSCROLL:
     case WM_VSCROLL:
       return g->lResult;
@@ -240,8 +255,9 @@ LRESULT processSequencePresentation(GuiParms* g) {
         SetWindowPos(g->hwnd, nullptr, 0, 0, frame.right - frame.left,
                      frame.bottom - frame.top + before.bottom - after.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
       }
+      const ApHold hold = apHold(g);
       aiSeqPresentationStart(g);
-      aeObjectChanged(g);
+      if (hold.lives()) aeObjectChanged(g);
       return 0;
     }
     case WM_SIZE:
@@ -265,8 +281,9 @@ LRESULT processSequencePresentation(GuiParms* g) {
       return 0;
   }
   if (g->usMsg >= WM_USER && g->usMsg != WM_GUIHELP) {
+    const ApHold hold = apHold(g);
     aiSeqPresentationMessage(g);
-    return g->lResult;
+    return apResultOf(hold);
   }
   return 0;
 }

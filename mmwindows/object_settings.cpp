@@ -43,7 +43,8 @@ int runSheet(MmApiInfo* info, const PageEntry (&pages)[N], const char* pszCaptio
   if (!info) return 0;
   if (info->pusPropsheetMode) *info->pusPropsheetMode = MM_OBJECT_SETTINGS;
   prepareOptions(info, bVideo);
-  apSetSheetInfo(info);
+  const HWND owner = apLast(AP_CONTROL_PANEL);
+  apSetSheetInfo(info, owner);
   PROPSHEETPAGEA psp[N] = {};
   for (size_t i = 0; i < N; ++i) {
     psp[i].dwSize = sizeof psp[i];
@@ -55,7 +56,7 @@ int runSheet(MmApiInfo* info, const PageEntry (&pages)[N], const char* pszCaptio
   PROPSHEETHEADERA psh = {};
   psh.dwSize = sizeof psh;
   psh.dwFlags = PSH_USEICONID | PSH_PROPSHEETPAGE;
-  psh.hwndParent = apLast(AP_CONTROL_PANEL);
+  psh.hwndParent = owner;
   psh.hInstance = g_ap.hModule;
   psh.pszIcon = "SMALL";
   psh.pszCaption = pszCaption;
@@ -63,7 +64,7 @@ int runSheet(MmApiInfo* info, const PageEntry (&pages)[N], const char* pszCaptio
   psh.nStartPage = 0;
   psh.ppsp = psp;
   PropertySheetA(&psh);
-  apSetSheetInfo(nullptr);
+  apSetSheetInfo(nullptr, nullptr);
   return 0;
 }
 

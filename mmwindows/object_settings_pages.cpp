@@ -10,6 +10,7 @@
 #include <initializer_list>
 
 #include "object_settings_options.h"
+#include "window_hold.h"
 
 namespace {
 
@@ -17,7 +18,19 @@ const u32 kNotApplicable = 0xFFFFFFFFu;
 const u16 kWaveAudio = 522;
 const u32 kMono = 1, kStereo = 2;
 
+// The object of the open sheet, and its owner as the sheet found it.
 MmApiInfo* s_pSheetInfo = nullptr;
+ApHold s_sheetOwner(nullptr, apBlockOf);
+bool s_bOwnerHoldsObject = false;
+
+// The object, while the pages may use it: a sheet opened from a control
+// panel loses it when the panel ends or hands its object back, which the
+// host may make happen while the sheet runs.
+MmApiInfo* sheetInfo() {
+  if (!s_bOwnerHoldsObject) return s_pSheetInfo;
+  const GuiParms* owner = s_sheetOwner.get();
+  return owner && owner->pMmApiInfo == s_pSheetInfo ? s_pSheetInfo : nullptr;
+}
 
 struct PageContext {
   HWND page;
@@ -30,7 +43,7 @@ struct PageContext {
 };
 
 PageContext contextOf(HWND page) {
-  PageContext c = {page, s_pSheetInfo, nullptr, nullptr, false, 0, false};
+  PageContext c = {page, sheetInfo(), nullptr, nullptr, false, 0, false};
   if (!c.info) return c;
   c.attributes = c.info->pAttributeInfo;
   c.options = c.info->pPsheetOptions;
@@ -334,7 +347,12 @@ bool apIsEditMode(const MmApiInfo* pInfo) {
          (pInfo->pControlPanelInfo->usMode & QRVN_PANEL_MODE_MASK) == QRVN_PANEL_EDIT;
 }
 
-void apSetSheetInfo(MmApiInfo* pInfo) { s_pSheetInfo = pInfo; }
+void apSetSheetInfo(MmApiInfo* pInfo, HWND hwndOwner) {
+  s_pSheetInfo = pInfo;
+  s_sheetOwner = ApHold(hwndOwner, apBlockOf);
+  const GuiParms* owner = s_sheetOwner.get();
+  s_bOwnerHoldsObject = pInfo && owner && owner->pMmApiInfo == pInfo;
+}
 
 DLGPROC apPageProcedure(ApPage page) {
   switch (page) {

@@ -22,6 +22,7 @@
 #include "qrvnapw.h"
 #include "runtime.h"
 #include "command_dispatch.h"
+#include "window_hold.h"
 #include "window_procedure.h"
 
 namespace {
@@ -81,7 +82,9 @@ LRESULT initEditor(GuiParms* g) {
   InitCommonControls();
   g->pMmApiInfo = apCreationInfo(g);
   makeList(g->hwnd);
+  const ApHold hold = apHold(g);
   aqInitSeqEditor(g);
+  if (!hold.lives()) return 0;
   if (const auto start = sequenceEntry<UN_KDX_INIT_SEQ>("unKdxInitSeq"))
     g->ulSequenceHandle = start(g->hwnd, g->pMmApiInfo);
   return g->lResult;
@@ -97,10 +100,10 @@ void editRow(GuiParms* g) {
     char ars[MAX_PATH + 16], um[MAX_PATH + 16];
     snprintf(ars, sizeof ars, "%sqrvnars.dll", dir);
     snprintf(um, sizeof um, "%szvkumkdx.dll", dir);
-    const HWND editor = g->hwnd;
-    aqReallocatePSZ(g->pMmApiInfo, editor, lv, ars, um);
-    // The editor may have ended while the dialog ran, and its block with it.
-    if (!IsWindow(editor)) return;
+    // The editor may end while the dialog runs, and its block with it.
+    const ApHold hold = apHold(g);
+    aqReallocatePSZ(g->pMmApiInfo, g->hwnd, lv, ars, um);
+    if (!hold.lives()) return;
   }
   aqUpdatePalette(g);
 }
@@ -109,15 +112,21 @@ LRESULT notifyEditor(GuiParms* g) {
   const auto* nm = reinterpret_cast<const NMHDR*>(g->lParam);
   if (!nm || nm->idFrom != QRVN_SEQ_LIST_VIEW) return 0;
   if (nm->code == static_cast<UINT>(NM_DBLCLK)) editRow(g);
-  if (nm->code == static_cast<UINT>(NM_CLICK)) aqUpdatePalette(g);
+  else if (nm->code == static_cast<UINT>(NM_CLICK)) aqUpdatePalette(g);
   return 0;
+}
+
+// A close that comes while the editor's close asks its question is
+// refused: the one that asks runs to its end.
+void closeEditor(GuiParms* g) {
+  if (!qrvn::CloseQuestion::asking(g->hwnd)) aqTermSeqEditor(g);
 }
 
 void commandEditor(GuiParms* g) {
   if (g->usNotifyCode != 0) return;
   switch (g->usControlId) {
     case QRVN_SEQ_MENU_SAVE: aqFileSave(g); break;
-    case QRVN_SEQ_MENU_EXIT: aqTermSeqEditor(g); break;
+    case QRVN_SEQ_MENU_EXIT: closeEditor(g); break;
     case QRVN_SEQ_MENU_CUT: aqCopyCutFunc(g, 1); break;
     case QRVN_SEQ_MENU_COPY: aqCopyCutFunc(g, 0); break;
     case QRVN_SEQ_MENU_PASTE: aqPasteFunc(g); break;
@@ -144,7 +153,7 @@ LRESULT processSequenceEditor(GuiParms* g) {
       apPaintIconic(g, QRVN_KIND_SEQUENCE);
       return 0;
     case WM_CLOSE:
-      aqTermSeqEditor(g);
+      closeEditor(g);
       return 0;
     case WM_DESTROY:
       if (const auto end = sequenceEntry<UN_KDX_END_SEQ>("unKdxEndSeq")) end(g->hwnd, g->ulSequenceHandle);
@@ -156,12 +165,12 @@ LRESULT processSequenceEditor(GuiParms* g) {
       return aqUpdateMenus(g);
     case WM_COMMAND:
     case WM_SYSCOMMAND: {
-      const HWND editor = g->hwnd;
       apSplitCommand(g);
-      commandEditor(g);
       // A command that ran a modal dialog may have seen the editor end
       // (a WM_CLOSE that reached it meanwhile): its block is gone then.
-      return IsWindow(editor) ? g->lResult : 0;
+      const ApHold hold = apHold(g);
+      commandEditor(g);
+      return apResultOf(hold);
     }
     case WM_HSCROLL:
     case WM_VSCROLL:

@@ -17,6 +17,7 @@
 #include "qrvnapw.h"
 #include "runtime.h"
 #include "command_dispatch.h"
+#include "window_hold.h"
 #include "window_procedure.h"
 
 namespace {
@@ -62,10 +63,12 @@ LRESULT processSequencePalette(GuiParms* g) {
       g->hInstance = g_ap.hModule;
       g->sHelpLineId = 0;
       return apDefault(g);
-    case WM_INITDIALOG:
+    case WM_INITDIALOG: {
       g->pMmApiInfo = apCreationInfo(g);
+      const ApHold hold = apHold(g);
       aqInitToolPalette(g);
-      return g->lResult;
+      return apResultOf(hold);
+    }
     case WM_PAINT:
       apValidatePaint(g);
       return 0;
@@ -80,9 +83,13 @@ LRESULT processSequencePalette(GuiParms* g) {
     case WM_DRAWITEM:
       return aeDrawButton(g->hwnd, g->wParamFull, g->lParam);
     case WM_COMMAND:
-    case WM_SYSCOMMAND:
+    case WM_SYSCOMMAND: {
       apSplitCommand(g);
-      return paletteCommand(g) ? g->lResult : apDefault(g);
+      const ApHold hold = apHold(g);
+      const bool bHandled = paletteCommand(g);
+      if (!hold.lives()) return 0;
+      return bHandled ? g->lResult : apDefault(g);
+    }
     case WM_HSCROLL:
     case WM_VSCROLL:
       return g->lResult;
@@ -96,11 +103,13 @@ LRESULT processSequencePalette(GuiParms* g) {
 
 LRESULT processMemberInfo(GuiParms* g) {
   switch (g->usMsg) {
-    case WM_INITDIALOG:
+    case WM_INITDIALOG: {
       g->pMmApiInfo = apCreationInfo(g);
       GuiCenterWindow(g->hwnd);
+      const ApHold hold = apHold(g);
       aqEditMemberInfoDialog(g);
-      return g->lResult;
+      return apResultOf(hold);
+    }
     case WM_CLOSE:
       EndDialog(g->hwnd, 1);
       return 0;
@@ -122,15 +131,19 @@ LRESULT processPresentationSpace(GuiParms* g) {
       // The placeholder that the services remove is named by the help
       // context.
       g->ulHelpContext = kSpaceHelp;
+      const ApHold hold = apHold(g);
       aqInitPresSpace(g);
+      if (!hold.lives()) return 1;
       char title[kSpaceTitleSize + 1] = {};
       if (abLoadMRIString(kSpaceTitle, title, sizeof title) == 0) SetWindowTextA(g->hwnd, title);
       return 1;
     }
-    case WM_COMMAND:
+    case WM_COMMAND: {
       apSplitCommand(g);
+      const ApHold hold = apHold(g);
       if (g->usControlId == kSpaceExit && g->usNotifyCode == 0) aqExitPresSpace(g);
-      return g->lResult;
+      return apResultOf(hold);
+    }
     case WM_CLOSE:
       // Closing only hides it: Exit closes it, Position/Size brings it back.
       ShowWindow(g->hwnd, SW_HIDE);

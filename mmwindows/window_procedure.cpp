@@ -3,6 +3,7 @@
 #include <qrvn/gui_dispatch.h>
 
 #include "runtime.h"
+#include "window_hold.h"
 
 bool g_apFailBlocks = false;
 
@@ -11,8 +12,11 @@ namespace {
 const char kBuilderFontProp[] = "QrvnBuilderFont";
 
 GuiParms* attachBlock(HWND hwnd, int index) {
-  if (g_apFailBlocks) return qrvnGuiParmsOf(hwnd, index);
-  return qrvnGuiParmsAttach(hwnd, index);
+  GuiParms* g = qrvnGuiParmsOf(hwnd, index);
+  if (g || g_apFailBlocks) return g;
+  g = apNewBlock();
+  if (g) SetWindowLongPtrA(hwnd, index, reinterpret_cast<LONG_PTR>(g));
+  return g;
 }
 
 // The lifecycle that every kind shares, around its processing. For
@@ -66,6 +70,8 @@ LRESULT apDialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, const Ap
     return result;
   });
 }
+
+GuiParms* apBlockOf(HWND hwnd) { return qrvnGuiParmsOfWindow(hwnd); }
 
 void apSetBuilderFont(HWND hwnd, HFONT hFont) { SetPropA(hwnd, kBuilderFontProp, hFont); }
 

@@ -39,7 +39,9 @@ LRESULT apDefault(const GuiParms* pBlock);
 void apSetBuilderFont(HWND hwnd, HFONT hFont);
 // Frees the window's block; its font is deleted only when the builder made it.
 void apFreeBlock(HWND hwnd, int index);
-// Gives a block back (the test build may keep it, filled with a pattern).
+// A zero-filled block for a window, and its release (the test build may
+// keep released blocks, made inaccessible or filled with a pattern).
+GuiParms* apNewBlock();
 void apReleaseBlock(GuiParms* pBlock);
 
 // Test build: blocks cannot be had while this is set.

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "aq_trace.h"
+#include "editor_state.h"
 #include "library_state.h"
 #include "messages.h"
 #include "palette.h"
@@ -115,19 +116,21 @@ extern "C" void aqCopyCutFunc(GuiParms* pGuiParms, u32 ulCut) {
   if (!ed) return;
   HWND lv = ed->hwndListView;
   if (ulCut && aqSelectedRowsAreNamed(pGuiParms)) {
-    aqShowFailure(ed->hwndEditor, AQ_KIND_REFUSAL, AQ_STR_DEPENDENT);
+    ed = aqShowEditorFailure(ed, AQ_KIND_REFUSAL, AQ_STR_DEPENDENT);
     aqRefreshPalette(ed);
     return;
   }
-  // Rows go only once their copy stands, so that no row is lost for lack
-  // of memory.
+  // A cut removes its rows only once they are on the clipboard, so that no
+  // row is lost for lack of memory or to a clipboard that another window
+  // holds open.
   HGLOBAL rows = nullptr, text = nullptr;
   u32 copied = 0;
   if (!copySelected(lv, &rows, &text, &copied)) {
-    aqShowFailure(ed->hwndEditor, AQ_KIND_FAILURE, AQ_STR_NO_MEMORY);
-  } else {
-    if (ulCut && aqRemoveSelectedRows(ed, copied)) ed->ulModified = 1;
-    if (!putOnClipboard(ed->hwndEditor, rows, text)) aqShowFailure(ed->hwndEditor, AQ_KIND_FAILURE, AQ_STR_FAILED);
+    ed = aqShowEditorFailure(ed, AQ_KIND_FAILURE, AQ_STR_NO_MEMORY);
+  } else if (!putOnClipboard(ed->hwndEditor, rows, text)) {
+    ed = aqShowEditorFailure(ed, AQ_KIND_FAILURE, AQ_STR_FAILED);
+  } else if (ulCut && aqRemoveSelectedRows(ed, copied)) {
+    ed->ulModified = 1;
   }
   aqRefreshPalette(ed);
 }
@@ -189,6 +192,7 @@ extern "C" void aqPasteFunc(GuiParms* pGuiParms) {
   AQ_FUNCTION("aqPasteFunc");
   MmSequenceEditor* ed = aqEditorOf(pGuiParms);
   if (!ed) return;
+  const AqEditorHold hold(ed);  // a box below may see the editor end
   Pasted pasted = Pasted::Refused;
   if (OpenClipboard(ed->hwndEditor)) {
     if (HANDLE h = GetClipboardData(g_aqClipboardFormat)) {
@@ -201,5 +205,5 @@ extern "C" void aqPasteFunc(GuiParms* pGuiParms) {
     CloseClipboard();
   }
   if (pasted == Pasted::Refused) aqShowFailure(ed->hwndEditor, AQ_KIND_FAILURE, AQ_STR_FAILED);
-  aqRefreshPalette(ed);
+  aqRefreshPalette(hold.editor());
 }

@@ -13,6 +13,7 @@
 
 #include "aq_trace.h"
 #include "editor_lifecycle.h"
+#include "editor_state.h"
 #include "fill_rows.h"
 #include "library_state.h"
 #include "member_file.h"
@@ -109,7 +110,7 @@ u16 startEditor(GuiParms* g) {
   MmApiInfo* info = g->pMmApiInfo;
   g_aqDragMessage = RegisterWindowMessageA("QRVNDragMessage");
   if (!g_aqDragMessage) return AQ_READ_FAILED;
-  auto* ed = static_cast<MmSequenceEditor*>(calloc(1, sizeof(MmSequenceEditor)));
+  MmSequenceEditor* ed = aqNewEditorState();
   if (!ed) return AQ_READ_NO_MEMORY;
   info->pSequenceEditor = ed;
   ed->hwndEditor = ed->hwndOwner = g->hwnd;
@@ -120,9 +121,29 @@ u16 startEditor(GuiParms* g) {
   setTitle(info, g->hwnd);
   std::vector<AqMemberEntry> members;
   if (ed->pServerMembers && (rc = aqRetrieveGenAttributes(info, members))) return rc;
+  // The notice of members left out is a box: the editor may have ended
+  // while it was up, and nothing of it is touched then.
   if ((rc = aqFillContainer(g, ed, members))) return rc;
   placeEditor(g->hwnd);
   return 0;
+}
+
+// The end itself, once nothing is asked any more.
+void endEditor(MmApiInfo* info, MmSequenceEditor* ed) {
+  freeRows(ed->hwndListView);
+  if (ed->hwndPresSpace) PostMessageA(ed->hwndPresSpace, WM_GUIDESTROY, 0, 0);
+  if (ed->hwndMemberInfo) PostMessageA(ed->hwndMemberInfo, WM_GUIDESTROY, 0, 0);
+  free(ed->pFileImage);
+  free(ed->pServerMembers);
+  if (ed->iMemberFile) _close(ed->iMemberFile);
+  if (ed->ulSavedSinceOpened)
+    ooSetObjectAttribute(1, info->pRequest->ulConvId, info->pRequest->szObjectId, ATTR_SEQUENCE_SAVED, 3, nullptr,
+                         nullptr);
+  keepPlacement(ed->hwndEditor);
+  const HWND editor = ed->hwndEditor;
+  aqReleaseEditorState(ed);
+  info->pSequenceEditor = nullptr;
+  closeWindows(info, editor);
 }
 
 }  // namespace
@@ -131,6 +152,7 @@ extern "C" void aqInitSeqEditor(GuiParms* pGuiParms) {
   AQ_FUNCTION("aqInitSeqEditor");
   WaitCursor wait;
   const u16 rc = startEditor(pGuiParms);
+  if (rc == AQ_EDITOR_GONE) return;
   if (rc) {
     fn.value(10, "editor not started", rc);
     if (ControlPanelInfo* panel = pGuiParms->pMmApiInfo->pControlPanelInfo) panel->usStoredCode = startCode(rc);
@@ -149,24 +171,25 @@ extern "C" void aqTermSeqEditor(GuiParms* pGuiParms) {
     return;
   }
   if (ed->ulModified) {
-    u16 button = 0;
-    if (aqShowMessage(ed->hwndEditor, AQ_KIND_QUESTION, AQ_STR_SAVE_CAPTION, AQ_STR_SAVE_QUESTION, MB_YESNO, &button))
+    // A close that comes while this one asks (the host's, say) is refused:
+    // this one ends the editor, or keeps it open, once it is answered.
+    const qrvn::CloseQuestion asking(ed->hwndEditor);
+    if (!asking.first()) {
+      fn.text(11, "close refused: its question is up");
       return;
+    }
+    const AqEditorHold hold(ed);
+    u16 button = 0;
+    const bool shown =
+        !aqShowMessage(ed->hwndEditor, AQ_KIND_QUESTION, AQ_STR_SAVE_CAPTION, AQ_STR_SAVE_QUESTION, MB_YESNO, &button);
+    // The editor may have gone while the question was up.
+    if (!(ed = hold.editor())) return;
+    // A question that could not be shown, or was taken down unanswered, was
+    // not asked: nothing is saved and the editor stays open.
+    if (!shown || (button != IDYES && button != IDNO)) return;
     // A save that failed (and said so) keeps the editor open with its rows.
-    if (button == IDYES && !aqFileSave(pGuiParms)) return;
+    if (button == IDYES && (!aqFileSave(pGuiParms) || !(ed = hold.editor()))) return;
+    info = hold.info();
   }
-  freeRows(ed->hwndListView);
-  if (ed->hwndPresSpace) PostMessageA(ed->hwndPresSpace, WM_GUIDESTROY, 0, 0);
-  if (ed->hwndMemberInfo) PostMessageA(ed->hwndMemberInfo, WM_GUIDESTROY, 0, 0);
-  free(ed->pFileImage);
-  free(ed->pServerMembers);
-  if (ed->iMemberFile) _close(ed->iMemberFile);
-  if (ed->ulSavedSinceOpened)
-    ooSetObjectAttribute(1, info->pRequest->ulConvId, info->pRequest->szObjectId, ATTR_SEQUENCE_SAVED, 3, nullptr,
-                         nullptr);
-  keepPlacement(ed->hwndEditor);
-  const HWND editor = ed->hwndEditor;
-  free(ed);
-  info->pSequenceEditor = nullptr;
-  closeWindows(info, editor);
+  endEditor(info, ed);
 }

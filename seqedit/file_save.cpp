@@ -76,6 +76,19 @@ char* listAfterSave(const std::vector<Listed>& listed) {
 
 enum class Saved { Yes, NoMemory, Failed };
 
+// The editor's list of the server's members after a save that stopped: it
+// follows every add and remove that the server took before the step that
+// failed, so that the next save neither adds those members again nor
+// forgets the ones removed. Without memory for it the old list stays.
+Saved keepAcceptedList(MmSequenceEditor* ed, const std::vector<Listed>& listed, u8* image, Saved why) {
+  free(image);
+  if (char* accepted = listAfterSave(listed)) {
+    free(ed->pServerMembers);
+    ed->pServerMembers = accepted;
+  }
+  return why;
+}
+
 Saved save(MmApiInfo* info, MmSequenceEditor* ed) {
   const MmApiRequest* req = info->pRequest;
   HWND lv = ed->hwndListView;
@@ -104,10 +117,8 @@ Saved save(MmApiInfo* info, MmSequenceEditor* ed) {
     if (unseen) {
       unseen->unseen = false;
     } else if (!known) {
-      if (ooSetObjectAttribute(1, req->ulConvId, req->szObjectId, ATTR_SEQUENCE_MEMBERS, 1, f->szMemberId, nullptr)) {
-        free(image);
-        return Saved::Failed;
-      }
+      if (ooSetObjectAttribute(1, req->ulConvId, req->szObjectId, ATTR_SEQUENCE_MEMBERS, 1, f->szMemberId, nullptr))
+        return keepAcceptedList(ed, listed, image, Saved::Failed);
       // A second row of the same member is not added again.
       listed.push_back({f->szMemberId, false});
     }
@@ -116,10 +127,8 @@ Saved save(MmApiInfo* info, MmSequenceEditor* ed) {
   // here; members that never had a row in this file stay.
   for (Listed& l : listed) {
     if (!l.unseen || !aqImageHolds(ed->pFileImage, l.id.c_str())) continue;
-    if (ooSetObjectAttribute(1, req->ulConvId, req->szObjectId, ATTR_SEQUENCE_MEMBERS, 3, l.id.c_str(), nullptr)) {
-      free(image);
-      return Saved::Failed;
-    }
+    if (ooSetObjectAttribute(1, req->ulConvId, req->szObjectId, ATTR_SEQUENCE_MEMBERS, 3, l.id.c_str(), nullptr))
+      return keepAcceptedList(ed, listed, image, Saved::Failed);
     l.removed = true;
   }
   // Until the server's own list can be read again, the editor goes by the
@@ -133,8 +142,9 @@ Saved save(MmApiInfo* info, MmSequenceEditor* ed) {
   const int fd = ed->iMemberFile;
   if (_lseek(fd, 0, SEEK_SET) != 0 || _chsize(fd, static_cast<long>(size)) != 0 ||
       _write(fd, image, static_cast<unsigned>(size)) != static_cast<int>(size)) {
-    free(written);
     free(image);
+    free(ed->pServerMembers);
+    ed->pServerMembers = written;
     return Saved::Failed;
   }
   free(ed->pFileImage);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "aq_trace.h"
+#include "editor_state.h"
 #include "member_file.h"
 #include "messages.h"
 #include "row_texts.h"
@@ -63,13 +64,17 @@ u16 aqFillContainer(GuiParms* pGuiParms, MmSequenceEditor* ed, const std::vector
   AQ_FUNCTION("aqFillContainer");
   const u8* image = ed->pFileImage;
   const u32 count = aqImageCount(image);
+  // The notice and a row without memory show a box; the editor may end
+  // while one is up, and its image with it.
+  const AqEditorHold hold(ed);
   try {
     std::vector<Dropped> dropped;
     for (u32 i = 0; i < count; ++i) {
       const MemberInfoRecord* f = aqImageRecord(image, i);
       const AqMemberEntry* m = findMember(members, f->szMemberId);
       if (!m) {
-        if (dropped.empty()) aqShowFailure(ed->hwndEditor, AQ_KIND_NOTICE, AQ_STR_MEMBERS_GONE);
+        if (dropped.empty() && !aqShowEditorFailure(ed, AQ_KIND_NOTICE, AQ_STR_MEMBERS_GONE))
+          return fn.ret(AQ_EDITOR_GONE);
         dropped.push_back({f->ulNumber, resolve(dropped, f->lStartRef, 0)});
         ed->ulModified = 1;
         continue;
@@ -84,6 +89,7 @@ u16 aqFillContainer(GuiParms* pGuiParms, MmSequenceEditor* ed, const std::vector
       const ObjectAttributeRecord& g = m->general;
       aqAddRecord(pGuiParms, ed->ulModified, g.szObjectId, g.szName, g.szDescription, g.szType, g.szCreated,
                   g.szChanged, f->ulNumber, start, duration, position, size, m->szContainer);
+      if (!hold.editor()) return fn.ret(AQ_EDITOR_GONE);
     }
   } catch (const std::bad_alloc&) {
     return fn.ret(AQ_READ_NO_MEMORY);

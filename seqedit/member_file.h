@@ -6,8 +6,16 @@
 #include <qrvn/mm_records.h>
 #include <qrvn/seq_records.h>
 
-// Codes of the editor's reading steps.
-enum AqReadCodes : u16 { AQ_READ_OK = 0, AQ_READ_FAILED = 2, AQ_READ_NO_MEMORY = 3, AQ_READ_IN_USE = 4 };
+// Codes of the editor's reading steps. AQ_EDITOR_GONE: the editor ended
+// while a box of its start was up (the host closed it), and its state with
+// it.
+enum AqReadCodes : u16 {
+  AQ_READ_OK = 0,
+  AQ_READ_FAILED = 2,
+  AQ_READ_NO_MEMORY = 3,
+  AQ_READ_IN_USE = 4,
+  AQ_EDITOR_GONE = 5,
+};
 
 // The data path with its last character replaced by 'U'; false when the
 // path is empty, the name does not fit, or it would name the data file

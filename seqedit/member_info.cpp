@@ -5,6 +5,7 @@
 #include <stdio.h>
 
 #include "ap_entries.h"
+#include "editor_state.h"
 #include "window_exports.h"
 #include "library_state.h"
 #include "palette.h"
@@ -43,12 +44,11 @@ void aqOptionsMemberInfoDlg(GuiParms* pGuiParms) {
   MmSequenceEditor* ed = aqEditorOf(pGuiParms);
   const AP_CREATE_MEMBER_INFO create = aqApEntries().apCreateMemberInfo;
   if (!ed || !create) return;
-  const HWND editor = ed->hwndEditor;
-  create(pGuiParms->pMmApiInfo, editor);
-  // The editor may have ended while the dialog ran, and the caller's block
-  // with it: nothing of it is touched then.
-  if (!IsWindow(editor)) return;
-  if ((ed = aqEditorOf(pGuiParms))) ed->hwndMemberInfo = nullptr;
+  // The editor may end while the dialog runs, and the caller's block with
+  // it: nothing of it is touched then.
+  const AqEditorHold hold(ed);
+  create(pGuiParms->pMmApiInfo, ed->hwndEditor);
+  if ((ed = hold.editor())) ed->hwndMemberInfo = nullptr;
 }
 
 void aqEditMemberInfoDialog(GuiParms* pGuiParms) {

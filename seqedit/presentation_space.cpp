@@ -12,6 +12,7 @@
 #include <qrvn/gui_dispatch.h>
 
 #include "ap_entries.h"
+#include "editor_state.h"
 #include "window_exports.h"
 #include "library_state.h"
 #include "messages.h"
@@ -214,11 +215,20 @@ void aqExitPresSpace(GuiParms* pGuiParms) {
   HWND space = pGuiParms->hwnd;
   MmSequenceEditor* ed = aqEditorOf(pGuiParms);
   if (aqCheckForChgPresSpaceObjects(pGuiParms)) {
+    // A second exit while this one asks is refused.
+    const qrvn::CloseQuestion asking(space);
+    if (!asking.first()) return;
+    // The editor may end while the question is up (its end closes the
+    // space too), and its state with it.
+    const AqEditorHold hold(space);
     u16 button = 0;
     if (aqShowMessage(space, AQ_KIND_QUESTION, AQ_STR_SAVE_CAPTION, AQ_STR_SAVE_QUESTION, MB_YESNOCANCEL, &button))
       return;
-    if (button == IDCANCEL) return;
-    if (button == IDYES) aqSavePresSpaceObjects(pGuiParms);
+    if (!qrvn::windowLives(space)) return;
+    // Unanswered (taken down) counts as not asked: the space stays open.
+    if (button != IDYES && button != IDNO) return;
+    ed = hold.editor();
+    if (button == IDYES && ed) aqSavePresSpaceObjects(pGuiParms);
   }
   closeSpace(ed, space);
 }

@@ -10,6 +10,7 @@
 
 #include "ap_entries.h"
 #include "aq_trace.h"
+#include "editor_state.h"
 #include "library_state.h"
 #include "messages.h"
 #include "palette.h"
@@ -140,17 +141,19 @@ void aqReallocatePSZ(MmApiInfo* pMmApiInfo, HWND hwndEditor, HWND hwndList, cons
   aqCopySlot(s_edit.szUmPath, sizeof s_edit.szUmPath, pszUmPath);
   s_edit.usStatus = AQ_EDIT_ACCEPTED;
   s_edit.storedAny = false;
+  // The dialog and the box after it run loops of their own, during which
+  // the editor may end, and its state and MmApiInfo with it.
+  const AqEditorHold hold(hwndEditor);
   if (DialogBoxParamA(aqRecordDialogModule(), MAKEINTRESOURCEA(QRVN_SEQ_EDIT_TEMPLATE), hwndEditor,
                       aqRecordEditDialogProc, 0) <= 0) {
     fn.value(10, "record dialog not shown", GetLastError());
     s_edit.usStatus = AQ_EDIT_UNCHANGED;
     return;
   }
-  // The editor may have ended while the dialog ran, and its state with it.
-  if (!IsWindow(hwndEditor)) return;
-  if (s_edit.usStatus == AQ_EDIT_REJECTED) aqShowFailure(hwndEditor, AQ_KIND_QUESTION, s_edit.usMessageId);
+  MmSequenceEditor* ed = hold.editor();
+  if (!ed) return;
+  if (s_edit.usStatus == AQ_EDIT_REJECTED) ed = aqShowEditorFailure(ed, AQ_KIND_QUESTION, s_edit.usMessageId);
   // Fields stored before a rejected one changed the row too.
-  MmSequenceEditor* ed = aqEditorOf(pMmApiInfo);
   if (ed && (s_edit.usStatus == AQ_EDIT_ACCEPTED || s_edit.usStatus == AQ_EDIT_NO_MEMORY || s_edit.storedAny))
     ed->ulModified = 1;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "aq_trace.h"
+#include "editor_state.h"
 #include "library_state.h"
 #include "messages.h"
 #include "palette.h"
@@ -31,7 +32,7 @@ void aqDeleteFunc(GuiParms* pGuiParms) {
   if (!ed) return;
   HWND lv = ed->hwndListView;
   if (aqSelectedRowsAreNamed(pGuiParms)) {
-    aqShowFailure(ed->hwndEditor, AQ_KIND_QUESTION, AQ_STR_DEPENDENT);
+    ed = aqShowEditorFailure(ed, AQ_KIND_QUESTION, AQ_STR_DEPENDENT);
   } else if (aqRemoveSelectedRows(ed, static_cast<u32>(aqRowCount(lv)))) {
     ed->ulModified = 1;
   }
@@ -71,8 +72,7 @@ void aqRenumberRecords(GuiParms* pGuiParms) {
   try {
     map.reserve(static_cast<size_t>(rows));
   } catch (const std::bad_alloc&) {
-    aqShowFailure(ed->hwndEditor, AQ_KIND_FAILURE, AQ_STR_NO_MEMORY);
-    aqRefreshPalette(ed);
+    aqRefreshPalette(aqShowEditorFailure(ed, AQ_KIND_FAILURE, AQ_STR_NO_MEMORY));
     return;
   }
   for (int i = 0; i < rows; ++i) {
@@ -104,12 +104,16 @@ void aqSeqEditorUserMessage(ObjectAttributeRecord* pRecords, u32 ulCount, MmApiI
     return;
   }
   HCURSOR previous = SetCursor(wait);
-  for (u32 i = 0; i < ulCount; ++i) {
+  const AqEditorHold hold(hwndEditor);
+  MmApiInfo* info = pMmApiInfo;
+  for (u32 i = 0; i < ulCount && info; ++i) {
     const ObjectAttributeRecord& o = pRecords[i];
-    aqAddDropRecord(pMmApiInfo, hwndEditor, 1, o.szObjectId, o.szName, o.szDescription, o.szType, o.szCreated,
+    aqAddDropRecord(info, hwndEditor, 1, o.szObjectId, o.szName, o.szDescription, o.szType, o.szCreated,
                     o.szChanged, 0, nullptr, nullptr, nullptr, nullptr, nullptr);
+    // A row without memory shows a box, during which the editor may end.
+    info = hold.info();
   }
-  SetForegroundWindow(hwndEditor);
+  if (qrvn::windowLives(hwndEditor)) SetForegroundWindow(hwndEditor);
   SetCursor(previous);
 }
 }

@@ -24,6 +24,20 @@ inline GuiParms* qrvnGuiParmsOf(HWND hwnd, int index) {
   return reinterpret_cast<GuiParms*>(GetWindowLongPtrA(hwnd, index));
 }
 
+// The slot of the block that the window holds: a dialog's user slot, else
+// (a window of a registered class, even one made from a dialog template)
+// the class slot after the dialog's bytes.
+inline int qrvnGuiParmsIndexOf(HWND hwnd) {
+  const ATOM atom = static_cast<ATOM>(GetClassLongPtrA(hwnd, GCW_ATOM));
+  return atom == static_cast<ATOM>(reinterpret_cast<uptr>(WC_DIALOG)) ? static_cast<int>(QRVN_GUI_PARMS_DLG_INDEX)
+                                                                      : static_cast<int>(QRVN_GUI_PARMS_INDEX);
+}
+
+// The block that the window holds, in the slot of its kind; 0 for none.
+inline GuiParms* qrvnGuiParmsOfWindow(HWND hwnd) {
+  return hwnd ? qrvnGuiParmsOf(hwnd, qrvnGuiParmsIndexOf(hwnd)) : nullptr;
+}
+
 // The block of the window, made zero-filled and stored when there is none;
 // 0 when it cannot be allocated.
 inline GuiParms* qrvnGuiParmsAttach(HWND hwnd, int index) {

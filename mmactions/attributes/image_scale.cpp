@@ -18,6 +18,7 @@
 #include "display_windows.h"
 #include "image_handles.h"
 #include "mm_access.h"
+#include "modal_hold.h"
 #include "transport.h"
 
 namespace {
@@ -100,7 +101,12 @@ extern "C" u16 acShowScaledImage(GuiParms* g) {
   if (!info) return fn.ret<u16>(QRVN_MM_RC_STEP_FAILED);
   HWND image = aePresentationWindow(info);
   u16 rc = 0;
-  if (acCheckImageNewDimension(g, kWidthEdit) && acCheckImageNewDimension(g, kHeightEdit)) {
+  const ac::BlockHold hold(g);
+  const bool valid = acCheckImageNewDimension(g, kWidthEdit) && acCheckImageNewDimension(g, kHeightEdit);
+  // A refused size was shown in a box, which the dialog or the object may
+  // not have outlived.
+  if (!hold.get()) return fn.ret<u16>(QRVN_MM_RC_STEP_FAILED);
+  if (valid) {
     const long w = editValue(g->hwnd, kWidthEdit), h = editValue(g->hwnd, kHeightEdit);
     i32 client[4] = {};
     aeGetClientArea(image, client);

@@ -8,6 +8,7 @@
 
 #include "ac_trace.h"
 #include "mm_access.h"
+#include "modal_hold.h"
 #include "object_attributes.h"
 
 u16 acRegisterThumbnail(MmApiInfo* pInfo) {
@@ -21,8 +22,10 @@ u16 acRegisterThumbnail(MmApiInfo* pInfo) {
     if (!rc) break;
     fn.value(1, "Store thumbnail failure. rc = ", rc);
     u16 answer = IDCANCEL;
+    const ac::ObjectHold hold(pInfo);
     abMessageBox(ac::panelWindow(pInfo), AB_STYLE_QUESTION, 6091, 6092, 5, &answer);
-    if (answer != IDRETRY) return fn.ret(rc);
+    // An object closed meanwhile is not tried again.
+    if (answer != IDRETRY || !hold.get()) return fn.ret(rc);
   }
   free(o->pThumbnailBuffer);
   o->pThumbnailBuffer = nullptr;

@@ -7,6 +7,7 @@
 #include "ac_trace.h"
 #include "transport.h"
 #include "mm_access.h"
+#include "modal_hold.h"
 #include "edit_support.h"
 #include "display_window.h"
 #include "mci_command.h"
@@ -106,8 +107,13 @@ u16 acCaptureActions(GuiParms* g) {
   rc = aeUpdatePanel(g, 1, 0);
   if (rc && AC_ERRPT("CAPTURE_UPDATE_ERROR")) return fn.ret(rc);
   // The frame goes into the private clipboard file; a failed save has told
-  // the user that the frame could not be saved.
-  if (!image) rc = acSaveActions(g, 1);
+  // the user that the frame could not be saved, in a box that the panel or
+  // the object may not have outlived.
+  if (!image) {
+    const ac::BlockHold hold(g);
+    rc = acSaveActions(g, 1);
+    if (!hold.get()) return fn.ret<u16>(QRVN_MM_RC_STEP_FAILED);
+  }
   u16 stateRc = 0;
   if (mci->ulState == QRVN_ST_PLAYING) {
     mci->ulState = QRVN_ST_PAUSED;

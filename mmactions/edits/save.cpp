@@ -13,6 +13,7 @@
 #include "edit_support.h"
 #include "mci_command.h"
 #include "mm_access.h"
+#include "modal_hold.h"
 #include "object_attributes.h"
 
 using namespace ac;
@@ -103,8 +104,16 @@ u16 acSaveActions(GuiParms* g, u16 usToClipboardFile) {
     o->ulModified = 0;
     o->ulSaved = 1;
   }
+  // Storing the thumbnail may ask in a box, during which the window of the
+  // block may go and the panel may hand the object back.
+  const BlockHold hold(g);
   rc = acRegisterThumbnail(g->pMmApiInfo);
   if (rc) return fn.ret(rc);
+  g = hold.get();
+  if (!g) {
+    fn.text(2, "Object closed while its thumbnail was stored.");
+    return fn.ret<u16>(QRVN_MM_RC_STEP_FAILED);
+  }
   char status[128];
   loadString(6054, status, sizeof status);
   SetDlgItemTextA(panelWindow(g), QRVN_ID_STATUS_TEXT_1, status);

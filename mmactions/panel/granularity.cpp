@@ -304,6 +304,8 @@ u16 acSelectGranularity(GuiParms* g) {
 
 u16 acSetGranularityActions(GuiParms* g, u16 usStep) {
   AC_FUNCTION("acSetGranularityActions");
+  // The dialog by its window: the box below may outlive its block.
+  const HWND dialog = g->hwnd;
   u16 rc = 0;
   if (usStep == 1) {
     rc = acInitGranularityList(g);
@@ -314,7 +316,7 @@ u16 acSetGranularityActions(GuiParms* g, u16 usStep) {
     return fn.ret<u16>(0);
   }
   if (rc) {
-    PostMessageA(g->hwnd, WM_CLOSE, 0, 0);
+    PostMessageA(dialog, WM_CLOSE, 0, 0);
     return fn.ret<u16>(AC_RC_GRANULARITY_FAILED);
   }
   return fn.ret<u16>(0);

@@ -13,6 +13,7 @@
 #include "display_windows.h"
 #include "edit_support.h"
 #include "mm_access.h"
+#include "modal_hold.h"
 #include "panel_core.h"
 #include "transport.h"
 
@@ -29,10 +30,27 @@ u16 acEnableSaveOption(GuiParms* g, BOOL fEnable) {
 
 u16 acCheckChangeAndSaveObject(GuiParms* g) {
   AC_FUNCTION("acCheckChangeAndSaveObject");
-  ObjectInfo* o = object(g);
-  if (!o->ulModified || !hasCapability(g, CAP_SAVE)) return fn.ret<u16>(0);
+  // One question about an object at a time: it marks the object's panel, so
+  // that a close of the panel or of a presentation window of the object
+  // that arrives while the box is up is refused and the first close alone
+  // runs to its end.
+  const HWND panelHwnd = panelWindow(g);
+  if (qrvn::CloseQuestion::asking(panelHwnd)) {
+    fn.text(3, "Save question is being asked already.");
+    return fn.ret<u16>(QRVN_MM_RC_STEP_FAILED);
+  }
+  if (!object(g)->ulModified || !hasCapability(g, CAP_SAVE)) return fn.ret<u16>(0);
+  const qrvn::CloseQuestion question(panelHwnd);
+  const BlockHold hold(g);
   u16 answer = 0;
   const u16 shown = abMessageBox(g->hwnd, AB_STYLE_QUESTION, 6049, 6048, MB_YESNO, &answer);
+  g = hold.get();
+  if (!g) {
+    // The window or the object was closed while the box was up: the box
+    // counts as not asked, and nothing held from before is touched.
+    fn.text(4, "Object closed during the save question.");
+    return fn.ret<u16>(QRVN_MM_RC_STEP_FAILED);
+  }
   if (shown || (answer != IDYES && answer != IDNO)) {
     // The user was not asked: the edits are kept, and so is the object.
     fn.value(2, "Save question not shown. rc", shown);
@@ -44,8 +62,10 @@ u16 acCheckChangeAndSaveObject(GuiParms* g) {
       fn.text(1, "Save object failure");
       return fn.ret(rc);
     }
+    g = hold.get();
+    if (!g) return fn.ret<u16>(QRVN_MM_RC_STEP_FAILED);
   }
-  o->ulModified = 0;
+  object(g)->ulModified = 0;
   return fn.ret<u16>(0);
 }
 
@@ -111,6 +131,9 @@ bool closePresentation(GuiParms* g) {
 
 u16 acTerminateProcess(GuiParms* g) {
   if (!info(g)) return 0;
+  // A close that arrives while a close asks its save question is refused:
+  // the close that asks runs to its end.
+  if (qrvn::CloseQuestion::asking(panelWindow(g))) return 0;
   MmApiInfo* pInfo = g->pMmApiInfo;
   if (!closePresentation(g)) return 0;
   acForgetSliderSteps(panelWindow(g));

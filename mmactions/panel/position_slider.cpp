@@ -11,6 +11,7 @@
 
 #include "ac_trace.h"
 #include "mm_access.h"
+#include "modal_hold.h"
 #include "panel_core.h"
 #include "transport.h"
 
@@ -36,9 +37,15 @@ void setLastArm(HWND panelHwnd, u32 arm) {
   SetPropA(panelHwnd, kLastArmProp, reinterpret_cast<HANDLE>(static_cast<uptr>(arm)));
 }
 
-u16 seekTo(GuiParms* g, u32 position) {
+// A failed seek is shown in a box; *gone tells that the block or its object
+// did not outlive it.
+u16 seekTo(GuiParms* g, u32 position, bool* gone) {
   u16 rc = amwSeek(mci(g), 0, 0, position);
-  if (rc) aeShowMessage(g, AC_MSG_SEEK_FAILED);
+  if (rc) {
+    const BlockHold hold(g);
+    aeShowMessage(g, AC_MSG_SEEK_FAILED);
+    *gone = !hold.get();
+  }
   return rc;
 }
 
@@ -89,7 +96,9 @@ u16 acChangePositionActions(GuiParms* g) {
       setSkipFlag(panelHwnd, false);
       acSetSliderArmPosition(panelHwnd, QRVN_ID_POSITION_SLIDER, static_cast<i32>(arm));
     }
-    if (!rc) rc = seekTo(g, position);
+    bool gone = false;
+    if (!rc) rc = seekTo(g, position, &gone);
+    if (gone) return fn.ret(rc);
     if (rc) {
       fn.text(1, "MCI Seek error.");
     } else {
@@ -104,7 +113,9 @@ u16 acChangePositionActions(GuiParms* g) {
         amwStop(m, g->hwnd);
         m->ulState = QRVN_ST_STOPPED;
       }
-      rc = seekTo(g, position);
+      bool gone = false;
+      rc = seekTo(g, position, &gone);
+      if (gone) return fn.ret(rc);
       if (rc) fn.text(1, "MCI Seek error.");
     }
     if (!rc) m->ulPosition = position;

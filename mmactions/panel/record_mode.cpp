@@ -9,6 +9,7 @@
 #include "ac_trace.h"
 #include "ap_entries.h"
 #include "mm_access.h"
+#include "modal_hold.h"
 #include "panel_core.h"
 #include "transport.h"
 
@@ -38,9 +39,16 @@ u16 acGetRecordMode(MmApiInfo* pInfo, u32* pulFlag) {
         fn.text(1, "Select record mode dialog is missing.");
         break;
       }
-      if (g_acApEntries.apCreateSelectRecordMode(pInfo, panelWindow(pInfo)) == 0 &&
-          g_acApEntries.apShowSelectRecordMode)
-        g_acApEntries.apShowSelectRecordMode();
+      {
+        const ObjectHold hold(pInfo);
+        if (g_acApEntries.apCreateSelectRecordMode(pInfo, panelWindow(pInfo)) == 0 &&
+            g_acApEntries.apShowSelectRecordMode)
+          g_acApEntries.apShowSelectRecordMode();
+        if (!hold.get()) {
+          fn.text(3, "Object closed during the record mode dialog.");
+          return fn.ret<u16>(QRVN_MM_RC_STEP_FAILED);
+        }
+      }
       // The dialog leaves the mode the user chose; the next recording asks again.
       if (a->ulRecordMode == QRVN_MCI_INSERT || a->ulRecordMode == QRVN_MCI_OVERWRITE) *pulFlag = a->ulRecordMode;
       a->ulRecordMode = QRVN_REC_ASK;

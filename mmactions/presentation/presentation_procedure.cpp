@@ -95,13 +95,15 @@ void deactivate(GuiParms* g) {
 }
 
 void close(GuiParms* g) {
+  // Marked first: a close that asks its save question may end the window
+  // and its block.
+  handled(g, 0);
   switch (kindOf(g)) {
     case QRVN_PRES_MCI: amwCloseDisplay(g); break;
     case QRVN_PRES_IMAGE: acTermMMIOPresentWindow(g); break;
     case QRVN_PRES_TEXT: acTermTextPresentWindow(g, QRVN_ID_TEXT_EDIT); break;
     case QRVN_PRES_METAFILE: acTermGraphicPresentWindow(g); break;
   }
-  handled(g, 0);
 }
 
 // The image's palette realised in the window: whether any colour changed.
@@ -163,6 +165,7 @@ void objectChanged(GuiParms* g) {
 
 // Messages below WM_USER; the per-kind steps need the presented object.
 LRESULT processSystemMessage(GuiParms* g) {
+  const HWND hwnd = g->hwnd;
   g->usHandled &= static_cast<u16>(~QRVN_GUI_HANDLED);
   g->lResult = 0;
   const bool object = g->pMmApiInfo && g->pMmApiInfo->pControlPanelInfo;
@@ -215,7 +218,7 @@ LRESULT processSystemMessage(GuiParms* g) {
       break;
   }
   // The block is gone when a handler destroyed the window.
-  GuiParms* after = qrvnGuiParmsOf(g->hwnd, QRVN_GUI_PARMS_INDEX);
+  GuiParms* after = qrvnGuiParmsOf(hwnd, QRVN_GUI_PARMS_INDEX);
   if (after != g) return 0;
   if (g->usHandled & QRVN_GUI_HANDLED) return g->lResult;
   return qrvnGuiDefault(g);

@@ -9,6 +9,7 @@
 #include "transport.h"
 #include "panel_core.h"
 #include "mm_access.h"
+#include "modal_hold.h"
 #include "display_window.h"
 #include "display_windows.h"
 #include "edit_support.h"
@@ -216,15 +217,20 @@ Outcome runAction(GuiParms* g) {
   return Outcome();
 }
 
+void writeFirstWord(LPARAM block, u16 code) {
+  if (u16* word = acRemoteBlock<u16>(block)) *word = code;
+}
+
 // The code of the message into the block: for a position its return-code
 // field, else its first u16.
-void writeCode(GuiParms* g, u16 code) {
-  if (isPositionMessage(g->usMsg)) {
-    if (WindowPositionBlock* pos = acRemoteBlock<WindowPositionBlock>(g->lParam)) pos->usRc = code;
+void writeCode(u16 msg, LPARAM block, u16 code) {
+  if (isPositionMessage(msg)) {
+    if (WindowPositionBlock* pos = acRemoteBlock<WindowPositionBlock>(block)) pos->usRc = code;
   } else {
-    acSetDynamicWindowingAPIReturnCode(g, code);
+    writeFirstWord(block, code);
   }
 }
+void writeCode(GuiParms* g, u16 code) { writeCode(g->usMsg, g->lParam, code); }
 
 // A failed or refused action, or a code stored before, is reported: the
 // stored code when there is one, else 2085.
@@ -236,9 +242,7 @@ u16 finalCode(GuiParms* g, const Outcome& out) {
 
 }  // namespace
 
-void acSetDynamicWindowingAPIReturnCode(GuiParms* g, u16 usCode) {
-  if (u16* code = acRemoteBlock<u16>(g->lParam)) *code = usCode;
-}
+void acSetDynamicWindowingAPIReturnCode(GuiParms* g, u16 usCode) { writeFirstWord(g->lParam, usCode); }
 
 u16 acIsWM_COMMANDMessage(GuiParms*) { return 1; }
 
@@ -284,8 +288,17 @@ extern "C" u16 acProcessDynamicWindowingMsg(GuiParms* g) {
     SendMessageA(panel, WM_CLOSE, 0, 0);
     return fn.ret<u16>(0);
   }
+  // An action may show a box, during which the host may close the panel:
+  // then the sender learns of a failure, and nothing of the panel is read.
+  const LPARAM block = g->lParam;
+  const ac::BlockHold hold(g);
   const Outcome out = runAction(g);
   if (out.rc) fn.value(-1, "Process dynamic windowing message failure.", out.rc);
+  if (!hold.get()) {
+    fn.text(-2, "Panel closed during the action.");
+    writeCode(msg, block, QRVN_MM_RC_ACTION_FAILURE);
+    return fn.ret<u16>(QRVN_MM_RC_ACTION_FAILURE);
+  }
   writeCode(g, finalCode(g, out));
   return fn.ret(out.rc);
 }

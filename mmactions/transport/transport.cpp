@@ -10,6 +10,7 @@
 #include "display_window.h"
 #include "edit_support.h"
 #include "mm_access.h"
+#include "modal_hold.h"
 #include "object_attributes.h"
 #include "panel_core.h"
 #include "transport.h"
@@ -71,11 +72,14 @@ u16 playDevice(GuiParms* g) {
   return fn.ret(acChangeToNextState(g, QRVN_ID_PLAY));
 }
 
-// The record flag for the next recording, or kNoRecordFlag.
-u32 recordFlag(GuiParms* g) {
-  u32 flag = kNoRecordFlag;
-  acGetRecordMode(g->pMmApiInfo, &flag);
-  return flag;
+// The record flag for the next recording, or kNoRecordFlag. Asking it may
+// run the record-mode dialog: false when the block or its object did not
+// outlive it, and the action is to end touching nothing.
+bool recordFlag(GuiParms* g, u32* flag) {
+  const BlockHold hold(g);
+  *flag = kNoRecordFlag;
+  acGetRecordMode(g->pMmApiInfo, flag);
+  return hold.get() != nullptr;
 }
 
 }  // namespace
@@ -151,7 +155,8 @@ u16 acPauseActions(GuiParms* g) {
     case QRVN_ST_RECORDING:
       return fn.ret(acPauseRecording(g));
     case QRVN_ST_RECORD_PAUSED: {
-      const u32 flag = recordFlag(g);
+      u32 flag = kNoRecordFlag;
+      if (!recordFlag(g, &flag)) return fn.ret<u16>(QRVN_MM_RC_STEP_FAILED);
       u16 rc = QRVN_MM_RC_STEP_FAILED;
       if (flag != kNoRecordFlag) {
         m->usNotifyAction = QRVN_NOTIFY_RECORD;
@@ -295,7 +300,8 @@ u16 acRecordActions(GuiParms* g) {
     const u32 flags = (o->ulMarkBegin ? AC_CLEAR_MARK_BEGIN : 0u) | (o->ulMarkEnd ? AC_CLEAR_MARK_END : 0u);
     if (flags) acClearMarkingPositions(g, flags);
   }
-  const u32 flag = recordFlag(g);
+  u32 flag = kNoRecordFlag;
+  if (!recordFlag(g, &flag)) return fn.ret<u16>(QRVN_MM_RC_STEP_FAILED);
   if (flag == kNoRecordFlag) {
     fn.text(1, "Record mode is unknown.");
     aeShowMessage(g, AC_MSG_RECORD_FAILED);

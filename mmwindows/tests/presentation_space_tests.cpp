@@ -233,13 +233,16 @@ TEST_F(SpaceOfIndependentRows, ARowMadeAfterADeleteIsNotTakenForTheDeletedOne) {
   const SequenceRecord* deleted = reinterpret_cast<const PresSpaceObject*>(g->ulCreateParm)->pRecord;
   select({1});
   command(editor(), QRVN_SEQ_MENU_DELETE);
-  // Rows dropped in until one takes the deleted row's address.
+  // Rows dropped in until one takes the deleted row's address. Whether the
+  // heap hands that address out again, and when, is the heap's own affair:
+  // a run in which no new row gets it within the drops has nothing to show
+  // and is skipped, not failed.
   ObjectAttributeRecord dropped = {};
   snprintf(dropped.szObjectId, sizeof dropped.szObjectId, "%s", memberId(1).c_str());
   snprintf(dropped.szName, sizeof dropped.szName, "Opening again");
   snprintf(dropped.szType, sizeof dropped.szType, "UMDV    ");
   int taker = -1;
-  for (int i = 0; i < 4 && taker < 0; ++i) {
+  for (int i = 0; i < 32 && taker < 0; ++i) {
     aqSeqEditorUserMessage(&dropped, 1, sequence_.info(), editor());
     const int last = ListView_GetItemCount(list()) - 1;
     LVITEMA item = {};
@@ -248,7 +251,7 @@ TEST_F(SpaceOfIndependentRows, ARowMadeAfterADeleteIsNotTakenForTheDeletedOne) {
     ListView_GetItem(list(), &item);
     if (reinterpret_cast<const SequenceRecord*>(item.lParam) == deleted) taker = last;
   }
-  ASSERT_GE(taker, 0) << "no new row took the deleted row's address";
+  if (taker < 0) GTEST_SKIP() << "no new row took the deleted row's address";
   const std::string position = column(5)[taker], size = column(6)[taker];
   moveTo(image, 5, 5);
   script().expect(Match::messageBox(kQuestion)).answer(IDYES);

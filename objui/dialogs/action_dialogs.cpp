@@ -241,10 +241,14 @@ void tellHost(const ActionDialogData* data) {
     if (static_cast<i32>(i) != ChosenCandidate) memset(&request->pContainers[i], 0, sizeof request->pContainers[i]);
 }
 
+// The operation asks and reports in boxes of its own: the host may close
+// the dialog meanwhile, and its data goes with it; then the host is told
+// nothing more.
 void confirm(HWND dialog, SettingsViewBlock* block) {
+  const DialogHold hold = maHoldDialog(dialog);
   auto* data = static_cast<ActionDialogData*>(block->pData);
   maDoEditOp(maActionOperation(data->pForm->kind), block, data->pForm->ulCaption);
-  tellHost(data);
+  if (hold.lives()) tellHost(data);
 }
 
 // The candidates' records are the list's own; the delete dialog's items
@@ -334,11 +338,13 @@ ActionDialogData* maActionData(HWND hwndDialog) {
 
 extern "C" void maDoEditOp(EditOperation pfnOperation, SettingsViewBlock* pBlock, u32) {
   QRVN_FUNCTION("MA", "maDoEditOp");
+  HWND dialog = pBlock->hwndTop;
+  const DialogHold hold = maHoldDialog(dialog);
   {
     WaitCursor wait;
-    pfnOperation(0, pBlock->hwndTop, static_cast<ActionDialogData*>(pBlock->pData)->pItems);
+    pfnOperation(0, dialog, static_cast<ActionDialogData*>(pBlock->pData)->pItems);
   }
-  EndDialog(pBlock->hwndTop, 1);
+  if (hold.lives()) EndDialog(dialog, 1);
 }
 
 extern "C" u32 maCreateCxxxSDCopy(ActionDialogRequest* pRequest, HINSTANCE hModule, const u32* pulConvIds,

@@ -1,4 +1,7 @@
 // What the OK button of each action dialog does with the selected objects.
+// Each object's operation may ask or report in a box, during which the host
+// may close the dialog and so release the objects, the targets and the
+// dialog's data: the loops go on only while the dialog holds its block.
 #define QRVN_MODULE "action_operations"
 #include <windows.h>
 
@@ -42,14 +45,14 @@ const char* nameFor(HWND dialog, const ActionDialogData* data, char* buffer, con
 // Shadows of the objects in the target; a shadow whose target cannot be
 // set stops the operation, and the objects not handled come back as failed.
 void shadowEach(HWND dialog, ActionDialogData* data, const ObjectRecord* target, u32 ulSwitch) {
+  const DialogHold hold = maHoldDialog(dialog);
   ActionItemList* items = data->pItems;
   for (u32 i = 0; i < items->ulCount; ++i) {
     const ShadowOutcome outcome =
         maMakeShadow(ulSwitch, dialog, items->apItems[i], target->pszObjectId, data->pForm->ulCaption);
-    if (outcome == SHADOW_MADE) {
-      DialogResult = 1;
-      continue;
-    }
+    if (outcome == SHADOW_MADE) DialogResult = 1;
+    if (!hold.lives()) return;
+    if (outcome == SHADOW_MADE) continue;
     data->pbZeroFill[i] = 1;
     if (outcome == SHADOW_TARGET_FAILED) {
       for (u32 rest = i + 1; rest < items->ulCount; ++rest) data->pbZeroFill[rest] = 1;
@@ -66,13 +69,15 @@ void copyOperation(u32, HWND dialog, ActionItemList* items) {
     shadowEach(dialog, data, target, 1);
     return;
   }
+  const DialogHold hold = maHoldDialog(dialog);
   for (u32 i = 0; i < items->ulCount; ++i) {
     char name[kNameMax + 1];
     const ObjectRecord* o = items->apItems[i];
-    if (maCopyItem(o, dialog, nameFor(dialog, data, name, o->pszName), target->pszObjectId, STR_CAPTION_COPY))
-      DialogResult = 1;
-    else
-      data->pbZeroFill[i] = 1;
+    const u32 done =
+        maCopyItem(o, dialog, nameFor(dialog, data, name, o->pszName), target->pszObjectId, STR_CAPTION_COPY);
+    if (done) DialogResult = 1;
+    if (!hold.lives()) return;
+    if (!done) data->pbZeroFill[i] = 1;
   }
 }
 
@@ -80,13 +85,15 @@ void moveOperation(u32, HWND dialog, ActionItemList* items) {
   ActionDialogData* data = maActionData(dialog);
   const ObjectRecord* target = data ? chooseTarget(dialog, data) : nullptr;
   if (!target) return;
+  const DialogHold hold = maHoldDialog(dialog);
   for (u32 i = 0; i < items->ulCount; ++i) {
     char name[kNameMax + 1];
     const ObjectRecord* o = items->apItems[i];
-    if (maMoveItem(o, dialog, nameFor(dialog, data, name, o->pszName), target->pszObjectId, STR_CAPTION_MOVE))
-      DialogResult = 1;
-    else
-      data->pbZeroFill[i] = 1;
+    const u32 done =
+        maMoveItem(o, dialog, nameFor(dialog, data, name, o->pszName), target->pszObjectId, STR_CAPTION_MOVE);
+    if (done) DialogResult = 1;
+    if (!hold.lives()) return;
+    if (!done) data->pbZeroFill[i] = 1;
   }
 }
 
@@ -100,11 +107,16 @@ void anotherOperation(u32, HWND dialog, ActionItemList* items) {
   ActionDialogData* data = maActionData(dialog);
   const ObjectRecord* target = data ? chooseTarget(dialog, data) : nullptr;
   if (!target) return;
+  const DialogHold hold = maHoldDialog(dialog);
   for (u32 i = 0; i < items->ulCount; ++i) {
     const ObjectRecord* o = items->apItems[i];
     // Another of a shadow is another of the kind of object it stands for.
     const bool shadow = (o->usFlags & OR_HAS_TARGET) != 0;
     ObjectRecord* standsFor = shadow ? maReadShadowTarget(dialog, o, STR_CAPTION_CREATE_ANOTHER) : nullptr;
+    if (!hold.lives()) {
+      maFreeRecordTree(standsFor, 0);
+      return;
+    }
     if (shadow && !standsFor) continue;
     if (standsFor) o = standsFor;
     char name[kNameMax + 1], newId[21];
@@ -113,6 +125,7 @@ void anotherOperation(u32, HWND dialog, ActionItemList* items) {
                        STR_CAPTION_CREATE_ANOTHER, newId, &shown))
       DialogResult = 1;
     maFreeRecordTree(standsFor, 0);
+    if (!hold.lives()) return;
   }
 }
 
@@ -123,6 +136,7 @@ void deleteOperation(u32, HWND dialog, ActionItemList* items) {
   if (!data) return;
   HWND list = GetDlgItem(dialog, data->pForm->iList);
   const ObjectRecord* parent = items->pParent && items->pParent->szObjectId[0] ? items->pParent : nullptr;
+  const DialogHold hold = maHoldDialog(dialog);
   for (u32 i = 0; i < items->ulCount; ++i) {
     if (!(SendMessageA(list, LVM_GETITEMSTATE, i, LVIS_SELECTED) & LVIS_SELECTED)) {
       data->pbZeroFill[i] = 1;
@@ -134,6 +148,7 @@ void deleteOperation(u32, HWND dialog, ActionItemList* items) {
     } else if (!parent || parent->usObjectTypeIndex == TYPE_UGC) {
       if (maDeleteObject(0, dialog, o->pszName, o->pszWorkingId)) DialogResult = 1;
     }
+    if (!hold.lives()) return;
   }
 }
 

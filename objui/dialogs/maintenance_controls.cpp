@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "byte_stream_kinds.h"
+#include "dialog_hold.h"
 #include "library_state.h"
 #include "maintenance_dialog.h"
 #include "messages.h"
@@ -69,8 +70,10 @@ extern "C" void maControlsMaintenanceDialog(SettingsViewBlock* b) {
     if (samePcFile(dlg, s, t, &noMemory)) copy = move = false;
     if (noMemory) {
       copy = move = false;
+      const DialogHold hold = maHoldDialog(dlg);
       maDisplayMessageID(HostModule, dlg, MSG_STYLE_ERROR, d->pRecord->pszName, STR_CAPTION_STREAM_FILES,
                          STR_MSG_NO_MEMORY, nullptr);
+      if (!hold.lives()) return;
     }
   }
   const bool path = hasFlag(src, BS_SOURCE_NAME_FROM_PATH) || hasFlag(tgt, BS_TARGET_NAME_FROM_PATH);

@@ -119,7 +119,10 @@ bool fillLists(SettingsViewBlock* b, const qrvn::TraceScope& fn) {
 
 extern "C" u32 maInitializeListboxes(SettingsViewBlock* b) {
   QRVN_FUNCTION("MA", "maInitializeListboxes");
+  // A failed fill shows a box, during which the host may close the dialog.
+  const DialogHold hold = maHoldDialog(b->hwndTop);
   const bool filled = fillLists(b, fn);
+  if (!hold.lives()) return fn.ret<u32>(0);
   // Also after a failed fill: a button stays on only for what the lists
   // hold now.
   maControlsMaintenanceDialog(b);

@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "byte_stream_kinds.h"
+#include "dialog_hold.h"
 #include "host_exports.h"
 #include "library_state.h"
 #include "maintenance_dialog.h"
@@ -62,8 +63,11 @@ void finish(SettingsViewBlock* b, u16 rc, u32 ulCaption) {
     maDisplayKDXMessage(HostModule, dlg, MSG_STYLE_ERROR, r->pszName, ulCaption, rc);
     return;
   }
+  // The record is read again with a box on failure, during which the host
+  // may close the dialog and release its data.
+  const DialogHold hold = maHoldDialog(dlg);
   maUpdateRecord(dlg, r->pszObjectId, r);
-  maInitializeListboxes(b);
+  if (hold.lives()) maInitializeListboxes(b);
 }
 
 void browse(HWND dlg) {
@@ -80,7 +84,7 @@ void browse(HWND dlg) {
   ofn.lpstrTitle = title;
   ofn.Flags = OFN_FILEMUSTEXIST;
   ofn.lpstrDefExt = "*";
-  if (maGetOpenFileName(&ofn)) SetDlgItemTextA(dlg, CTL_MAINT_PATH, file);
+  if (maGetOpenFileName(&ofn) && qrvn::windowLives(dlg)) SetDlgItemTextA(dlg, CTL_MAINT_PATH, file);
 }
 
 void present(SettingsViewBlock* b) {
@@ -101,7 +105,7 @@ void present(SettingsViewBlock* b) {
   // The presentation service reports its own failures.
   maDisplayObject(dlg, record->szObjectId, 1, CurrentConversation, 1, HostModule);
   free(record);
-  EnableWindow(dlg, TRUE);
+  if (qrvn::windowLives(dlg)) EnableWindow(dlg, TRUE);
 }
 
 }  // namespace

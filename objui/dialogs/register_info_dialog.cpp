@@ -105,7 +105,10 @@ Start start(HWND dialog, const ActionDialogRequest* request) {
     maDisplayMessageID(HostModule, dialog, MSG_STYLE_ERROR, nullptr, STR_CAPTION_TITLE, STR_MSG_NO_MEMORY, nullptr);
     return Start::End;
   }
-  if (!maGetFilename(dialog, data->szPath)) return Start::End;
+  // The file dialog is modal: a host that closed this dialog meanwhile took
+  // its data with it.
+  const DialogHold hold = maHoldDialog(dialog);
+  if (!maGetFilename(dialog, data->szPath) || !hold.lives()) return Start::End;
   char* name = nullptr;
   const u16 rc = pathPart(1, data->szPath, &name);
   if (rc) {
@@ -132,6 +135,7 @@ Start start(HWND dialog, const ActionDialogRequest* request) {
 // dialog is to end.
 bool confirm(HWND dialog, RegisterInfoData* data) {
   WaitCursor wait;
+  const DialogHold hold = maHoldDialog(dialog);
   char* file = nullptr;
   u16 rc = pathPart(1, data->szPath, &file);
   if (rc) {
@@ -156,10 +160,15 @@ bool confirm(HWND dialog, RegisterInfoData* data) {
   const u16 row = static_cast<u16>(SendMessageA(combo, CB_GETITEMDATA, selected, 0));
   char newId[21] = {};
   u32 shown = 0;
-  if (!maCreateObject(0, dialog, ObjectTypeTable[row < OBJECT_TYPE_ROWS ? row : u16(TYPE_NOT_IN_TABLE)].achCode, name,
-                      data->pContainer->pszObjectId, STR_CAPTION_REGISTER, newId, &shown))
-    return shown == 0;  // the user gave up in the duplicate-name dialog
-  DialogResult = 1;
+  const u32 created =
+      maCreateObject(0, dialog, ObjectTypeTable[row < OBJECT_TYPE_ROWS ? row : u16(TYPE_NOT_IN_TABLE)].achCode, name,
+                     data->pContainer->pszObjectId, STR_CAPTION_REGISTER, newId, &shown);
+  if (created) DialogResult = 1;
+  // The creation may have asked in a box or a dialog: when the host closed
+  // this dialog meanwhile, its fields and data are gone and nothing of
+  // theirs is sent.
+  if (!hold.lives()) return false;
+  if (!created) return shown == 0;  // the user gave up in the duplicate-name dialog
   char text[kTextMax + 1];
   maControlText(dialog, CTL_REGISTER_TEXT, text, kTextMax);
   if (text[0]) rc = ooSetObjectAttribute(1, CurrentConversation, newId, ATTR_DESCRIPTION, 0, text, nullptr);

@@ -21,8 +21,12 @@ SettingsViewBlock* maNewDialogBlock(HWND hwndDialog, void* pContext, void* pData
   return block;
 }
 
+SettingsViewBlock* maBlockOfDialog(HWND hwndDialog) {
+  return reinterpret_cast<SettingsViewBlock*>(GetWindowLongPtrA(hwndDialog, GWLP_USERDATA));
+}
+
 SettingsViewBlock* maDialogBlock(HWND hwndDialog, WPARAM wParam, LPARAM lParam) {
-  auto* block = reinterpret_cast<SettingsViewBlock*>(GetWindowLongPtrA(hwndDialog, GWLP_USERDATA));
+  SettingsViewBlock* block = maBlockOfDialog(hwndDialog);
   if (!block) return nullptr;
   block->wParam = wParam;
   block->lParam = lParam;

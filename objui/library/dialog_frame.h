@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "qrvn/layout.h"
+#include "dialog_hold.h"
 #include "settings_view_block.h"
 
 // A zeroed block for the dialog, kept in its user data; null without memory.

@@ -33,6 +33,8 @@ char* joined(const char* a, const char* b, const char* c) {
 extern "C" u16 maDisplayMessageText(HINSTANCE, HWND hwndOwner, u16 usStyle, const char* pszObjectName,
                                     u32 ulCaptionId, const char* pszText) {
   QRVN_FUNCTION("MA", "maDisplayMessageText");
+  // A box over a window that is gone would be nobody's: it is not shown.
+  if (maOwnerGone(hwndOwner)) return fn.ret<u16>(0);
   char product[256];
   char caption[256];
   if (!pszObjectName) maLoadStringInto(HostModule, STR_CAPTION_PRODUCT, product, sizeof product);
@@ -42,7 +44,10 @@ extern "C" u16 maDisplayMessageText(HINSTANCE, HWND hwndOwner, u16 usStyle, cons
     fn.text(1, "ALLOC_ERROR");
     return fn.ret<u16>(0);
   }
-  const u16 answer = bdMessageBox(hwndOwner, title, pszText ? pszText : "", usStyle);
+  // A box whose owner went away while it was up was taken down with it: it
+  // counts as not answered.
+  const u16 shown = bdMessageBox(hwndOwner, title, pszText ? pszText : "", usStyle);
+  const u16 answer = maOwnerGone(hwndOwner) ? 0 : shown;
   free(title);
   return fn.ret(answer);
 }

@@ -86,6 +86,10 @@ u32 maNotebookKind(u32 ulObjectTypeNumber);
 // The notebook's view and page data, from a page's window (its parent is
 // the sheet); null when there is none.
 SettingsViewBlock* maNotebookBlock(HWND hwndPage);
+// The block that the page's sheet let go of when its owner closed during
+// the sheet's apply or cancel; null otherwise. Only what the page's own
+// controls hold is released with it.
+SettingsViewBlock* maClosedNotebookBlock(HWND hwndPage);
 SettingsViewData* maNotebookView(SettingsViewBlock* pBlock);
 // A page kind's data slot, null when the page was never opened.
 void* maPageData(SettingsViewBlock* pBlock, PageSlot slot);

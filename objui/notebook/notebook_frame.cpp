@@ -8,11 +8,13 @@
 #include <string.h>
 
 #include <initializer_list>
+#include <vector>
 
 #include "library_state.h"
 #include "messages.h"
 #include "notebook.h"
 #include "authority_pages.h"
+#include "dialog_hold.h"
 #include "notebook_pages.h"
 #include "qrvn/omhost_resources.h"
 #include "qrvn/qrvnosw.h"
@@ -37,6 +39,8 @@ NotebookHandOver* g_handOver = nullptr;
 SettingsViewBlock* g_block = nullptr;
 // The title the sheet got at its start (the authority form is used once).
 char g_title[TITLE_MAX + 1] = "";
+// The block that the sheet let go of when its owner closed (OwnerCloseWatch).
+SettingsViewBlock* g_closedBlock = nullptr;
 
 // Pages in the order in which they are applied; the pages that share data
 // are applied once.
@@ -143,11 +147,71 @@ void refreshAuthority(SettingsViewData* view) {
   (onTarget ? r->ulShadowTargetMask : r->ulMask) = rc == 0 ? bits : 0;
 }
 
+BOOL CALLBACK collectWindow(HWND hwnd, LPARAM lParam) {
+  reinterpret_cast<std::vector<HWND>*>(lParam)->push_back(hwnd);
+  return TRUE;
+}
+
+// The host may close its window while a page's box is up in the sheet's
+// apply, or while its cancel asks. The windows it owns go with it, the sheet
+// among them, and the sheet's own code would then go on in its apply with
+// its data freed. While the sheet's buttons are handled, the owner's end is
+// watched: when it comes, the sheet leaves its owner and lets go of its
+// block (every hold on it dies, as if the sheet had gone, and the pages see
+// nothing more), the boxes over the sheet are taken down as the owner's end
+// would have taken them, and once the notification has returned the sheet
+// is cancelled.
+class OwnerCloseWatch {
+ public:
+  explicit OwnerCloseWatch(SettingsViewBlock* b) : block_(b), sheet_(b->hwndTop), owner_(GetWindow(sheet_, GW_OWNER)) {
+    if (s_active || !owner_) return;  // a watch of the same sheet runs already
+    hook_ = SetWindowsHookExA(WH_CBT, hook, nullptr, GetCurrentThreadId());
+    if (hook_) s_active = this;
+  }
+  ~OwnerCloseWatch() {
+    if (!hook_) return;
+    UnhookWindowsHookEx(hook_);
+    s_active = nullptr;
+    if (closed_ && IsWindow(sheet_)) PostMessageA(sheet_, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+  }
+  OwnerCloseWatch(const OwnerCloseWatch&) = delete;
+  OwnerCloseWatch& operator=(const OwnerCloseWatch&) = delete;
+
+ private:
+  static LRESULT CALLBACK hook(int code, WPARAM wParam, LPARAM lParam) {
+    OwnerCloseWatch* w = s_active;
+    if (code == HCBT_DESTROYWND && w && !w->closed_ && reinterpret_cast<HWND>(wParam) == w->owner_) w->ownerCloses();
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+  void ownerCloses() {
+    closed_ = true;
+    g_closedBlock = block_;
+    SetWindowLongPtrA(sheet_, GWLP_USERDATA, 0);
+    SetWindowLongPtrA(sheet_, GWLP_HWNDPARENT, 0);
+    std::vector<HWND> windows;
+    EnumThreadWindows(GetCurrentThreadId(), collectWindow, reinterpret_cast<LPARAM>(&windows));
+    for (HWND w : windows)
+      if (IsWindow(w) && GetWindow(w, GW_OWNER) == sheet_) DestroyWindow(w);
+  }
+
+  static OwnerCloseWatch* s_active;
+  SettingsViewBlock* block_;
+  HWND sheet_;
+  HWND owner_;
+  HHOOK hook_ = nullptr;
+  bool closed_ = false;
+};
+OwnerCloseWatch* OwnerCloseWatch::s_active = nullptr;
+
 }  // namespace
 
 SettingsViewBlock* maNotebookBlock(HWND hwndPage) {
   auto* b = reinterpret_cast<SettingsViewBlock*>(GetWindowLongPtrA(GetParent(hwndPage), GWLP_USERDATA));
   return maIsReleasedNotebookMemory(b) ? nullptr : b;
+}
+
+SettingsViewBlock* maClosedNotebookBlock(HWND hwndPage) {
+  return g_closedBlock && g_closedBlock->hwndTop == GetParent(hwndPage) ? g_closedBlock : nullptr;
 }
 
 SettingsViewData* maNotebookView(SettingsViewBlock* pBlock) {
@@ -205,8 +269,14 @@ u32 maApplyChanges(SettingsViewBlock* pBlock) {
   WaitCursor wait;
   SettingsViewData* view = maNotebookView(pBlock);
   if (!view || !maCheckChanged(pBlock)) return fn.ret<u32>(1);
+  // A page that fails shows a box, during which the host may close the
+  // sheet: then its pages are gone and nothing more is read or written.
+  const DialogHold hold = maHoldDialog(pBlock->hwndTop);
   for (u16 page : kApplyOrder) {
-    if (!NotebookPages[page].pfnApply || NotebookPages[page].pfnApply(pBlock)) continue;
+    if (!NotebookPages[page].pfnApply) continue;
+    const u32 applied = NotebookPages[page].pfnApply(pBlock);
+    if (!hold.lives()) return fn.ret<u32>(0);
+    if (applied) continue;
     if (QRVN_ERRPT("MA", "APPLY_ERROR")) return fn.ret<u32>(0);
   }
   refreshAuthority(view);
@@ -215,14 +285,23 @@ u32 maApplyChanges(SettingsViewBlock* pBlock) {
 
 void maButtonsSettingsView(SettingsViewBlock* pBlock) {
   QRVN_FUNCTION("MA", "maButtonsSettingsView");
+  const OwnerCloseWatch watch(pBlock);
   if (pBlock->ulControlId == static_cast<u32>(PSN_APPLY)) {
     maApplyChanges(pBlock);
     return;
   }
   if (pBlock->ulControlId != static_cast<u32>(PSN_RESET) || !maCheckChanged(pBlock)) return;
+  // A cancel that comes while the sheet's cancel is asking leaves the
+  // answer to that one, so that the changes are applied once at most.
+  const qrvn::CloseQuestion question(pBlock->hwndTop);
+  if (!question.first()) return;
   SettingsViewData* view = maNotebookView(pBlock);
+  // The answer counts only while the sheet still holds its block: a box
+  // that went with the sheet saves nothing.
+  const DialogHold hold = maHoldDialog(pBlock->hwndTop);
   if (maDisplayMessageID(HostModule, pBlock->hwndCurrent, MSG_STYLE_YESNOCANCEL, view->pRecord->pszName,
-                         STR_CAPTION_CANCEL, STR_MSG_SAVE_CHANGES, nullptr) == MSG_ANSWER_YES) {
+                         STR_CAPTION_CANCEL, STR_MSG_SAVE_CHANGES, nullptr) == MSG_ANSWER_YES &&
+      hold.lives()) {
     maApplyChanges(pBlock);
     pBlock->ulControlId = static_cast<u32>(PSN_APPLY);
   }
@@ -291,6 +370,7 @@ extern "C" u32 maCreateXxxxSWMomNotebook(NotebookRequest* pRequest, HINSTANCE hM
   header.pfnCallback = maNotebookSheetProc;
   copyText(NotebookText, pRequest->pObject->szDescription);
   g_block = nullptr;
+  g_closedBlock = nullptr;
   PropertySheetA(&header);
 
   // Every page is gone with the sheet: only now are the block, the view and
@@ -301,6 +381,7 @@ extern "C" u32 maCreateXxxxSWMomNotebook(NotebookRequest* pRequest, HINSTANCE hM
     destroySettingsView(g_block);
     maReleaseNotebookMemory(g_block);
     g_block = nullptr;
+    g_closedBlock = nullptr;
   }
   if (g_handOver) {  // the sheet never started
     maFreeRecordTree(g_handOver->pRecord, 0);

@@ -158,7 +158,16 @@ bool maKindHasPage(u32 ulKind, u16 usPage) {
 
 INT_PTR maRunPage(const NotebookPage& page, bool fFirst, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   SettingsViewBlock* b = maNotebookBlock(hwnd);
-  if (!b) return FALSE;
+  if (!b) {
+    // A sheet whose owner closed under its apply: the page's controls still
+    // let go of what they hold.
+    SettingsViewBlock* closed = msg == WM_DESTROY && page.pfnDestroy ? maClosedNotebookBlock(hwnd) : nullptr;
+    if (closed) {
+      closed->hwndCurrent = hwnd;
+      page.pfnDestroy(closed);
+    }
+    return FALSE;
+  }
   b->hwndCurrent = hwnd;
   b->wParam = wParam;
   b->lParam = lParam;

@@ -71,7 +71,8 @@ u32 dropObjects(Drop kind, DropDescriptor* drop, HINSTANCE module, const u32* co
                                                  : copyOne(owner, items->pParent, target, items->apItems[i]);
       if (outcome == Outcome::Done) DialogResult = 1;
       failed[i] = outcome == Outcome::Failed;
-      stopped = outcome == Outcome::Stop;
+      // A host that closed its window during a box of the drop ends it.
+      stopped = outcome == Outcome::Stop || maOwnerGone(owner);
     }
     // A drop that had to stop tells the host nothing of its objects.
     for (u32 i = 0; i < count && !stopped; ++i)

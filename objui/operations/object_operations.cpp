@@ -61,7 +61,9 @@ u32 duplicateNameLoop(HWND owner, const char* sourceId, const char* proposed, u3
       strcpy(record.szName, name);
     else
       nameOfSource(sourceId, record.szName);
-    if (!maCreateCxxxSDDuplicateName(&record, HostModule, CurrentConversation, owner)) return 0;
+    // The dialog and the question below are modal: a host that closed the
+    // owner meanwhile took the objects of this operation with it.
+    if (!maCreateCxxxSDDuplicateName(&record, HostModule, CurrentConversation, owner) || maOwnerGone(owner)) return 0;
     if (record.usAction == 0) {
       copyText(name, record.szName, kNameMax);
       hasName = true;
@@ -71,21 +73,62 @@ u32 duplicateNameLoop(HWND owner, const char* sourceId, const char* proposed, u3
       if (shown) *shown = 1;
       return 0;
     }
+    if (maOwnerGone(owner)) return 0;
   }
 }
 
+// What became of the copy of an object onto a new object of another system.
+enum class CopyOutcome { NotMade, Incomplete, Complete };
+
 // Creates the source's kind of object in the target container of the
-// current conversation and copies its texts and data onto it.
-u32 createCopyOnTarget(const ObjectRecord* source, HWND owner, const char* sourceId, const char* name,
-                       const char* targetId, u32 caption, char* newId, u32* shown) {
+// current conversation and copies its texts and data onto it. The new
+// object's id comes back, and the name it was made under when madeName is
+// given; a new object that did not receive everything is Incomplete, after
+// the failure was shown.
+CopyOutcome createCopyOnTarget(const ObjectRecord* source, HWND owner, const char* sourceId, const char* name,
+                               const char* targetId, u32 caption, char* newId, char* madeName, u32* shown) {
   const char* type = maTypeCode(source);
   const u32 conv = CurrentConversation;
   if (!duplicateNameLoop(owner, sourceId, name, caption, shown, [&](const char* n, char* existing) {
+        if (madeName) copyText(madeName, n ? n : source->pszName, kNameMax);
         return ooCreateObject(1, conv, type, n, targetId, newId, existing);
       }))
-    return 0;
-  // The copy is made once the object exists; a failure here was shown.
-  maSetPropInNewObject(owner, newId, source, 0, conv);
+    return CopyOutcome::NotMade;
+  if (maSetPropInNewObject(owner, newId, source, 0, conv)) return CopyOutcome::Complete;
+  if (shown) *shown = 1;
+  return CopyOutcome::Incomplete;
+}
+
+// Deletes an object just made on the conversation that could not be made
+// whole. When that fails the object stays on the server and a message under
+// its name gives the deletion's code, which is returned.
+u16 removeUnfinished(HWND owner, u32 conv, const char* id, const char* name, u32 caption) {
+  u32 dependants = 0;
+  const u16 rc = ooDeleteObject(1, conv, id, 0, &dependants);
+  if (rc) maDisplayKDXMessage(HostModule, owner, MSG_STYLE_ERROR, name, caption, rc);
+  return rc;
+}
+
+// A move to another system, run on the target's conversation: a new object
+// is made there from the record `from` (its kind, texts and data file), and
+// what the user moved is deleted on its own system only once the new object
+// holds everything. Otherwise what was moved stays where it was and the
+// unfinished object is removed again, so that no data is lost on the way.
+// The move counts as done whatever the deletion of what was moved answers.
+u32 moveAcrossSystems(const ObjectRecord* from, const char* fromId, const char* name, const char* movedName,
+                      const char* movedId, HWND owner, const char* targetId, u32 caption, u32* shown) {
+  char newId[21] = {};
+  char madeName[kNameMax + 1] = {};
+  switch (createCopyOnTarget(from, owner, fromId, name, targetId, caption, newId, madeName, shown)) {
+    case CopyOutcome::NotMade: return 0;
+    case CopyOutcome::Incomplete: removeUnfinished(owner, CurrentConversation, newId, madeName, caption); return 0;
+    case CopyOutcome::Complete: break;
+  }
+  // An owner that went away during a box of the copy took the record of
+  // what was moved with it: that stays where it was.
+  if (maOwnerGone(owner)) return 0;
+  CurrentConversation = maConversationAt(Conversations.usOrigin);
+  maDeleteObject(0, owner, movedName, movedId);
   return 1;
 }
 
@@ -172,9 +215,12 @@ extern "C" u32 maCopyObject(const ObjectRecord* pSource, HWND hwndOwner, const c
                                [&](const char* n, char* existing) {
                                  return ooCopyObject(1, conv, pszSourceId, pszTargetId, n, 1, newId, existing);
                                });
-    else
-      done = createCopyOnTarget(pSource, hwndOwner, pszSourceId, pszName, pszTargetId, ulCaptionId, newId,
-                                pulMessageShown);
+    else {
+      // The copy is made once the object exists; a failure of its texts or
+      // data was shown.
+      done = createCopyOnTarget(pSource, hwndOwner, pszSourceId, pszName, pszTargetId, ulCaptionId, newId, nullptr,
+                                pulMessageShown) != CopyOutcome::NotMade;
+    }
   }
   if (pszNewId) memcpy(pszNewId, newId, sizeof newId);
   return fn.ret(done);
@@ -190,15 +236,8 @@ extern "C" u32 maMoveObject(const ObjectRecord* pSource, HWND hwndOwner, const c
                                     [&](const char* n, char* existing) {
                                       return ooMoveObject(1, conv, pszSourceId, pszTargetId, n, existing);
                                     }));
-  char newId[21] = {};
-  if (!createCopyOnTarget(pSource, hwndOwner, pszSourceId, pszName, pszTargetId, ulCaptionId, newId,
-                          pulMessageShown))
-    return fn.ret<u32>(0);
-  // The object exists on the target: it counts as moved whatever the
-  // deletion of the source answers.
-  CurrentConversation = maConversationAt(Conversations.usOrigin);
-  maDeleteObject(0, hwndOwner, pSource->pszName, pszSourceId);
-  return fn.ret<u32>(1);
+  return fn.ret(moveAcrossSystems(pSource, pszSourceId, pszName, pSource->pszName, pszSourceId, hwndOwner,
+                                  pszTargetId, ulCaptionId, pulMessageShown));
 }
 
 ShadowOutcome maMakeShadow(u32 ulSwitch, HWND hwndOwner, const ObjectRecord* pObject, const char* pszContainerId,
@@ -211,15 +250,17 @@ ShadowOutcome maMakeShadow(u32 ulSwitch, HWND hwndOwner, const ObjectRecord* pOb
   const u32 conv = ulSwitch ? maConversationAt(Conversations.usTarget) : CurrentConversation;
   const u16 rc = ooSetObjectAttribute(1, conv, newId, ATTR_SHADOW_TARGET, 0, pObject->pszObjectId, nullptr);
   if (rc == 0) return fn.ret(SHADOW_MADE);
-  maDisplayKDXMessage(HostModule, hwndOwner, MSG_STYLE_ERROR, pObject->pszName, ulCaptionId, rc);
-  // A shadow that stands for nothing must not stay on the server.
-  u32 dependants = 0;
-  const u16 deleted = ooDeleteObject(1, conv, newId, 0, &dependants);
-  if (deleted) {
-    // The shadow stays on the server without a target: the user is told.
-    fn.value(1, "SHADOW_NOT_DELETED", deleted);
-    maDisplayKDXMessage(HostModule, hwndOwner, MSG_STYLE_ERROR, pObject->pszName, ulCaptionId, deleted);
-  }
+  // The object's record may go with its dialog while the box is up: what
+  // the messages name is kept from before.
+  char name[kNameMax + 1];
+  copyText(name, pObject->pszName, kNameMax);
+  maDisplayKDXMessage(HostModule, hwndOwner, MSG_STYLE_ERROR, name, ulCaptionId, rc);
+  // A shadow that stands for nothing must not stay on the server, whether
+  // the owner is still there or not.
+  // The shadow stays on the server without a target when it cannot be
+  // deleted again: the user is told (no box when the owner went away).
+  const u16 deleted = removeUnfinished(hwndOwner, conv, newId, name, ulCaptionId);
+  if (deleted) fn.value(1, "SHADOW_NOT_DELETED", deleted);
   return fn.ret(SHADOW_TARGET_FAILED);
 }
 
@@ -274,9 +315,14 @@ u32 maMoveItem(const ObjectRecord* pObject, HWND hwndOwner, const char* pszName,
                u32 ulCaptionId) {
   const bool shadow = (pObject->usFlags & OR_HAS_TARGET) != 0;
   u32 shown = 0;
+  // What the user moves across systems is the shadow: the object it stands
+  // for is copied to the other system and stays where it is, and the
+  // shadow goes from its own system.
   if (shadow && !maSameSystem())
     return onShadowTarget(pObject, hwndOwner, ulCaptionId, [&](const ObjectRecord* target) {
-      return maMoveObject(target, hwndOwner, target->pszObjectId, target->pszName, pszTargetId, ulCaptionId, &shown);
+      OnTargetSystem onTarget;
+      return moveAcrossSystems(target, target->pszObjectId, target->pszName, pObject->pszName, pObject->pszObjectId,
+                               hwndOwner, pszTargetId, ulCaptionId, &shown);
     });
   return maMoveObject(pObject, hwndOwner, shadow ? pObject->pszShadowTargetId : pObject->pszObjectId,
                       shadow ? nullptr : pszName, pszTargetId, ulCaptionId, &shown);

@@ -25,6 +25,9 @@ u32 maSetPropInNewObject(HWND hwndOwner, const char* pszNewId, const ObjectRecor
                          u32 ulTargetConvId);
 u32 maCopyObject(const ObjectRecord* pSource, HWND hwndOwner, const char* pszSourceId, const char* pszName,
                  const char* pszTargetId, u32 ulCaptionId, char* pszNewId, u32* pulMessageShown);
+// Across systems the source is deleted only when the object made on the
+// target received its texts and data; otherwise that object is removed again
+// (or named in a message when it cannot be) and the source stays.
 u32 maMoveObject(const ObjectRecord* pSource, HWND hwndOwner, const char* pszSourceId, const char* pszName,
                  const char* pszTargetId, u32 ulCaptionId, u32* pulMessageShown);
 u32 maDeleteObject(u32 ulUnused, HWND hwndOwner, const char* pszName, const char* pszObjectId);
@@ -45,7 +48,9 @@ ShadowOutcome maMakeShadow(u32 ulSwitch, HWND hwndOwner, const ObjectRecord* pOb
 // Copies or moves a listed object into the container: a shadow's target
 // by its id with no name proposed (on another system: made there from the
 // target's own record, under its name), any other object by its own id
-// with the name given.
+// with the name given. A shadow moved to another system goes from its own
+// system once the object it stands for was copied there whole; the object
+// it stands for stays.
 u32 maCopyItem(const ObjectRecord* pObject, HWND hwndOwner, const char* pszName, const char* pszTargetId,
                u32 ulCaptionId);
 u32 maMoveItem(const ObjectRecord* pObject, HWND hwndOwner, const char* pszName, const char* pszTargetId,

@@ -10,6 +10,7 @@
 #include "criteria_editor.h"
 #include "criteria_list.h"
 #include "dialog_frame.h"
+#include "dialog_hold.h"
 #include "help.h"
 #include "host_exports.h"
 #include "library_state.h"
@@ -94,8 +95,14 @@ bool initSearchDialog(SettingsViewBlock* b) {
     showCode(dlg, STR_CAPTION_SERVER_DATE, rc);
     return false;
   }
+  // A list that refuses a row says so in a box, and the host may close the
+  // dialog meanwhile, its block going with it: from here on the block is
+  // used only while the dialog holds it, and the start ends when it is gone.
+  const DialogHold hold = maHoldDialog(dlg);
   maFillEditorFields(dlg, SearchDialogEditor);
-  maSetControlState(b, 1, 1);
+  if (!hold.lives()) return false;
+  maSetControlState(hold.get(), 1, 1);
+  if (!hold.lives()) return false;
   return maSetDialogTitle(dlg, nullptr) != 0;
 }
 

@@ -89,6 +89,13 @@ struct Server : EditorTest {
     for (const char* p = buffer; *p; p += 21) out.push_back(std::string(1, static_cast<char>('A' + p[19] - '1')));
     return out;
   }
+  // The member dropped into the editor, as the host hands over its record.
+  void dropIn(char name) {
+    ObjectAttributeRecord r = {};
+    ASSERT_EQ(0, ooRtvObjectAttribute(1, Session::conv, member(name).c_str(), ATTR_ATTRIBUTE_RECORD, sizeof r, nullptr,
+                                      nullptr, &r));
+    AQ(aqSeqEditorUserMessage)(&r, 1, info(), editor());
+  }
   // Lines of the server's log since the mark that hold the text.
   size_t mark() { return server.log().size(); }
   size_t linesSince(size_t at, const std::string& text) {
@@ -110,11 +117,8 @@ TEST_F(Server, ASaveAddsTheDroppedMemberAndRemovesTheDeletedOneOnly) {
   EXPECT_EQ("Clips", std::string(AQ(aqGetRowRecord)(list(), 0)->pszContainer));
   select({1});
   AQ(aqDeleteFunc)(parms());
-  ObjectAttributeRecord b = {};
-  ASSERT_EQ(0, ooRtvObjectAttribute(1, Session::conv, member('B').c_str(), ATTR_ATTRIBUTE_RECORD, sizeof b, nullptr,
-                                    nullptr, &b));
   select({});
-  AQ(aqSeqEditorUserMessage)(&b, 1, info(), editor());
+  dropIn('B');
   EXPECT_EQ((std::vector<std::string>{"1", "2"}), column(QRVN_SEQ_COL_NUMBER));
   EXPECT_EQ("1E", row(1).start);
   size_t at = mark();
@@ -160,10 +164,7 @@ TEST_F(Server, ARefusedAddShowsTheFailureAndLeavesTheFileAsItWas) {
   writeFile({fileRecord('A', 1, 0), fileRecord('C', 2, -1)});
   const std::string before = qrvntest::readFile(memberFile());
   AQ(aqInitSeqEditor)(parms());
-  ObjectAttributeRecord b = {};
-  ASSERT_EQ(0, ooRtvObjectAttribute(1, Session::conv, member('B').c_str(), ATTR_ATTRIBUTE_RECORD, sizeof b, nullptr,
-                                    nullptr, &b));
-  AQ(aqSeqEditorUserMessage)(&b, 1, info(), editor());
+  dropIn('B');
   ASSERT_TRUE(server.fault("obj.sequence_set_code", 0x860A));
   script.expect(Match::messageBox("The operation could not be completed.")).answer(IDOK);
   EXPECT_EQ(0u, AQ(aqFileSave)(parms()));
@@ -172,6 +173,28 @@ TEST_F(Server, ARefusedAddShowsTheFailureAndLeavesTheFileAsItWas) {
   script.expect(Match::messageBox("The sequence was changed. Do you want to save the changes?")).answer(IDNO);
   AQ(aqTermSeqEditor)(parms());
   EXPECT_EQ(before, qrvntest::readFile(memberFile()));
+}
+
+TEST_F(Server, ASaveThatStopsPartwayKeepsTheListOfWhatTheServerTook) {
+  writeFile({fileRecord('A', 1, 0), fileRecord('C', 2, -1)});
+  AQ(aqInitSeqEditor)(parms());
+  ASSERT_EQ(0, storedCode());
+  select({1});
+  AQ(aqDeleteFunc)(parms());
+  select({});
+  dropIn('B');
+  // B's add goes through, C's removal is refused.
+  ASSERT_TRUE(server.fault("obj.sequence_remove_code", 0x860A));
+  script.expect(Match::messageBox("The operation could not be completed.")).answer(IDOK);
+  EXPECT_EQ(0u, AQ(aqFileSave)(parms()));
+  EXPECT_EQ((std::vector<std::string>{"4 6099"}), boxes());
+  EXPECT_EQ((std::vector<std::string>{"A", "C", "B"}), listed());
+  // The next save only removes C: B is the server's already.
+  const size_t at = mark();
+  ASSERT_EQ(1u, AQ(aqFileSave)(parms()));
+  EXPECT_EQ(1u, linesSince(at, kSet));
+  EXPECT_EQ((std::vector<std::string>{"A", "B"}), listed());
+  AQ(aqTermSeqEditor)(parms());
 }
 
 TEST_F(Server, AGoneMemberIsLeftOutOnceAndItsFollowerTakesItsReference) {

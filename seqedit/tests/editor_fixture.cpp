@@ -91,6 +91,8 @@ void EditorTest::SetUp() {
   t.add({QRVN_SEQ_LIST_VIEW, WC_LISTVIEWA, "", LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER, 4, 4, 292, 150});
   editor_ = CreateDialogIndirectParamA(GetModuleHandleA(nullptr), t.get(), nullptr, plainDialogProc, 0);
   ASSERT_NE(nullptr, editor_);
+  // The fixture's script began before this window: it is the host's.
+  script.own(editor_);
   SetMenu(editor_, editorMenu());
   const char* titles[] = {"No.", "Name", "Kind", "Start", "Duration", "Position", "Size"};
   for (int c = 0; c < 7; ++c) {
@@ -101,6 +103,8 @@ void EditorTest::SetUp() {
     SendMessageA(list(), LVM_INSERTCOLUMNA, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&col));
   }
   ShowWindow(editor_, SW_SHOWNORMAL);
+  // The block in the dialog's user slot, where the multimedia windows keep it.
+  SetWindowLongPtrA(editor_, QRVN_GUI_PARMS_DLG_INDEX, reinterpret_cast<LONG_PTR>(&parms_));
 
   WNDCLASSA wc = {};
   wc.lpfnWndProc = panelProc;

@@ -4,6 +4,8 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <fcntl.h>
+#include <io.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -146,6 +148,49 @@ TEST_F(Editor, ARefusedAddShowsTheFailureAndLeavesTheFileAsItWas) {
   script.expect(Match::messageBox("The sequence was changed. Do you want to save the changes?")).answer(IDNO);
   end();
   EXPECT_EQ(before, qrvntest::readFile(memberFile()));
+}
+
+// A save stopped by a refused add: the members the server took before it
+// are the server's, and the next save adds only the rest.
+TEST_F(Editor, ASaveStoppedByARefusedAddDoesNotAddTheTakenMembersAgain) {
+  start();
+  addRow(memberId(1), 1, "");
+  addRow(memberId(2), 2, "1E");
+  objsvc.script("ooSetObjectAttribute", 2, 0x8616);
+  script.expect(Match::messageBox(kFailed)).answer(IDOK);
+  EXPECT_EQ(0u, AQ(aqFileSave)(parms()));
+  objsvc.reset();
+  ASSERT_EQ(1u, AQ(aqFileSave)(parms()));
+  const std::string sequence = std::string("1 7 \"") + kSequenceId + "\" 1901 ";
+  EXPECT_EQ((std::vector<std::string>{sequence + "1 \"" + memberId(2) + "\" -"}), memberChanges());
+}
+
+// A save whose member file cannot be written after the server took its
+// adds: those members are the server's all the same, and the next save
+// sends none of them again.
+TEST_F(Editor, ASaveWhoseFileCannotBeWrittenDoesNotAddTheTakenMembersAgain) {
+  start();
+  addRow(memberId(1), 1, "");
+  addRow(memberId(2), 2, "1E");
+  // In place of the member file (which the editor holds for itself), a
+  // file open for reading only: the write fails.
+  const std::string stand = memberFile() + ".ro";
+  FILE* f = fopen(stand.c_str(), "wb");
+  ASSERT_NE(nullptr, f);
+  fclose(f);
+  const int writable = state()->iMemberFile;
+  const int readOnly = _open(stand.c_str(), _O_RDONLY | _O_BINARY);
+  ASSERT_NE(-1, readOnly);
+  state()->iMemberFile = readOnly;
+  script.expect(Match::messageBox(kFailed)).answer(IDOK);
+  EXPECT_EQ(0u, AQ(aqFileSave)(parms()));
+  state()->iMemberFile = writable;
+  _close(readOnly);
+  remove(stand.c_str());
+  EXPECT_EQ(2u, memberChanges().size());
+  objsvc.reset();
+  ASSERT_EQ(1u, AQ(aqFileSave)(parms()));
+  EXPECT_TRUE(memberChanges().empty());
 }
 
 TEST_F(Editor, YesToTheSaveQuestionWithAFailingSaveKeepsTheEditorOpen) {

@@ -199,6 +199,63 @@ TEST_F(Commands, WithoutMemoryCopyCutAndRenumberSayNoAndChangeNothing) {
   }
 }
 
+// Another thread holds the clipboard open for as long as it lives.
+class ClipboardHolder {
+ public:
+  ClipboardHolder() : opened_(CreateEventA(nullptr, TRUE, FALSE, nullptr)), done_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
+    thread_ = CreateThread(nullptr, 0, run, this, 0, nullptr);
+    held_ = WaitForSingleObject(opened_, 10000) == WAIT_OBJECT_0 && ok_;
+  }
+  ~ClipboardHolder() {
+    SetEvent(done_);
+    WaitForSingleObject(thread_, 10000);
+    CloseHandle(thread_);
+    CloseHandle(opened_);
+    CloseHandle(done_);
+  }
+  bool held() const { return held_; }
+
+ private:
+  static DWORD WINAPI run(void* self) {
+    auto* h = static_cast<ClipboardHolder*>(self);
+    h->ok_ = OpenClipboard(nullptr) != FALSE;
+    SetEvent(h->opened_);
+    WaitForSingleObject(h->done_, 10000);
+    if (h->ok_) CloseClipboard();
+    return 0;
+  }
+  HANDLE opened_, done_, thread_ = nullptr;
+  bool ok_ = false, held_ = false;
+};
+
+TEST_F(Commands, WhileAnotherWindowHoldsTheClipboardCopyAndCutSayNoAndKeepEveryRow) {
+  rows(3);
+  putBlock(block({"", "40E"}), 4 + 2 * sizeof(SeqClipboardRecord));
+  const std::string before = clipboard(rowsFormat());
+  for (u32 cut : {0u, 1u}) {
+    SCOPED_TRACE(cut ? "cut" : "copy");
+    utilities.reset();
+    select({0, 1, 2});
+    script.expect(Match::messageBox("The operation could not be completed.")).answer(IDOK);
+    {
+      ClipboardHolder holder;
+      ASSERT_TRUE(holder.held());
+      AQ(aqCopyCutFunc)(parms(), cut);
+    }
+    EXPECT_EQ((std::vector<std::string>{"4 6099"}), boxes());
+    ASSERT_EQ((std::vector<std::string>{"Member 1", "Member 2", "Member 3"}), column(QRVN_SEQ_COL_NAME));
+    EXPECT_STREQ("Member 3", AQ(aqGetRowRecord)(list(), 2)->pszName);
+    EXPECT_EQ(0u, state()->ulModified);
+    EXPECT_EQ(before, clipboard(rowsFormat()));
+  }
+  // Once the clipboard is free, the cut goes through.
+  select({0, 1, 2});
+  AQ(aqCopyCutFunc)(parms(), 1);
+  EXPECT_EQ(0, ListView_GetItemCount(list()));
+  EXPECT_EQ(1u, state()->ulModified);
+  EXPECT_EQ(4u + 3 * sizeof(SeqClipboardRecord), clipboard(rowsFormat()).size());
+}
+
 // A list view that keeps its rows: LVM_DELETEITEM fails, counted. After
 // three refusals it gives in, so that a removal that does not stop at the
 // first refusal still ends.

@@ -16,6 +16,8 @@
 #include <qrvnaiw.h>
 #include <qrvnamw.h>
 
+#include <string.h>
+
 #include <memory>
 #include <sstream>
 #include <string>
@@ -79,7 +81,7 @@ class PanelTest : public ::testing::Test {
   ControlPanelFixture& open(MmApiBuilder& object) {
     answers_.ulCapabilities = object.mci.ulCapabilities;
     aeRegisterHostAnswers(object.info(), &answers_);
-    panel_.reset(new ControlPanelFixture(object.info(), owner_.hwnd()));
+    panel_.reset(new ControlPanelFixture(object.info(), owner_.hwnd(), panelKind_));
     EXPECT_NE(panel_->hwnd(), nullptr);
     // Actions called outside a message of the panel work on its window.
     if (GuiParms* g = panel_->block()) g->hwnd = panel_->hwnd();
@@ -134,9 +136,63 @@ class PanelTest : public ::testing::Test {
   AeHostAnswers answers_ = {};  // registered for the object by open()
   qrvnui::OwnerWindow owner_;
   std::unique_ptr<ControlPanelFixture> panel_;
+  qrvnmm::PanelKind panelKind_ = qrvnmm::PanelKind::Dialog;  // how open() makes the panel
   HMODULE acw_ = nullptr;
   HMODULE resources_ = nullptr;
 };
+
+// The host's release callback: it poisons every record, as a host that
+// frees them would, and notes how long the stand-ins' logs were.
+struct ReleaseSeen {
+  MmApiBuilder* object = nullptr;
+  size_t logLengths = 0;
+  int calls = 0;
+};
+inline ReleaseSeen g_release;
+// The calls of the stand-ins, by their logs' lengths. The busy pointer is
+// the process's and the buttons are drawn for the panel's window, not for
+// the object: an action may put the pointer back, and a box that goes away
+// may have the buttons drawn again, after the hand-back.
+inline size_t standInLogs() {
+  size_t n = 0;
+  for (const char* name : {"QRVNAEW", "QRVNAMW", "QRVNABW"}) {
+    std::istringstream lines(StandIn(name).log());
+    for (std::string line; std::getline(lines, line);)
+      if (line.rfind("aeBusyPointer", 0) != 0 && line.rfind("aeDrawButton", 0) != 0) n += line.size() + 1;
+  }
+  return n;
+}
+inline void poisonOnRelease(MmApiInfo* info) {
+  ++g_release.calls;
+  MmApiBuilder* o = g_release.object;
+  EXPECT_EQ(info, o->info());
+  memset(&o->mci, 0xCC, sizeof o->mci);
+  memset(&o->object, 0xCC, sizeof o->object);
+  memset(&o->panel, 0xCC, sizeof o->panel);
+  memset(&o->attributes, 0xCC, sizeof o->attributes);
+  memset(info, 0xCC, sizeof *info);
+  g_release.logLengths = standInLogs();
+}
+// The host's release callback of a host that frees the records: the
+// builder that holds them is deleted, so that any later use of them is a
+// use of freed memory, which the heap checks see.
+inline void freeOnRelease(MmApiInfo* info) {
+  ++g_release.calls;
+  EXPECT_EQ(info, g_release.object->info());
+  g_release.logLengths = standInLogs();
+  delete g_release.object;
+  g_release.object = nullptr;
+}
+// Whether nothing was written into the records since they were poisoned.
+inline bool poisonKept(const MmApiBuilder& o) {
+  auto poisoned = [](const void* p, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+      if (static_cast<const unsigned char*>(p)[i] != 0xCC) return false;
+    return true;
+  };
+  return poisoned(&o.mci, sizeof o.mci) && poisoned(&o.object, sizeof o.object) &&
+         poisoned(&o.panel, sizeof o.panel) && poisoned(&o.attributes, sizeof o.attributes);
+}
 
 // A new, empty folder of this test under the temporary folder.
 inline std::string freshFolder(const std::string& name) {

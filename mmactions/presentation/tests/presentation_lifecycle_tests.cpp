@@ -170,6 +170,50 @@ TEST_F(Lifecycle, PlayResumedOnDeactivationEndsOnThePanel) {
   amwResetDevices();
 }
 
+// A modified image whose panel and window both close while one of them
+// asks whether to save: the host's close of the panel, or the image's own
+// close, posted from inside the box. The close that asks runs to its end,
+// the other is refused, and the object goes back to the host once.
+TEST_F(Lifecycle, CloseDuringTheSaveQuestionOfTheOtherWindowIsRefused) {
+  const struct {
+    const char* name;
+    bool panelAsks;  // else the image window asks, and the panel closes after it
+  } cases[] = {{"panel asks, image closes", true}, {"image asks, panel closes", false}};
+  const std::string file = qrvnpres::writeBitmapFile("lifecycle_question.bmp", 64, 48, RGB(0, 0x80, 0));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const u32 before = ImgOpenCount();
+    MmApiBuilder image = MmApiBuilder::image();
+    image.localFile(file).title("Asked");
+    image.object.ulLoaded = 1;
+    image.mci.ulCapabilities = 0x800;
+    AeHostAnswers none = noAnswers();
+    open(std::move(image), &none);
+    HWND hwnd = nullptr;
+    ASSERT_EQ(create(&hwnd), 0);
+    object().object.ulModified = 1;
+    HWND panel = panel_->hwnd();
+    HWND asking = c.panelAsks ? panel : hwnd, other = c.panelAsks ? hwnd : panel;
+    aiw_.reset();
+    abw_.reset();
+    qrvnui::UiScript script;
+    script.expect(qrvnui::Match::messageBox("Save Changes", "The object was changed. Do you want to save the changes?"))
+        .run("close", [&](HWND) {
+          PostMessageA(other, WM_CLOSE, 0, 0);
+          pump(2);
+        })
+        .answer(IDNO);
+    SendMessageA(asking, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(script.finished());
+    pump(5);
+    EXPECT_EQ(callsOf(abw_, "abMessageBox").size(), 1u);
+    EXPECT_EQ(callsOf(aiw_, "aiReleaseMmApiInfo").size(), 1u);
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_EQ(ImgOpenCount(), before);
+    EXPECT_EQ(panel_->block()->pMmApiInfo, nullptr);
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -197,31 +197,6 @@ TEST_F(Transport, TheSliderStepsByTheGranularityAndTheArmFollowsTheStep) {
   EXPECT_EQ(object.mci.ulPosition, 50000u);
 }
 
-// The host's release callback: it poisons every record, as a host that
-// frees them would, and notes how long the stand-ins' logs were.
-struct ReleaseSeen {
-  MmApiBuilder* object = nullptr;
-  size_t logLengths = 0;
-  int calls = 0;
-};
-ReleaseSeen g_release;
-size_t standInLogs() {
-  size_t n = 0;
-  for (const char* name : {"QRVNAEW", "QRVNAMW", "QRVNABW"}) n += StandIn(name).log().size();
-  return n;
-}
-void poisonOnRelease(MmApiInfo* info) {
-  ++g_release.calls;
-  MmApiBuilder* o = g_release.object;
-  EXPECT_EQ(info, o->info());
-  memset(&o->mci, 0xCC, sizeof o->mci);
-  memset(&o->object, 0xCC, sizeof o->object);
-  memset(&o->panel, 0xCC, sizeof o->panel);
-  memset(&o->attributes, 0xCC, sizeof o->attributes);
-  memset(info, 0xCC, sizeof *info);
-  g_release.logLengths = standInLogs();
-}
-
 // The close of a panel whose hand-back the host's release callback watches.
 class TransportClose : public Transport {
  protected:

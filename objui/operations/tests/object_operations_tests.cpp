@@ -235,14 +235,19 @@ TEST_F(DropTest, AMoveAcrossSystemsDeletesTheSourceOnItsSystemAndCountsEvenWhenT
 
 // A shadow has no type, name or texts of its own: across systems the object
 // it stands for is read from the shadow's system and made on the other one.
+// A move takes the shadow away from its system; the object it stands for
+// stays where it is.
 TEST_F(DropTest, AShadowCopiedOrMovedAcrossSystemsMakesTheObjectItStandsForThere) {
-  const std::string made = q(mdwtest::numberedId("DBLNEW", 1));
+  constexpr const char* kShadow = "QRVNSHAD000000000001";
+  const std::string newId = mdwtest::numberedId("DBLNEW", 1);
+  const std::string made = q(newId);
   for (bool move : {false, true}) {
     SCOPED_TRACE(move ? "move" : "copy");
     objsvc.reset();
     populate();
     convIds[1] = 8;
-    objects = {mdwtest::shadowOf("QRVNSHAD000000000001", kClip)};
+    objects = {mdwtest::shadowOf(kShadow, kClip)};
+    objsvc.add(objects[0], kFolderA);
     EXPECT_EQ(1u, drop(folderA, folderC, move));
     std::vector<std::string> expected = {
         "ooRtvObjectAttribute 1 7 " + q(kClip) + " 1905 " + std::to_string(sizeof(ObjectAttributeRecord)) +
@@ -253,10 +258,64 @@ TEST_F(DropTest, AShadowCopiedOrMovedAcrossSystemsMakesTheObjectItStandsForThere
         "ooSetObjectAttribute 1 8 " + made + " 7 0 " + q("C:\\MEDIA\\clip.avi") + " -",
         "ooSetObjectAttribute 1 8 " + made + " 9 0 " + q("PAL") + " -",
         "obCopyObjectData 8 2 " + q("H:\\REPO\\CLIP1.AVI") + " 3 " + made + " 32769"};
-    if (move) expected.push_back("ooDeleteObject 1 7 " + q(kClip) + " 0 out");
+    if (move) expected.push_back("ooDeleteObject 1 7 " + q(kShadow) + " 0 out");
     EXPECT_EQ(expected, callsOf({"ooRtvObjectAttribute", "ooCreateObject", "ooSetObjectAttribute", "obCopyObjectData",
                                  "ooCopyObject", "ooMoveObject", "ooDeleteObject"}));
     EXPECT_FALSE(zeroFilled(objects[0]));
+    const auto original = objsvc.locate(kClip), copy = objsvc.locate(newId), shadow = objsvc.locate(kShadow);
+    EXPECT_TRUE(original.held && original.parentId == kFolderA) << "the object it stands for stays";
+    EXPECT_TRUE(copy.held && copy.parentId == kFolderC && copy.madeOn == 8u);
+    EXPECT_EQ(!move, shadow.held);
+  }
+}
+
+// A move across systems whose copy falls short at a step: the source, with
+// its data file, stays where it is, and the object half made on the other
+// system is removed again; when that removal fails it stays and the message
+// names it. What was dropped may be the object or a shadow of it.
+TEST_F(DropTest, AMoveAcrossSystemsThatCouldNotCopyEverythingKeepsTheSourceAndRemovesWhatItMade) {
+  constexpr const char* kShadow = "QRVNSHAD000000000001";
+  const std::string newId = mdwtest::numberedId("DBLNEW", 1);
+  const struct {
+    const char* what;
+    bool shadow;
+    const char* failingCall;
+    u32 nth;
+    u32 rc;
+    const char* failure;
+    bool removalFails;
+  } cases[] = {
+      {"data file, no room", false, "obCopyObjectData", 1, 0x60C, "The disk is full. (1548)", false},
+      {"data file, then the removal", false, "obCopyObjectData", 1, 0x60C, "The disk is full. (1548)", true},
+      {"a text", false, "ooSetObjectAttribute", 3, 0x8616, "The object was not found. (34326)", false},
+      {"a shadow's target, data file", true, "obCopyObjectData", 1, 0x60C, "The disk is full. (1548)", false},
+      {"a shadow's target, then the removal", true, "obCopyObjectData", 1, 0x60C, "The disk is full. (1548)", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    objsvc.reset();
+    populate();
+    convIds[1] = 8;
+    objects = {c.shadow ? mdwtest::shadowOf(kShadow, kClip) : clip};
+    if (c.shadow) objsvc.add(objects[0], kFolderA);
+    objsvc.script(c.failingCall, c.nth, c.rc);
+    qrvnui::UiScript answers;
+    answers.expect(Match::messageBox("Object Management - Save Settings", c.failure)).answer(IDOK);
+    if (c.removalFails) {
+      objsvc.script("ooDeleteObject", 1, 0x8642);
+      answers.expect(Match::messageBox("Clip - Move", "Other objects depend on the object. (34370)")).answer(IDOK);
+    }
+    EXPECT_EQ(0u, drop(folderA, folderC, true));
+    EXPECT_TRUE(answers.finished());
+    EXPECT_EQ(std::vector<std::string>{"1 8 " + q(newId) + " 0 out"}, objsvc.calls("ooDeleteObject"))
+        << "nothing is deleted on the source's system";
+    EXPECT_EQ(0u, objsvc.count("obDeleteObjectData") + objsvc.count("obMoveObjectData"));
+    const auto source = objsvc.locate(kClip), made = objsvc.locate(newId);
+    EXPECT_TRUE(source.held && source.parentId == kFolderA);
+    EXPECT_TRUE(!c.shadow || objsvc.locate(kShadow).held) << "the shadow stays";
+    EXPECT_EQ(c.removalFails, made.held);
+    EXPECT_TRUE(!made.held || (made.parentId == kFolderC && made.madeOn == 8u));
+    EXPECT_TRUE(zeroFilled(objects[0])) << "the host is told the move failed";
   }
 }
 

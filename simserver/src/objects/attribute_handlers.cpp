@@ -237,6 +237,8 @@ ObjectReply setAttribute(const Request& r) {
   uint32_t planned = 0;
   if (*attribute == kAttrSequenceMembers && takeFault(r, "obj.sequence_set_code", &planned))
     return codeOnly(static_cast<uint16_t>(planned));
+  if (*attribute == kAttrSequenceMembers && act == '3' && takeFault(r, "obj.sequence_remove_code", &planned))
+    return codeOnly(static_cast<uint16_t>(planned));
   if (*attribute == kAttrSequenceSaved)
     logLine(r, "OBJECTS " + object->id + " attribute 1906 action " + std::string(1, act) + " (sequence saved)");
 

@@ -218,7 +218,8 @@ TEST_F(AttributeTest, ASequencesMembersInAShortBufferComeWithTheirTotal) {
 
 // The faults a test asks the server for reach the object service through its
 // hooks: the next reads of a general record and sets of a sequence's members
-// answer the code asked for, and a saved sequence is logged.
+// answer the code asked for (removes alone, when only they are planned to
+// fail), and a saved sequence is logged.
 TEST_F(AttributeTest, PlannedCodesAnswerGeneralRecordsAndMemberSetsOnce) {
   std::map<std::string, uint32_t> planned = {{"obj.general_record_code", 0x8608},
                                              {"obj.sequence_set_code", 0x860A}};
@@ -242,6 +243,15 @@ TEST_F(AttributeTest, PlannedCodesAnswerGeneralRecordsAndMemberSetsOnce) {
   add.text(100, kFolder).u16(110, 1901).text(120, "1").text(130, kClip);
   EXPECT_EQ(withHooks(3, add), 0x860Au);
   EXPECT_EQ(withHooks(3, add), 0u);
+  EXPECT_EQ(readAttribute(kFolder, 1901, 21).u32(530), 20u);
+  // A planned refusal of removes lets adds through.
+  planned["obj.sequence_remove_code"] = 0x860A;
+  EXPECT_EQ(withHooks(3, add), 0u);
+  StreamWriter remove = request();
+  remove.text(100, kFolder).u16(110, 1901).text(120, "3").text(130, kClip);
+  EXPECT_EQ(withHooks(3, remove), 0x860Au);
+  EXPECT_EQ(readAttribute(kFolder, 1901, 41).u32(530), 40u);
+  EXPECT_EQ(withHooks(3, remove), 0u);
   EXPECT_EQ(readAttribute(kFolder, 1901, 21).u32(530), 20u);
   EXPECT_EQ(withHooks(3, request().text(100, kFolder).u16(110, 1906).text(120, "3")), 0u);
   EXPECT_EQ(logged, (std::vector<std::string>{"OBJECTS " + kFolder + " attribute 1906 action 3 (sequence saved)"}));

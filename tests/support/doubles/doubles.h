@@ -99,6 +99,19 @@ class ObjsvcDouble : public DoubleControl {
   }
   // Counts of the lists told this much too high.
   void overstateCounts(u32 extra) const { call<void (*)(u32)>("odOverstateCounts")(extra); }
+  // Where the double holds the object: its container's id, and the
+  // conversation that made it (0: the test added it).
+  struct Place {
+    bool held;
+    std::string parentId;
+    u32 madeOn;
+  };
+  Place locate(const std::string& id) const {
+    char parent[21] = {};
+    u32 madeOn = 0;
+    const bool held = call<u32 (*)(const char*, char*, u32*)>("odLocate")(id.c_str(), parent, &madeOn) != 0;
+    return {held, parent, madeOn};
+  }
 };
 
 class CommDouble : public DoubleControl {

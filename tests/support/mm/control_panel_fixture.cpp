@@ -38,6 +38,29 @@ bool isTransport(WORD id) {
   return false;
 }
 
+const char kPanelClass[] = "QrvnFixturePanel";
+
+// The class of the panel as a window of its own class: the dialog's extra
+// bytes and the block's slot after them, as the multimedia windows register
+// theirs. Global, since the dialog is made with the resource module's handle.
+void registerPanelClass(WNDPROC proc) {
+  WNDCLASSA wc = {};
+  wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
+  wc.lpfnWndProc = proc;
+  wc.cbWndExtra = QRVN_GUI_WINDOW_EXTRA;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uptr>(COLOR_BTNFACE + 1));
+  wc.lpszClassName = kPanelClass;
+  WNDCLASSA existing;
+  if (!GetClassInfoA(wc.hInstance, kPanelClass, &existing)) RegisterClassA(&wc);
+}
+
+// The window of its own class handles its messages in its window
+// procedure: the dialog procedure that the default handling calls has
+// nothing left to do.
+INT_PTR CALLBACK nothingLeft(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
 // Dialog procedures answer through DWLP_MSGRESULT.
 INT_PTR dialogResult(HWND hwnd, LRESULT result) {
   SetWindowLongPtrA(hwnd, DWLP_MSGRESULT, result);
@@ -46,7 +69,7 @@ INT_PTR dialogResult(HWND hwnd, LRESULT result) {
 
 }  // namespace
 
-ControlPanelFixture::ControlPanelFixture(MmApiInfo* info, HWND owner) {
+ControlPanelFixture::ControlPanelFixture(MmApiInfo* info, HWND owner, PanelKind kind) {
   InitCommonControls();
   resources_ = LoadLibraryA("MMPANELRS.DLL");
   actions_ = LoadLibraryA("QRVNACW.DLL");
@@ -64,11 +87,16 @@ ControlPanelFixture::ControlPanelFixture(MmApiInfo* info, HWND owner) {
   panel.add({1002, "static", "", SS_CENTER, 80, 10, 40, 8});
   panel.add({2007, "static", "", SS_LEFT, 20, 30, 110, 8});
   panel.add({1003, "scrollbar", "", SBS_HORZ, 145, 25, 15, 8});
-  hwnd_ = CreateDialogIndirectParamA(resources_, panel.get(), owner, panelProc, reinterpret_cast<LPARAM>(this));
+  if (kind == PanelKind::ClassWindow) {
+    registerPanelClass(classProc);
+    panel.ofClass(kPanelClass);
+  }
+  hwnd_ = CreateDialogIndirectParamA(resources_, panel.get(), owner, kind == PanelKind::Dialog ? panelProc : nothingLeft,
+                                     reinterpret_cast<LPARAM>(this));
   if (!hwnd_) return;
   const bool edit = info && info->pControlPanelInfo &&
                     (info->pControlPanelInfo->usMode & QRVN_PANEL_MODE_MASK) == QRVN_PANEL_EDIT;
-  if (GuiParms* g = qrvnGuiParmsAttach(hwnd_, QRVN_GUI_PARMS_DLG_INDEX)) {
+  if (GuiParms* g = qrvnGuiParmsAttach(hwnd_, qrvnGuiParmsIndexOf(hwnd_))) {
     g->pMmApiInfo = info;
     g->ulCreateParm = reinterpret_cast<uptr>(info);
   }
@@ -106,7 +134,7 @@ unsigned ControlPanelFixture::start() {
   return rc;
 }
 
-GuiParms* ControlPanelFixture::block() const { return qrvnGuiParmsOf(hwnd_, QRVN_GUI_PARMS_DLG_INDEX); }
+GuiParms* ControlPanelFixture::block() const { return qrvnGuiParmsOfWindow(hwnd_); }
 
 void ControlPanelFixture::initialise(HWND hwnd) {
   // The menu takes its room from the client area: the window grows by it.
@@ -212,40 +240,54 @@ LRESULT ControlPanelFixture::process(GuiParms* g) {
   return g->lResult;
 }
 
-INT_PTR CALLBACK ControlPanelFixture::panelProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+bool ControlPanelFixture::handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   if (msg == WM_INITDIALOG) {
     auto* self = reinterpret_cast<ControlPanelFixture*>(lParam);
     SetPropA(hwnd, "QrvnPanelFixture", self);
     self->initialise(hwnd);
-    return TRUE;
+    *result = TRUE;
+    return true;
   }
   ControlPanelFixture* self = fixtureOf(hwnd);
-  if (!self) return FALSE;
+  if (!self) return false;
   if (msg == WM_NCDESTROY) {
-    qrvnGuiParmsFree(hwnd, QRVN_GUI_PARMS_DLG_INDEX);
+    qrvnGuiParmsFree(hwnd, qrvnGuiParmsIndexOf(hwnd));
     RemovePropA(hwnd, "QrvnPanelFixture");
-    return FALSE;
+    return false;
   }
   // Messages the panel leaves alone get the dialog's default handling.
   const bool handled = msg == WM_COMMAND || msg == WM_SYSCOMMAND || msg == WM_HSCROLL || msg == WM_DRAWITEM ||
                        msg == WM_CLOSE || msg == MM_MCINOTIFY || msg == QRVN_MM_MSG_POS_CHANGE || msg == WM_TIMER ||
                        msg >= WM_USER ||
                        (msg == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE);
-  if (!handled) return FALSE;
-  if (msg == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE) return FALSE;
-  const LRESULT result = qrvnGuiDispatch(hwnd, msg, wParam, lParam, QRVN_GUI_PARMS_DLG_INDEX,
-                                         [self](GuiParms* g) { return self->process(g); });
-  if (msg == WM_DRAWITEM) return result;
-  if (msg == WM_ACTIVATE) return FALSE;
+  if (!handled) return false;
+  if (msg == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE) return false;
+  *result = qrvnGuiDispatch(hwnd, msg, wParam, lParam, qrvnGuiParmsIndexOf(hwnd),
+                            [self](GuiParms* g) { return self->process(g); });
+  // The activation goes on to the default handling, which sets the focus.
+  return msg != WM_ACTIVATE;
+}
+
+INT_PTR CALLBACK ControlPanelFixture::panelProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  if (!handle(hwnd, msg, wParam, lParam, &result)) return FALSE;
+  if (msg == WM_INITDIALOG || msg == WM_DRAWITEM) return result;
   return dialogResult(hwnd, result);
+}
+
+LRESULT CALLBACK ControlPanelFixture::classProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  if (handle(hwnd, msg, wParam, lParam, &result)) return result;
+  return DefDlgProcA(hwnd, msg, wParam, lParam);
 }
 
 INT_PTR CALLBACK ControlPanelFixture::paletteProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   // The palette's buttons are drawn by the panel's services, and its
   // commands are the panel's.
-  HWND panel = GetParent(hwnd);
-  if (msg == WM_DRAWITEM || msg == WM_COMMAND) return panelProc(panel, msg, wParam, lParam);
-  return FALSE;
+  if (msg != WM_DRAWITEM && msg != WM_COMMAND) return FALSE;
+  LRESULT result = 0;
+  if (!handle(GetParent(hwnd), msg, wParam, lParam, &result)) return FALSE;
+  return msg == WM_DRAWITEM ? result : TRUE;
 }
 
 }  // namespace qrvnmm

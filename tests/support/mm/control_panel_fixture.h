@@ -14,11 +14,16 @@
 
 namespace qrvnmm {
 
+// How the panel is made: a dialog, with its block in the dialog's user
+// slot, or, as the multimedia windows make it, a window of a registered
+// class made from the same template, with its block in the class slot.
+enum class PanelKind { Dialog, ClassWindow };
+
 class ControlPanelFixture {
  public:
   // The panel of the object, owned by the window; shown. In edit mode
   // (mode 2) the tool palette shows too.
-  explicit ControlPanelFixture(MmApiInfo* info, HWND owner = nullptr);
+  explicit ControlPanelFixture(MmApiInfo* info, HWND owner = nullptr, PanelKind kind = PanelKind::Dialog);
   ~ControlPanelFixture();
   ControlPanelFixture(const ControlPanelFixture&) = delete;
   ControlPanelFixture& operator=(const ControlPanelFixture&) = delete;
@@ -34,7 +39,11 @@ class ControlPanelFixture {
   const std::vector<std::string>& routes() const { return routes_; }
 
  private:
+  // The panel's handling of a message of its window; false for one that it
+  // leaves to the dialog's default handling.
+  static bool handle(HWND, UINT, WPARAM, LPARAM, LRESULT* result);
   static INT_PTR CALLBACK panelProc(HWND, UINT, WPARAM, LPARAM);
+  static LRESULT CALLBACK classProc(HWND, UINT, WPARAM, LPARAM);
   static INT_PTR CALLBACK paletteProc(HWND, UINT, WPARAM, LPARAM);
   LRESULT process(GuiParms* g);
   // The action of this ordinal, else nullptr.

@@ -38,6 +38,11 @@ void windowClass(std::vector<WORD>& w, const std::string& name) {
 DialogTemplate::DialogTemplate(DWORD style, const std::string& caption, short x, short y, short cx, short cy)
     : style_(style), caption_(caption), x_(x), y_(y), cx_(cx), cy_(cy) {}
 
+DialogTemplate& DialogTemplate::ofClass(const std::string& name) {
+  class_ = name;
+  return *this;
+}
+
 DialogTemplate& DialogTemplate::add(const DialogItem& item) {
   items_.push_back(item);
   return *this;
@@ -51,7 +56,10 @@ const DLGTEMPLATE* DialogTemplate::get() {
   w.push_back(static_cast<WORD>(items_.size()));
   for (short v : {x_, y_, cx_, cy_}) w.push_back(static_cast<WORD>(v));
   w.push_back(0);  // no menu
-  w.push_back(0);  // the dialog class
+  if (class_.empty())
+    w.push_back(0);  // the dialog class
+  else
+    text(w, class_);
   text(w, caption_);
   w.push_back(8);
   text(w, "MS Sans Serif");

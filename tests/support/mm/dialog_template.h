@@ -21,12 +21,15 @@ class DialogTemplate {
  public:
   DialogTemplate(DWORD style, const std::string& caption, short x, short y, short cx, short cy);
   DialogTemplate& add(const DialogItem& item);
+  // A window of this registered class instead of a dialog.
+  DialogTemplate& ofClass(const std::string& name);
   // The template, DWORD-aligned as the dialog manager wants it.
   const DLGTEMPLATE* get();
 
  private:
   DWORD style_;
   std::string caption_;
+  std::string class_;
   short x_, y_, cx_, cy_;
   std::vector<DialogItem> items_;
   std::vector<WORD> words_;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "screenshot.h"
 
@@ -16,6 +17,57 @@ namespace {
 
 constexpr UINT kTickMs = 25;
 thread_local UiScript* t_script = nullptr;
+
+// An action running on this thread, innermost last. Actions nest: one that
+// opens a modal window runs the next step's actions on the ticks of that
+// window's loop. The first fault raised under an action is written into its
+// entry; the entry is reported when the action returns, or, when the fault
+// unwound the tick that ran it (the system guards timer callbacks), on the
+// next look at the script.
+struct ActionRun {
+  UiScript* script;
+  HWND window;
+  size_t step;            // counted from 1
+  std::string action;
+  const void* tickFrame;  // onTick's frame: the action runs below it
+  DWORD code;
+  const void* address;
+};
+thread_local std::vector<ActionRun> t_actions;
+
+// Faults, as opposed to C++ exceptions, debug output and the system's other
+// notices, which are not errors.
+const char* faultName(DWORD code) {
+  switch (code) {
+    case EXCEPTION_ACCESS_VIOLATION: return "access violation";
+    case EXCEPTION_ARRAY_BOUNDS_EXCEEDED: return "array bounds exceeded";
+    case EXCEPTION_DATATYPE_MISALIGNMENT: return "misaligned data";
+    case EXCEPTION_FLT_DENORMAL_OPERAND:
+    case EXCEPTION_FLT_DIVIDE_BY_ZERO:
+    case EXCEPTION_FLT_INEXACT_RESULT:
+    case EXCEPTION_FLT_INVALID_OPERATION:
+    case EXCEPTION_FLT_OVERFLOW:
+    case EXCEPTION_FLT_STACK_CHECK:
+    case EXCEPTION_FLT_UNDERFLOW: return "floating-point fault";
+    case EXCEPTION_ILLEGAL_INSTRUCTION: return "illegal instruction";
+    case EXCEPTION_IN_PAGE_ERROR: return "in-page error";
+    case EXCEPTION_INT_DIVIDE_BY_ZERO: return "integer divide by zero";
+    case EXCEPTION_INT_OVERFLOW: return "integer overflow";
+    case EXCEPTION_PRIV_INSTRUCTION: return "privileged instruction";
+    case EXCEPTION_STACK_OVERFLOW: return "stack overflow";
+    case EXCEPTION_NONCONTINUABLE_EXCEPTION: return "noncontinuable exception";
+    case EXCEPTION_INVALID_DISPOSITION: return "invalid disposition";
+    case 0xC0000374: return "heap corruption";
+    case 0xC0000409: return "stack buffer overrun";
+  }
+  return nullptr;
+}
+
+std::string hex(unsigned long long value, int digits) {
+  char text[24];
+  snprintf(text, sizeof text, "0x%0*llX", digits, value);
+  return text;
+}
 
 bool contains(const std::vector<HWND>& v, HWND h) { return std::find(v.begin(), v.end(), h) != v.end(); }
 void removeFrom(std::vector<HWND>& v, HWND h) { v.erase(std::remove(v.begin(), v.end(), h), v.end()); }
@@ -242,14 +294,18 @@ UiScript::UiScript(DWORD timeoutMs) : timeoutMs_(timeoutMs), waitingSince_(GetTi
   t_script = this;
   EnumThreadWindows(GetCurrentThreadId(), collectWindow, reinterpret_cast<LPARAM>(&before_));
   if (outer_) return;
+  t_actions.reserve(16);  // the fault handler writes into entries, never adds them
   hook_ = SetWindowsHookExA(WH_CBT, cbtHook, nullptr, GetCurrentThreadId());
   timer_ = SetTimer(nullptr, 0, kTickMs, tick);
-  if (!hook_ || !timer_) ADD_FAILURE() << "the script's hook or timer could not be made";
+  faultHandler_ = AddVectoredExceptionHandler(1, faultHandler);
+  if (!hook_ || !timer_ || !faultHandler_) ADD_FAILURE() << "the script's hook, timer or fault handler could not be made";
 }
 
 UiScript::~UiScript() {
   if (timer_) KillTimer(nullptr, timer_);
   if (hook_) UnhookWindowsHookEx(hook_);
+  reportUnwound(nullptr);
+  if (faultHandler_) RemoveVectoredExceptionHandler(faultHandler_);
   t_script = outer_;
   for (size_t i = next_; i < steps_.size(); ++i)
     failures_.push_back("step " + std::to_string(i + 1) + " never ran: it expected " + steps_[i].match_.describe());
@@ -261,7 +317,78 @@ Step& UiScript::expect(const Match& match) {
   return steps_.back();
 }
 
-bool UiScript::finished() const { return next_ == steps_.size() && failures_.empty(); }
+void UiScript::own(HWND hwnd) {
+  if (!contains(before_, hwnd)) before_.push_back(hwnd);
+  removeFrom(open_, hwnd);
+}
+
+bool UiScript::finished() const { return next_ == steps_.size() && failures().empty(); }
+
+const std::vector<std::string>& UiScript::failures() const {
+  // A fault may have unwound an action since the last tick.
+  const_cast<UiScript*>(this)->reportUnwound(__builtin_frame_address(0));
+  return failures_;
+}
+
+// First-chance: sees the fault before any handler of the system can swallow
+// it, notes it for the innermost action that is still running below it, and
+// leaves the handling as it was.
+LONG CALLBACK UiScript::faultHandler(EXCEPTION_POINTERS* info) {
+  const EXCEPTION_RECORD* record = info->ExceptionRecord;
+  if (t_actions.empty() || !faultName(record->ExceptionCode)) return EXCEPTION_CONTINUE_SEARCH;
+#ifdef _WIN64
+  const auto* stack = reinterpret_cast<const char*>(info->ContextRecord->Rsp);
+#else
+  const auto* stack = reinterpret_cast<const char*>(info->ContextRecord->Esp);
+#endif
+  for (auto it = t_actions.rbegin(); it != t_actions.rend(); ++it) {
+    if (stack >= static_cast<const char*>(it->tickFrame)) continue;  // left already, unwound
+    if (!it->code) {
+      it->code = record->ExceptionCode;
+      it->address = record->ExceptionAddress;
+    }
+    break;
+  }
+  return EXCEPTION_CONTINUE_SEARCH;
+}
+
+// Not inlined: its frame must lie below onTick's (reportUnwound).
+__attribute__((noinline)) void UiScript::runStep(Step& step, HWND w) {
+  const void* frame = __builtin_frame_address(0);
+  for (auto& action : step.actions_) {
+    if (!IsWindow(w)) {
+      fail("step " + std::to_string(next_) + ": the window was gone before \"" + action.first + "\"");
+      break;
+    }
+    t_actions.push_back({this, w, next_, action.first, frame, 0, nullptr});
+    action.second(w);
+    reportUnwound(frame);  // actions of nested steps that a fault unwound
+    const ActionRun run = t_actions.back();
+    t_actions.pop_back();
+    if (run.code) {
+      fail("step " + std::to_string(run.step) + " (" + step.match_.describe() + "): \"" + run.action + "\" raised " +
+           faultName(run.code) + " " + hex(run.code, 8) + " at " +
+           hex(reinterpret_cast<uintptr_t>(run.address), 2 * static_cast<int>(sizeof(void*))));
+      break;  // what the step meant to do next would act on a broken state
+    }
+  }
+}
+
+// The actions whose tick a fault unwound: their entries are still there,
+// below stackAbove (the caller's frame; null: all of this script's).
+void UiScript::reportUnwound(const void* stackAbove) {
+  while (!t_actions.empty() && t_actions.back().script == this &&
+         (!stackAbove || static_cast<const char*>(t_actions.back().tickFrame) < static_cast<const char*>(stackAbove))) {
+    const ActionRun run = t_actions.back();
+    t_actions.pop_back();
+    removeFrom(busy_, run.window);
+    waitingSince_ = GetTickCount();
+    fail("step " + std::to_string(run.step) + " (" + steps_[run.step - 1].match_.describe() + "): \"" + run.action +
+         "\" raised " + (run.code ? faultName(run.code) + (" " + hex(run.code, 8)) : std::string("a fault")) +
+         " at " + hex(reinterpret_cast<uintptr_t>(run.address), 2 * static_cast<int>(sizeof(void*))) +
+         ", which ended the step");
+  }
+}
 
 void UiScript::fail(const std::string& what) { failures_.push_back(what); }
 
@@ -304,6 +431,7 @@ void UiScript::close(HWND hwnd) {
 }
 
 void UiScript::onTick() {
+  reportUnwound(__builtin_frame_address(0));
   HWND w = currentWindow();
   if (w && contains(busy_, w)) return;  // its step is still acting on it
   const bool haveStep = !abandoned_ && next_ < steps_.size();
@@ -314,13 +442,7 @@ void UiScript::onTick() {
     busy_.push_back(w);
     // Actions may open further windows: their steps run on the ticks of the
     // modal loops that show them.
-    for (auto& action : step.actions_) {
-      if (!IsWindow(w)) {
-        fail("step " + std::to_string(next_) + ": the window was gone before \"" + action.first + "\"");
-        break;
-      }
-      action.second(w);
-    }
+    runStep(step, w);
     removeFrom(busy_, w);
     waitingSince_ = GetTickCount();
     return;

@@ -9,6 +9,10 @@
 // A window that no step expects fails the test and is closed; a step whose
 // window does not come within the script's time limit fails the test, and
 // what is still open is closed, so that a test fails instead of hanging.
+// A fault (an access violation and the like, not a C++ exception) raised on
+// the test's thread while a step's action runs fails the test and ends the
+// step, even where the system would swallow it: the timer callbacks that run
+// the steps are guarded so under Wine.
 //
 //   qrvnui::UiScript script;
 //   script.expect(Match::window("Copy - Host")).screenshot("copy").click(IDCANCEL);
@@ -100,23 +104,31 @@ class UiScript {
   UiScript& operator=(const UiScript&) = delete;
 
   Step& expect(const Match& match);
+  // A window of the test's own, made after the script began (a fixture's
+  // host window): no step answers it and it is never unexpected, however
+  // late it is activated.
+  void own(HWND hwnd);
   // True when every step ran and nothing failed.
   bool finished() const;
   // The windows as the steps found them, one per step that ran, taken
   // before the step's actions.
   const std::vector<WindowRecord>& seen() const { return seen_; }
-  const std::vector<std::string>& failures() const { return failures_; }
+  const std::vector<std::string>& failures() const;
 
  private:
   static LRESULT CALLBACK cbtHook(int code, WPARAM wParam, LPARAM lParam);
   static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD);
+  static LONG CALLBACK faultHandler(EXCEPTION_POINTERS* info);
   void onTick();
+  void runStep(Step& step, HWND w);
+  void reportUnwound(const void* stackAbove);
   HWND currentWindow();
   void close(HWND hwnd);
   void fail(const std::string& what);
 
   HHOOK hook_ = nullptr;
   UINT_PTR timer_ = 0;
+  PVOID faultHandler_ = nullptr;
   DWORD timeoutMs_;
   DWORD waitingSince_;
   std::vector<Step> steps_;

@@ -3,22 +3,72 @@
 // code (and its own argument where it has one) and answers its scripted
 // code, else 0. Like the real initialisation, acInitializeCtlPanel puts
 // the creation parameter into the block's MmApiInfo; the MCI messages that
-// every window passes on are answered without being logged.
+// every window passes on are answered without being logged. Like the real
+// close, acTerminateProcess hands the block's object back (logged as
+// "acHandBack") and leaves the window to its host.
+//
+// A test may have the next call of an action run a modal loop before it
+// answers, as the real actions' questions and dialogs do: a message box, or
+// the slider-increment dialog of the multimedia windows, owned by the
+// block's window. After the loop the action touches nothing it held.
 #include <windows.h>
+
+#include <map>
+#include <string>
 
 #include <call_log.h>
 #include <qrvn/mm_records.h>
+#include <qrvn/modal_guard.h>
 
 namespace {
 
+enum ModalKind : uint32_t { kNoLoop = 0, kMessageBox = 1, kGranularityDialog = 2 };
+std::map<std::string, uint32_t> g_modal;
+
+void runModal(const char* call, HWND owner, MmApiInfo* info) {
+  auto it = g_modal.find(call);
+  if (it == g_modal.end()) return;
+  const uint32_t kind = it->second;
+  g_modal.erase(it);
+  if (kind == kMessageBox) MessageBoxA(owner, call, "Multimedia", MB_OKCANCEL);
+  if (kind == kGranularityDialog) {
+    FARPROC create = GetProcAddress(GetModuleHandleA("QRVNAPW.DLL"), "apCreateGranularity");
+    if (create) reinterpret_cast<void (*)(MmApiInfo*, HWND)>(create)(info, owner);
+  }
+}
+
 uint16_t logged(const char* call, GuiParms* g) {
   { dbl::CallLine(call).num(g ? g->usControlId : 0).num(g ? g->usNotifyCode : 0); }
+  if (g) runModal(call, g->hwnd, g->pMmApiInfo);
   return dbl::answer(call, 0);
 }
 
 uint16_t loggedWith(const char* call, GuiParms* g, uint32_t argument) {
   { dbl::CallLine(call).num(g ? g->usControlId : 0).num(g ? g->usNotifyCode : 0).num(argument); }
+  if (g) runModal(call, g->hwnd, g->pMmApiInfo);
   return dbl::answer(call, 0);
+}
+
+GuiParms* panelBlock(HWND hwnd) { return reinterpret_cast<GuiParms*>(GetWindowLongPtrA(hwnd, QRVN_GUI_PARMS_INDEX)); }
+
+// The close: its question (the loop, when one is asked for) is marked on
+// the window while it is up; the object goes back only when the panel
+// still holds it afterwards.
+uint16_t terminate(GuiParms* g) {
+  { dbl::CallLine("acTerminateProcess").num(g ? g->usControlId : 0).num(g ? g->usNotifyCode : 0); }
+  if (!g) return 0;
+  const qrvn::ModalHold<GuiParms> hold(g->hwnd, panelBlock);
+  {
+    const qrvn::CloseQuestion question(g->hwnd);
+    runModal("acTerminateProcess", g->hwnd, g->pMmApiInfo);
+  }
+  if (GuiParms* after = hold.get()) {
+    if (after->pMmApiInfo) {
+      after->pMmApiInfo = nullptr;
+      dbl::CallLine("acHandBack");
+    }
+  }
+  return dbl::answer("acTerminateProcess", 0);
 }
 
 // The busy pointers of the end-user-interface services that are on now.
@@ -53,7 +103,7 @@ uint16_t acProcessMciMessage(GuiParms* g) {
 }
 
 uint16_t acControlPanelActivateActions(GuiParms* g) { return logged("acControlPanelActivateActions", g); }
-uint16_t acTerminateProcess(GuiParms* g) { return logged("acTerminateProcess", g); }
+uint16_t acTerminateProcess(GuiParms* g) { return terminate(g); }
 uint16_t acHandleTimerEvents(GuiParms* g) { return loggedWith("acHandleTimerEvents", g, g ? g->usWParam : 0); }
 uint16_t acProcessDynamicWindowingMsg(GuiParms* g) { return loggedWith("acProcessDynamicWindowingMsg", g, g ? g->usMsg : 0); }
 uint16_t acProcessControlActions(GuiParms* g, uint32_t ulId) { return loggedWith("acProcessControlActions", g, ulId); }
@@ -74,4 +124,8 @@ uint16_t acShowScaledImage(GuiParms* g) { return logged("acShowScaledImage", g);
 uint16_t acScaleOriginalImage(GuiParms* g) { return logged("acScaleOriginalImage", g); }
 uint16_t acSetDefaultRecordMode(GuiParms* g) { return logged("acSetDefaultRecordMode", g); }
 uint16_t acChangeRecordMode(GuiParms* g) { return logged("acChangeRecordMode", g); }
+
+// The next call of the action runs a modal loop of the kind (1 a message
+// box, 2 the slider-increment dialog) before it answers.
+void acTestModalDuring(const char* pszCall, uint32_t ulKind) { g_modal[pszCall ? pszCall : ""] = ulKind; }
 }

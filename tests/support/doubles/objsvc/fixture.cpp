@@ -160,3 +160,14 @@ extern "C" void odSetAuthorities(const char* pszId, const char* pszOwner, const 
 extern "C" void odAddAuthority(const char* pszId, const char* pszUser, uint16_t usCode) {
   if (dbl::FixtureObject* o = dbl::findObject(pszId)) o->authorities.emplace_back(pszUser, usCode);
 }
+
+extern "C" uint32_t odLocate(const char* pszId, char* pszParentId, uint32_t* pulMadeOn) {
+  const dbl::FixtureObject* o = dbl::findObject(pszId);
+  if (!o) return 0;
+  if (pszParentId) {
+    memset(pszParentId, 0, 21);
+    memcpy(pszParentId, o->parentId.c_str(), o->parentId.size() < 20 ? o->parentId.size() : 20);
+  }
+  if (pulMadeOn) *pulMadeOn = o->madeOn;
+  return 1;
+}

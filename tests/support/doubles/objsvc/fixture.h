@@ -24,6 +24,7 @@ struct FixtureObject {
   std::string owner = "QRVNUSER";         // what ooRtvObjectAuthority tells
   std::string authList;
   std::vector<std::pair<std::string, uint16_t>> authorities;  // user (or "*PUBLIC") and code
+  uint32_t madeOn = 0;  // the conversation that made it; 0: the test added it
 };
 
 // Objects in the order they were added.
@@ -71,6 +72,10 @@ std::string newObjectId(const char* pszPrefix);
 //   odSetAuthorities(id, owner, list)     the owner and authorization list that
 //                                         ooRtvObjectAuthority tells, no entries
 //   odAddAuthority(id, user, code)        one more entry of its authorities
+//   odLocate(id, parent, made on)         1 when the double holds the object,
+//                                         with its container's id (21 bytes)
+//                                         and the conversation that made it
+//                                         (0: the test added it); else 0
 extern "C" {
 void odReset(void);
 void odAddObject(const ObjectAttributeRecord* pRecord, const char* pszParentId);
@@ -86,6 +91,7 @@ void odRefuseAttribute(const char* pszId, uint16_t usAttrId, uint16_t usRc);
 void odSetDependants(const char* pszId, uint32_t ulBits);
 void odSetAuthorities(const char* pszId, const char* pszOwner, const char* pszAuthList);
 void odAddAuthority(const char* pszId, const char* pszUser, uint16_t usCode);
+uint32_t odLocate(const char* pszId, char* pszParentId, uint32_t* pulMadeOn);
 }
 
 namespace dbl {

@@ -255,18 +255,21 @@ extern "C" u16 ooCreateObject(u16 usVariant, u32 ulConvId, const char* pszType, 
   if (pszName) strncpy(r.szName, pszName, sizeof r.szName - 1);
   if (pszType) strncpy(r.szType, pszType, sizeof r.szType - 1);
   odAddObject(&r, pszParentId);
+  dbl::fixtureObjects().back().madeOn = ulConvId;
   if (pszNewId) memcpy(pszNewId, r.szObjectId, sizeof r.szObjectId);
   return 0;
 }
 
 // Without force, an object that others depend on is refused with their bits;
-// a deleted object leaves the fixture.
+// a deleted object leaves the fixture. An object that one conversation made
+// is not found through another: that is another system.
 extern "C" u16 ooDeleteObject(u16 usVariant, u32 ulConvId, const char* pszObjectId, u16 usForce, u32* pulDependants) {
   CallLine("ooDeleteObject").num(usVariant).num(ulConvId).text(pszObjectId).num(usForce).out(pulDependants);
   setOut(pulDependants, 0);
   u16 rc = 0;
   if (answered("ooDeleteObject", &rc)) return rc;
   const dbl::FixtureObject* o = dbl::findObject(pszObjectId);
+  if (o && o->madeOn && o->madeOn != ulConvId) return OS_RC_OBJECT_ID_MISSING;
   if (o && o->dependants && !usForce) {
     setOut(pulDependants, o->dependants);
     return OS_RC_HAS_DEPENDANTS;
@@ -292,6 +295,7 @@ extern "C" u16 ooCopyObject(u16 usVariant, u32 ulConvId, const char* pszObjectId
   if (nameTaken(pszTargetId, copy.szName, pszExistingId, &rc)) return rc;
   strcpy(copy.szObjectId, dbl::newObjectId("DBLCOPY").c_str());
   odAddObject(&copy, pszTargetId);
+  dbl::fixtureObjects().back().madeOn = ulConvId;
   if (pszNewId) memcpy(pszNewId, copy.szObjectId, sizeof copy.szObjectId);
   return 0;
 }

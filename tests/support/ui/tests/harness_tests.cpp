@@ -1,12 +1,13 @@
 // The harness itself: message boxes answered, plain or over a dialog, help
-// caught, the system's file dialog driven, and a box that no step expects
-// failing the test instead of hanging it.
+// caught, the system's file dialog driven, and a box that no step expects or
+// a fault under a step failing the test instead of hanging it or passing.
 #include <windows.h>
 
 #include <commctrl.h>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -249,6 +250,83 @@ TEST_F(HarnessTest, AWindowThatStaysInsteadOfTheExpectedOneFailsAfterTheLimit) {
       },
       "step 2 expected a message box; instead window \"Stays open\"");
   EXPECT_EQ(IDCANCEL, result) << "closed by the script";
+}
+
+// A fault raised under a step's action fails the test even where the system
+// swallows it (Wine guards timer callbacks); the step ends there, and the
+// fault is laid on the innermost step that runs.
+void writeThroughNull(HWND) {
+  volatile int* volatile target = nullptr;
+  *target = 1;
+}
+
+TEST_F(HarnessTest, AFaultUnderAStepFailsTheTest) {
+  struct Case {
+    const char* name;
+    bool nested;  // the fault under the box that the dialog's button shows
+    const char* failure;
+  };
+  const Case cases[] = {
+      {"in the step's own action", false,
+       "step 1 (a window captioned \"Harness dialog\"): \"write through null\" raised access violation 0xC0000005 at "},
+      {"in a step that runs inside the action", true,
+       "step 2 (a message box captioned \"Inner question\" with the text \"Replace the file?\"): \"write through "
+       "null\" raised access violation 0xC0000005 at "},
+  };
+  std::vector<WORD> t = dialogTemplate(L"Harness dialog");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> failures;
+    INT_PTR result = 0;
+    bool laterActionRan = false;
+    EXPECT_NONFATAL_FAILURE(
+        {
+          UiScript script(2000);
+          if (c.nested) {
+            script.expect(Match::window("Harness dialog")).click(kShowBox).run("after the box", [&](HWND) {
+              laterActionRan = true;
+            });
+            script.expect(Match::messageBox("Inner question", "Replace the file?"))
+                .run("write through null", writeThroughNull)
+                .answer(IDYES);
+            script.expect(Match::messageBox("Inner question", "Replace the file?")).answer(IDNO);
+          } else {
+            script.expect(Match::window("Harness dialog"))
+                .run("write through null", writeThroughNull)
+                .run("after the fault", [&](HWND) { laterActionRan = true; });
+          }
+          script.expect(Match::window("Harness dialog")).end(3);
+          g_innerAnswer = 0;
+          result = DialogBoxIndirectParamA(GetModuleHandleA(nullptr), reinterpret_cast<DLGTEMPLATE*>(t.data()),
+                                           owner.hwnd(), boxDialogProc, 0);
+          failures = script.failures();
+        },
+        "raised access violation 0xC0000005");
+    ASSERT_EQ(1u, failures.size());
+    EXPECT_EQ(0u, failures[0].find(c.failure)) << failures[0];
+    EXPECT_EQ(3, result);
+    EXPECT_EQ(c.nested, laterActionRan) << "the faulting step ends; the one around it goes on";
+    if (c.nested) {
+      EXPECT_EQ(IDNO, g_innerAnswer);
+    }
+  }
+}
+
+TEST_F(HarnessTest, ACppExceptionCaughtInAStepIsNoFault) {
+  std::vector<WORD> t = dialogTemplate(L"Harness dialog");
+  UiScript script;
+  script.expect(Match::window("Harness dialog"))
+      .run("throw and catch", [](HWND) {
+        try {
+          throw std::runtime_error("handled");
+        } catch (const std::exception&) {
+        }
+      })
+      .end(4);
+  EXPECT_EQ(4, DialogBoxIndirectParamA(GetModuleHandleA(nullptr), reinterpret_cast<DLGTEMPLATE*>(t.data()),
+                                       owner.hwnd(), boxDialogProc, 0));
+  EXPECT_TRUE(script.finished());
+  EXPECT_TRUE(script.failures().empty());
 }
 
 }  // namespace

@@ -1,0 +1,15 @@
+// What a dialog's command (or a notebook's page) keeps across a box, a
+// dialog or a sheet that it shows: the host may close the dialog while the
+// modal loop runs, and the dialog's block and data go with it. After the
+// call the block is used only when the same dialog still holds it.
+#pragma once
+#include <windows.h>
+
+#include "qrvn/modal_guard.h"
+#include "settings_view_block.h"
+
+// The block that the dialog (or the notebook's sheet) holds now, or null.
+SettingsViewBlock* maBlockOfDialog(HWND hwndDialog);
+
+using DialogHold = qrvn::ModalHold<SettingsViewBlock>;
+inline DialogHold maHoldDialog(HWND hwndDialog) { return DialogHold(hwndDialog, maBlockOfDialog); }

@@ -1,0 +1,71 @@
+#include "editor_state.h"
+
+#include <stdlib.h>
+
+#include <qrvn/gui_dispatch.h>
+
+#include "library_state.h"
+#include "messages.h"
+#include "test_exports.h"
+
+namespace {
+
+// The test build's watch of released states, in a fixed table, so that a
+// release never allocates.
+struct GuardedState {
+  void* page;
+  bool released;
+};
+constexpr size_t kGuardedMost = 64;
+bool g_guardOn = false;
+GuardedState g_guarded[kGuardedMost] = {};
+size_t g_guardedCount = 0;
+
+}  // namespace
+
+MmSequenceEditor* aqNewEditorState() {
+  if (!g_guardOn || g_guardedCount == kGuardedMost)
+    return static_cast<MmSequenceEditor*>(calloc(1, sizeof(MmSequenceEditor)));
+  void* page = VirtualAlloc(nullptr, sizeof(MmSequenceEditor), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  if (page) g_guarded[g_guardedCount++] = {page, false};
+  return static_cast<MmSequenceEditor*>(page);
+}
+
+void aqReleaseEditorState(MmSequenceEditor* ed) {
+  if (!ed) return;
+  for (size_t i = 0; i < g_guardedCount; ++i) {
+    if (g_guarded[i].page != ed) continue;
+    DWORD old = 0;
+    VirtualProtect(ed, sizeof(MmSequenceEditor), PAGE_NOACCESS, &old);
+    g_guarded[i].released = true;
+    return;
+  }
+  free(ed);
+}
+
+MmSequenceEditor* aqEditorHeldBy(HWND hwnd) {
+  const GuiParms* g = qrvnGuiParmsOf(hwnd, QRVN_GUI_PARMS_DLG_INDEX);
+  return g ? aqEditorOf(g->pMmApiInfo) : nullptr;
+}
+
+MmApiInfo* AqEditorHold::info() const {
+  if (!editor()) return nullptr;
+  return qrvnGuiParmsOf(window(), QRVN_GUI_PARMS_DLG_INDEX)->pMmApiInfo;
+}
+
+MmSequenceEditor* aqShowEditorFailure(MmSequenceEditor* ed, u16 usKind, u16 usTextId) {
+  const AqEditorHold hold(ed);
+  aqShowFailure(ed->hwndEditor, usKind, usTextId);
+  return hold.editor();
+}
+
+extern "C" u32 aqTestGuardReleasedStates(u32 ulOn) {
+  u32 released = 0;
+  for (size_t i = 0; i < g_guardedCount; ++i) {
+    if (g_guarded[i].released) ++released;
+    VirtualFree(g_guarded[i].page, 0, MEM_RELEASE);
+  }
+  g_guardedCount = 0;
+  g_guardOn = ulOn != 0;
+  return released;
+}
