@@ -11,6 +11,8 @@
 #include <string>
 
 #include <doubles.h>
+#include <mm/standin.h>
+#include <owner_window.h>
 #include <test_process.h>
 
 #include <qrvn/mm_records.h>
@@ -55,6 +57,19 @@ class ActionsDoubleLibrary {
 class ActionsDouble : public qrvntest::DoubleControl {
  public:
   ActionsDouble() : DoubleControl("QRVNACW.DLL") {}
+};
+
+// What a test of the control panel stands it in: the library beside the
+// double of the actions, the stand-ins of the outside libraries that the
+// panel calls, and the host's window that owns it.
+class PanelSurroundings {
+ protected:
+  ActionsDoubleLibrary library_;
+  ActionsDouble actions_;
+  qrvnmm::StandIn aew_{"QRVNAEW"};
+  qrvnmm::StandIn aiw_{"QRVNAIW"};
+  qrvnmm::StandIn abw_{"QRVNABW"};
+  qrvnui::OwnerWindow owner_;
 };
 
 }  // namespace apwtest

@@ -54,7 +54,7 @@ HWND tooltipOf(HWND owner) {
   return s.found;
 }
 
-class ControlPanel : public ::testing::Test {
+class ControlPanel : public ::testing::Test, protected apwtest::PanelSurroundings {
  protected:
   void SetUp() override {
     actions_.reset();
@@ -71,12 +71,6 @@ class ControlPanel : public ::testing::Test {
   }
   HWND palette() const { return GetDlgItem(panel_, 2134); }
 
-  apwtest::ActionsDoubleLibrary library_;
-  apwtest::ActionsDouble actions_;
-  qrvnmm::StandIn aew_{"QRVNAEW"};
-  qrvnmm::StandIn aiw_{"QRVNAIW"};
-  qrvnmm::StandIn abw_{"QRVNABW"};
-  qrvnui::OwnerWindow owner_;
   qrvnmm::MmApiBuilder object_ = qrvnmm::MmApiBuilder::video();
   HWND panel_ = nullptr;
 };

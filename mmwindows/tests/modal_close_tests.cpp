@@ -35,7 +35,7 @@ bool heapsSound() {
   return true;
 }
 
-class ModalClose : public ::testing::Test {
+class ModalClose : public ::testing::Test, protected apwtest::PanelSurroundings {
  public:
   void TearDown() override {
     if (IsWindow(panel_)) DestroyWindow(panel_);
@@ -68,12 +68,6 @@ class ModalClose : public ::testing::Test {
     };
   }
 
-  apwtest::ActionsDoubleLibrary library_;
-  apwtest::ActionsDouble actions_;
-  qrvnmm::StandIn aew_{"QRVNAEW"};
-  qrvnmm::StandIn aiw_{"QRVNAIW"};
-  qrvnmm::StandIn abw_{"QRVNABW"};
-  qrvnui::OwnerWindow owner_;
   qrvnmm::MmApiBuilder object_ = qrvnmm::MmApiBuilder::audio();
   HWND panel_ = nullptr;
 };
