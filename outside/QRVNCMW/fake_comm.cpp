@@ -43,14 +43,14 @@ DWORD WINAPI fakeCommThread(void* pv) {
   HANDLE hStop = stopEventOf(pSys);
   // A system named HANG... stays in its first state until it is stopped.
   if (strncmp(pSys->szSysName, "HANG", 4) == 0) {
-    pSys->usCommState = 2;
     WaitForSingleObject(hStop, INFINITE);
     ResetEvent(hStop);
     pSys->usCommState = COMM_STATE_STOPPED;
     post(pSys, 1, 0);
     return 0;
   }
-  for (u16 s = 2; s <= 5; ++s) {
+  Sleep(20);  // in state 2, set by startCommThread
+  for (u16 s = 3; s <= 5; ++s) {
     pSys->usCommState = s;
     Sleep(20);
   }
@@ -87,7 +87,15 @@ bool usingFakeComm(void) {
 HANDLE startCommThread(JRVSysStruct* pSys) {
   if (usingFakeComm()) {
     ResetEvent(stopEventOf(pSys));
-    return CreateThread(nullptr, 0, fakeCommThread, pSys, 0, nullptr);
+    // The first state is set here, on the window's thread, before the thread
+    // runs: an end of the manager that follows the start at once then finds
+    // the system under way and sets it to stopped. Set by the thread itself,
+    // it could come after the exit routine and leave the block in a passing
+    // state, which the next client would take for a running system.
+    pSys->usCommState = 2;
+    HANDLE thread = CreateThread(nullptr, 0, fakeCommThread, pSys, 0, nullptr);
+    if (!thread) pSys->usCommState = COMM_STATE_STOPPED;
+    return thread;
   }
   return CreateThread(nullptr, 0, libraryCommThread(), pSys, 0, nullptr);
 }
