@@ -215,10 +215,12 @@ LRESULT CALLBACK paintSheet(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   for (int id : kButtons)
     for (const std::string& n : namesOf(id)) {
       HBITMAP b = LoadBitmapA(apw(), n.c_str());
+      BITMAP bm = {};
+      GetObjectA(b, sizeof bm, &bm);
       HDC mem = CreateCompatibleDC(dc);
       HGDIOBJ old = SelectObject(mem, b);
-      BitBlt(dc, 4 + (at % kSheetColumns) * kSheetCell, 4 + (at / kSheetColumns) * kSheetCell, 32, 28, mem, 0, 0,
-             SRCCOPY);
+      BitBlt(dc, 4 + (at % kSheetColumns) * kSheetCell, 4 + (at / kSheetColumns) * kSheetCell, bm.bmWidth,
+             bm.bmHeight, mem, 0, 0, SRCCOPY);
       SelectObject(mem, old);
       DeleteDC(mem);
       DeleteObject(b);

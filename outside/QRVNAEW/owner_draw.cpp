@@ -1,8 +1,14 @@
-// Owner-drawn transport buttons: the button's module holds an RCDATA of the
-// button's id with three bitmap names (up, pressed, disabled), separated by
-// NULs; the bitmap of the button's state is stretched over it.
+// Owner-drawn buttons: the button's module holds an RCDATA of the button's
+// id with three bitmap names (up, pressed, disabled), separated by NULs. Each
+// bitmap is a glyph on the button face; the button is drawn at its own size:
+// the face in the bitmap's background colour, a raised edge (sunken while
+// pressed), and the glyph in the middle, enlarged by the largest whole factor
+// that fits inside the edge, so that its pixels stay sharp. A glyph larger
+// than the face is cut at the edge, never shrunk.
 #include <windows.h>
 #include <string.h>
+
+#include <algorithm>
 
 #include "entry_common.h"
 #include "qrvnaew.h"
@@ -24,6 +30,26 @@ bool nthName(const char* data, DWORD size, int n, char* name, size_t nameSize) {
   return len > 0;
 }
 
+// The button face with its edge, and the glyph of the bitmap selected into
+// mem in the middle of it.
+void drawFace(HDC dc, const RECT& button, HDC mem, const BITMAP& bm, bool bPressed) {
+  HBRUSH face = CreateSolidBrush(GetPixel(mem, bm.bmWidth - 1, 0));
+  FillRect(dc, &button, face);
+  DeleteObject(face);
+  RECT inner = button;
+  DrawEdge(dc, &inner, bPressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_ADJUST);
+  const int width = inner.right - inner.left, height = inner.bottom - inner.top;
+  const int glyphWidth = bm.bmWidth, glyphHeight = bm.bmHeight;
+  const int factor = std::max(1, std::min(width / glyphWidth, height / glyphHeight));
+  const int cx = glyphWidth * factor, cy = glyphHeight * factor;
+  const int saved = SaveDC(dc);
+  IntersectClipRect(dc, inner.left, inner.top, inner.right, inner.bottom);
+  SetStretchBltMode(dc, COLORONCOLOR);
+  StretchBlt(dc, inner.left + (width - cx) / 2, inner.top + (height - cy) / 2, cx, cy, mem, 0, 0, glyphWidth,
+             glyphHeight, SRCCOPY);
+  RestoreDC(dc, saved);
+}
+
 }  // namespace
 
 extern "C" LRESULT aeDrawButton(HWND, WPARAM wParam, LPARAM lParam) {
@@ -40,12 +66,14 @@ extern "C" LRESULT aeDrawButton(HWND, WPARAM wParam, LPARAM lParam) {
     return FALSE;
   HBITMAP bmp = LoadBitmapA(module, name);
   if (!bmp) return FALSE;
-  BITMAP bm;
-  GetObjectA(bmp, sizeof bm, &bm);
+  BITMAP bm = {};
+  if (!GetObjectA(bmp, sizeof bm, &bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0) {
+    DeleteObject(bmp);
+    return FALSE;
+  }
   HDC mem = CreateCompatibleDC(di->hDC);
   HGDIOBJ old = SelectObject(mem, bmp);
-  const RECT& r = di->rcItem;
-  StretchBlt(di->hDC, r.left, r.top, r.right - r.left, r.bottom - r.top, mem, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
+  drawFace(di->hDC, di->rcItem, mem, bm, which == 1);
   SelectObject(mem, old);
   DeleteDC(mem);
   DeleteObject(bmp);

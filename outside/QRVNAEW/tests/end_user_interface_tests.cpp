@@ -1,6 +1,7 @@
 // The end-user-interface stand-in: the next-state table and the transport
-// buttons it enables, the prepared panel, placements in upward coordinates, the submenus of the
-// panel's menu, the host's answers and a message box by string id.
+// buttons it enables, the prepared panel, owner-drawn buttons, placements
+// in upward coordinates, the submenus of the panel's menu, the host's answers and a message box
+// by string id.
 #include <windows.h>
 #include <gtest/gtest.h>
 
@@ -110,6 +111,86 @@ TEST_F(EndUserInterface, PreparedPanelIsNamedForItsObjectAndShowsTheSliderOnlyWh
   char caption[64] = {};
   GetWindowTextA(p.hwnd, caption, sizeof caption);
   EXPECT_STREQ(caption, "panel");
+}
+
+// A button of the test's resource module (AEWTESTRS, button_pictures.rc)
+// drawn by the service into a memory picture: the bitmap's pixels at a whole factor in the
+// middle of the face, inside an edge of the button's own size.
+class DrawnButton {
+ public:
+  DrawnButton(int cx, int cy, UINT state) {
+    module_ = LoadLibraryA("AEWTESTRS.DLL");
+    parent_ = CreateWindowExA(0, "STATIC", "", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr, nullptr,
+                              nullptr);
+    button_ = CreateWindowExA(0, "BUTTON", "", WS_CHILD | BS_OWNERDRAW, 0, 0, cx, cy, parent_,
+                              reinterpret_cast<HMENU>(static_cast<uptr>(2015)), module_, nullptr);
+    HDC screen = GetDC(nullptr);
+    dc_ = CreateCompatibleDC(screen);
+    bitmap_ = CreateCompatibleBitmap(screen, cx, cy);
+    ReleaseDC(nullptr, screen);
+    old_ = SelectObject(dc_, bitmap_);
+    DRAWITEMSTRUCT di = {};
+    di.CtlType = ODT_BUTTON;
+    di.CtlID = 2015;
+    di.itemAction = ODA_DRAWENTIRE;
+    di.itemState = state;
+    di.hwndItem = button_;
+    di.hDC = dc_;
+    di.rcItem = {0, 0, cx, cy};
+    drawn_ = aeDrawButton(parent_, 2015, reinterpret_cast<LPARAM>(&di));
+  }
+  ~DrawnButton() {
+    SelectObject(dc_, old_);
+    DeleteObject(bitmap_);
+    DeleteDC(dc_);
+    DestroyWindow(parent_);
+    if (module_) FreeLibrary(module_);
+  }
+  COLORREF at(int x, int y) const { return GetPixel(dc_, x, y); }
+  LRESULT drawn() const { return drawn_; }
+
+ private:
+  HMODULE module_;
+  HWND parent_, button_;
+  HDC dc_;
+  HBITMAP bitmap_;
+  HGDIOBJ old_;
+  LRESULT drawn_;
+};
+
+TEST_F(EndUserInterface, ButtonsShowTheirGlyphAtAWholeFactorInsideAnEdgeOfTheirSize) {
+  const COLORREF red = RGB(255, 0, 0), green = RGB(0, 128, 0), blue = RGB(0, 0, 255), face = RGB(192, 192, 192);
+  // 40 x 30: inside the edge 36 x 26, so the 4 x 3 bitmap is drawn 8 times
+  // its size (32 x 24) at (4, 3).
+  DrawnButton up(40, 30, 0);
+  ASSERT_TRUE(up.drawn());
+  const COLORREF glyph[3][3] = {{red, green, blue}, {green, blue, red}, {blue, red, green}};
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 3; ++col) {
+      const int x = 4 + col * 8, y = 3 + row * 8;
+      EXPECT_EQ(up.at(x, y), glyph[row][col]) << col << "," << row;
+      EXPECT_EQ(up.at(x + 7, y + 7), glyph[row][col]) << col << "," << row;
+    }
+  EXPECT_EQ(up.at(4 + 3 * 8, 3), face) << "the bitmap's own face column";
+  EXPECT_EQ(up.at(3, 15), face) << "the face around the glyph";
+  EXPECT_EQ(up.at(36, 15), face);
+  EXPECT_EQ(up.at(0, 0), GetSysColor(COLOR_3DLIGHT)) << "a raised edge at the button's corner";
+  EXPECT_EQ(up.at(39, 29), GetSysColor(COLOR_3DDKSHADOW));
+
+  DrawnButton pressed(40, 30, ODS_SELECTED);
+  EXPECT_EQ(pressed.at(4, 3), blue);
+  EXPECT_EQ(pressed.at(0, 0), GetSysColor(COLOR_3DSHADOW)) << "a sunken edge";
+  DrawnButton disabled(40, 30, ODS_DISABLED | ODS_SELECTED);
+  EXPECT_EQ(disabled.at(4, 3), green);
+  EXPECT_EQ(disabled.at(0, 0), GetSysColor(COLOR_3DLIGHT));
+
+  // Too small for the glyph (2 x 2 inside the edge): the glyph keeps its
+  // size, its middle shows and the edge stays whole.
+  DrawnButton small(6, 6, 0);
+  EXPECT_EQ(small.at(2, 2), green);
+  EXPECT_EQ(small.at(3, 3), red);
+  EXPECT_EQ(small.at(5, 5), GetSysColor(COLOR_3DDKSHADOW));
+  EXPECT_EQ(small.at(4, 2), GetSysColor(COLOR_3DSHADOW));
 }
 
 TEST_F(EndUserInterface, PlacementRoundTripsInUpwardCoordinates) {

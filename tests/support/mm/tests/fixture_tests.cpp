@@ -88,10 +88,20 @@ TEST_F(MmFixtures, EditModePanelShowsItsToolPalette) {
   qrvnui::saveScreenshot(panel.hwnd(), "control_panel_edit");
 }
 
-// The button's bitmap for its state, drawn unscaled into a memory context.
-std::vector<COLORREF> drawnButton(HWND button, UINT state) {
+// The button as the services draw it for its state, at its own size, into
+// a memory context.
+struct DrawnButton {
+  int width, height;
+  std::vector<COLORREF> px;
+  COLORREF at(int x, int y) const { return px[y * width + x]; }
+};
+
+DrawnButton drawnButton(HWND button, UINT state) {
+  RECT r;
+  GetClientRect(button, &r);
+  DrawnButton drawn{r.right, r.bottom, {}};
   BITMAPINFO bi = {};
-  bi.bmiHeader = {sizeof(BITMAPINFOHEADER), 16, -14, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  bi.bmiHeader = {sizeof(BITMAPINFOHEADER), drawn.width, -drawn.height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
   void* bits = nullptr;
   HDC dc = CreateCompatibleDC(nullptr);
   HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
@@ -102,34 +112,33 @@ std::vector<COLORREF> drawnButton(HWND button, UINT state) {
   di.itemState = state;
   di.hwndItem = button;
   di.hDC = dc;
-  di.rcItem = {0, 0, 16, 14};
+  di.rcItem = r;
   SendMessageA(GetParent(button), WM_DRAWITEM, di.CtlID, reinterpret_cast<LPARAM>(&di));
   GdiFlush();
-  std::vector<COLORREF> px;
-  for (int i = 0; i < 16 * 14; ++i) {
+  for (int i = 0; i < drawn.width * drawn.height; ++i) {
     const uint32_t p = static_cast<const uint32_t*>(bits)[i];
-    px.push_back(RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
+    drawn.px.push_back(RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
   }
   SelectObject(dc, old);
   DeleteObject(bmp);
   DeleteDC(dc);
-  return px;
+  return drawn;
 }
 
 TEST_F(MmFixtures, TransportButtonsAreDrawnFromTheBitmapsOfTheirState) {
   MmApiBuilder object = MmApiBuilder::video();
   ControlPanelFixture panel(object.info(), owner_.hwnd());
   HWND play = GetDlgItem(panel.hwnd(), 2015);
-  const std::vector<COLORREF> up = drawnButton(play, 0), pressed = drawnButton(play, ODS_SELECTED),
-                              disabled = drawnButton(play, ODS_DISABLED);
-  auto at = [](const std::vector<COLORREF>& px, int x, int y) { return px[y * 16 + x]; };
-  // The play triangle is black when up, grey when disabled; a pressed
-  // button has its shadow at the top left.
-  EXPECT_EQ(at(up, 6, 6), RGB(0, 0, 0));
-  EXPECT_EQ(at(disabled, 6, 6), RGB(160, 160, 160));
-  EXPECT_EQ(at(up, 0, 0), RGB(255, 255, 255));
-  EXPECT_EQ(at(pressed, 0, 0), RGB(128, 128, 128));
-  EXPECT_EQ(at(pressed, 7, 7), RGB(0, 0, 0));
+  const DrawnButton up = drawnButton(play, 0), pressed = drawnButton(play, ODS_SELECTED),
+                    disabled = drawnButton(play, ODS_DISABLED);
+  const int x = up.width / 2, y = up.height / 2;
+  // The play triangle fills the middle: black when up and pressed, grey
+  // when disabled; a pressed button has its shadow at the top left.
+  EXPECT_EQ(up.at(x, y), RGB(0, 0, 0));
+  EXPECT_EQ(pressed.at(x, y), RGB(0, 0, 0));
+  EXPECT_EQ(disabled.at(x, y), RGB(128, 128, 128));
+  EXPECT_EQ(up.at(0, 0), GetSysColor(COLOR_3DLIGHT));
+  EXPECT_EQ(pressed.at(0, 0), GetSysColor(COLOR_3DSHADOW));
 }
 
 TEST_F(MmFixtures, MediaDialogsHaveTheirIds) {
