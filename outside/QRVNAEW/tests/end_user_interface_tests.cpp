@@ -1,8 +1,9 @@
 // The end-user-interface stand-in: the next-state table and the transport
-// buttons it enables, the prepared panel, owner-drawn buttons, placements
+// buttons it enables, the prepared panel and its position slider, owner-drawn buttons, placements
 // in upward coordinates, the submenus of the panel's menu, the host's answers and a message box
 // by string id.
 #include <windows.h>
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <mm/standin.h>
@@ -111,6 +112,37 @@ TEST_F(EndUserInterface, PreparedPanelIsNamedForItsObjectAndShowsTheSliderOnlyWh
   char caption[64] = {};
   GetWindowTextA(p.hwnd, caption, sizeof caption);
   EXPECT_STREQ(caption, "panel");
+}
+
+TEST_F(EndUserInterface, TheShownPositionSliderHoldsItsWholeThumb) {
+  Panel p;
+  InitCommonControls();
+  HWND slider = CreateWindowExA(0, TRACKBAR_CLASSA, "Trackbar Control",
+                                WS_CHILD | TBS_AUTOTICKS | TBS_TOP | TBS_ENABLESELRANGE, 50, 7, 200, 25, p.hwnd,
+                                reinterpret_cast<HMENU>(static_cast<uptr>(QRVN_ID_POSITION_SLIDER)), nullptr, nullptr);
+  ASSERT_NE(slider, nullptr);
+  SendMessageA(slider, TBM_SETRANGE, TRUE, MAKELPARAM(0, 110));
+  panel_.hwndPanel = p.hwnd;
+  panel_.ulPositionControl = 1;
+  ASSERT_EQ(aePreparePanel(&block_), 0);
+  RECT client, thumb, channel, place;
+  GetClientRect(slider, &client);
+  GetWindowRect(slider, &place);
+  MapWindowPoints(nullptr, p.hwnd, reinterpret_cast<POINT*>(&place), 2);
+  for (int arm : {0, 55, 110}) {
+    SendMessageA(slider, TBM_SETPOS, TRUE, arm);
+    SendMessageA(slider, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&thumb));
+    SendMessageA(slider, TBM_GETCHANNELRECT, 0, reinterpret_cast<LPARAM>(&channel));
+    EXPECT_LT(thumb.bottom, client.bottom) << "the thumb is cut at arm " << arm;
+    EXPECT_LT(channel.bottom, client.bottom) << "the channel has no lower edge";
+    EXPECT_GE(thumb.left, 0);
+    EXPECT_LE(thumb.right, client.right);
+  }
+  // It keeps its place and width; only its height grows.
+  EXPECT_EQ(place.left, 50);
+  EXPECT_EQ(place.top, 7);
+  EXPECT_EQ(place.right - place.left, 200);
+  EXPECT_GE(place.bottom - place.top, 25);
 }
 
 // A button of the test's resource module (AEWTESTRS, button_pictures.rc)

@@ -85,7 +85,8 @@ ControlPanelFixture::ControlPanelFixture(MmApiInfo* info, HWND owner, PanelKind 
   panel.add({2009, "static", "", SS_RIGHT, 135, 5, 72, 10});
   panel.add({1001, "static", "", SS_CENTER, 20, 10, 8, 8});
   panel.add({1002, "static", "", SS_CENTER, 80, 10, 40, 8});
-  panel.add({2007, "static", "", SS_LEFT, 20, 30, 110, 8});
+  // The position counter under the transport buttons, as in the library's panel.
+  panel.add({2007, "static", "", SS_LEFT, 10, 58, 197, 8});
   panel.add({1003, "scrollbar", "", SBS_HORZ, 145, 25, 15, 8});
   if (kind == PanelKind::ClassWindow) {
     registerPanelClass(classProc);
