@@ -1,6 +1,7 @@
 // The harness itself: message boxes answered, plain or over a dialog, help
 // caught, the system's file dialog driven, and a box that no step expects or
-// a fault under a step failing the test instead of hanging it or passing.
+// a fault under a step failing the test instead of hanging it or passing;
+// the fonts of its prefixes.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -327,6 +328,23 @@ TEST_F(HarnessTest, ACppExceptionCaughtInAStepIsNoFault) {
                                        owner.hwnd(), boxDialogProc, 0));
   EXPECT_TRUE(script.finished());
   EXPECT_TRUE(script.failures().empty());
+}
+
+// A dialog without a font of its own and a control that gets no WM_SETFONT
+// show the system font: the prefix has the raster System face itself, not
+// another face squeezed to the system font's width.
+TEST(HarnessPrefix, TheSystemFontIsTheSystemFace) {
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  char face[LF_FACESIZE] = {};
+  GetTextFaceA(dc, sizeof face, face);
+  TEXTMETRICA tm = {};
+  GetTextMetricsA(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  EXPECT_STREQ(face, "System");
+  EXPECT_FALSE(tm.tmPitchAndFamily & (TMPF_TRUETYPE | TMPF_VECTOR)) << "a scaled outline font";
+  EXPECT_EQ(tm.tmWeight, FW_BOLD);
 }
 
 }  // namespace
