@@ -179,10 +179,7 @@ void refresh(HostState& s) {
 }  // namespace
 
 void runCommand(HostState& s, int id) {
-  if (id == IDM_EXIT) {
-    DestroyWindow(s.hwnd);
-    return;
-  }
+  if (id == IDM_EXIT) return askToClose(s);
   if (!s.started || !haveContainer(s)) return;
   switch (id) {
     case IDM_COPY:

@@ -53,6 +53,7 @@ int placeOfId(const HostState& s, const char* id) {
 }
 
 void buildTree(HostState& s) {
+  if (windowGone(s)) return;
   char chosenId[21] = {};
   if (s.chosen >= 0 && s.chosen < static_cast<int>(s.containers.size()))
     memcpy(chosenId, s.containers[s.chosen].szObjectId, sizeof chosenId);

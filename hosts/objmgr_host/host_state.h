@@ -9,6 +9,7 @@
 
 #include "objmgr_window.h"
 #include "qrvn/qrvnmdw.h"
+#include "window_lifetime.h"
 
 namespace objmgr {
 
@@ -71,6 +72,7 @@ struct HostState {
   int chosen = -1;
   std::vector<ObjectAttributeRecord> objects;  // what the list shows
   ViewChoice view = {};
+  WindowLifetime lifetime;
 };
 
 HostState* stateOf(HWND hwnd);

@@ -97,6 +97,7 @@ void setColumns(HostState& s) {
 }
 
 void showObjects(HostState& s, std::vector<ObjectAttributeRecord> objects) {
+  if (windowGone(s)) return;
   const SortColumnsRequest& keys = s.view.sort;
   std::stable_sort(objects.begin(), objects.end(),
                    [&keys](const ObjectAttributeRecord& a, const ObjectAttributeRecord& b) {
@@ -135,6 +136,7 @@ void showObjects(HostState& s, std::vector<ObjectAttributeRecord> objects) {
 }
 
 void listChosen(HostState& s) {
+  if (windowGone(s)) return;
   std::vector<ObjectAttributeRecord> out;
   if (s.chosen < 0 || s.chosen >= static_cast<int>(s.containers.size())) {
     showObjects(s, out);
