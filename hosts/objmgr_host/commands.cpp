@@ -130,7 +130,8 @@ void notebook(HostState& s, bool authority) {
   if (s.x.notebook(&request, s.resources, s.conv, s.hwnd, type, kTitleSuffix) != 1)
     return setStatus(s, "The settings were not changed.");
   afterChange(s, nullptr,
-              "Settings of " + rowText(object, 0, s.targetNames) + " applied; its text is now \"" + rowText(object, 1, s.targetNames) + "\"");
+              "Settings of " + rowText(object, 0, s.targetNames) + " applied; its text is now \"" +
+                  rowText(object, 1, s.targetNames) + "\"");
 }
 
 void search(HostState& s) {

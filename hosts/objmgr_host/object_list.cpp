@@ -22,13 +22,11 @@ TargetNames namesOfTargets(const HostState& s, const std::vector<ObjectAttribute
     const std::string target = unnamedShadowTarget(r);
     if (target.empty() || names.count(target)) continue;
     char name[sizeof r.szName + 1] = {};
-    if (ooRtvObjectAttribute(1, s.conv, target.c_str(), ATTR_NAME, sizeof r.szName, nullptr, nullptr, name) == 0 &&
-        name[0])
-    {
-      std::string text(name, strnlen(name, sizeof r.szName - 1));
-      while (!text.empty() && text.back() == ' ') text.pop_back();
-      names[target] = text;
-    }
+    if (ooRtvObjectAttribute(1, s.conv, target.c_str(), ATTR_NAME, sizeof r.szName, nullptr, nullptr, name) != 0)
+      continue;
+    std::string text(name, strnlen(name, sizeof r.szName - 1));
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    if (!text.empty()) names[target] = text;
   }
   return names;
 }
@@ -37,11 +35,11 @@ TargetNames namesOfTargets(const HostState& s, const std::vector<ObjectAttribute
 // the rows of a date and its time the length of such a text.
 int columnWidth(HWND list, u32 row) {
   if (row == 0 || row == 1) return 160;
-  const int label = static_cast<int>(SendMessageA(list, LVM_GETSTRINGWIDTHA, 0,
-                                                  reinterpret_cast<LPARAM>(kRowLabels[row % SORT_COLUMNS_ROWS])));
-  const int text = row == 4 || row == 6 ? static_cast<int>(SendMessageA(
-                                              list, LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>("0000-00-00 00:00")))
-                                        : 0;
+  auto width = [list](const char* text) {
+    return static_cast<int>(SendMessageA(list, LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(text)));
+  };
+  const int label = width(kRowLabels[row % SORT_COLUMNS_ROWS]);
+  const int text = row == 4 || row == 6 ? width("0000-00-00 00:00") : 0;
   const int widest = (label > text ? label : text) + 16;
   return widest > 90 ? widest : 90;
 }

@@ -5,9 +5,9 @@
 
 namespace objmgr {
 
-const char* const kRowLabels[SORT_COLUMNS_ROWS] = {
-    "Name",    "Description",  "Type",    "Changed date",    "Changed",       "Created date",
-    "Created", "Repository path", "PC file", "Location text", "Notes", "Object id"};
+const char* const kRowLabels[SORT_COLUMNS_ROWS] = {"Name",    "Description",   "Type",    "Changed date",
+                                                   "Changed", "Created date",  "Created", "Repository path",
+                                                   "PC file", "Location text", "Notes",   "Object id"};
 
 namespace {
 

@@ -68,8 +68,8 @@ TEST(RowTexts, ShadowsAreNamedForTheirTargetAndDatesShowTheirTime) {
   EXPECT_STREQ("Changed", objmgr::kRowLabels[4]);
   EXPECT_STREQ("Created", objmgr::kRowLabels[6]);
   // A date row sorts by the whole stamp, the time of the day included.
-  EXPECT_LT(objmgr::compareByRow(record("b", "202601071000", nullptr), record("a", "202601071020", nullptr), 3, targets),
-            0);
+  const ObjectAttributeRecord earlier = record("b", "202601071000", nullptr), later = record("a", "202601071020", nullptr);
+  EXPECT_LT(objmgr::compareByRow(earlier, later, 3, targets), 0);
 }
 
 TEST(RowTexts, CandidatesAreSetInByTheirLevelWithinTheNameField) {

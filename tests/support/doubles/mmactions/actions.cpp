@@ -85,7 +85,8 @@ void fillScaleImage(GuiParms* g) {
   const ImageInfo* image = info ? info->pImageInfo : nullptr;
   if (!image) return;
   char text[64];
-  snprintf(text, sizeof text, "%ld x %ld", static_cast<long>(image->lImageWidth), static_cast<long>(image->lImageHeight));
+  snprintf(text, sizeof text, "%ld x %ld", static_cast<long>(image->lImageWidth),
+           static_cast<long>(image->lImageHeight));
   SetDlgItemTextA(g->hwnd, 2630, text);
   snprintf(text, sizeof text, " %ld", static_cast<long>(image->lDisplayWidth));
   SetDlgItemTextA(g->hwnd, 2633, text);
