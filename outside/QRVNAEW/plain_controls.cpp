@@ -14,7 +14,6 @@ extern "C" {
 uint16_t aeRefreshLength(GuiParms*) { return loggedCall("aeRefreshLength"); }
 uint16_t aeUpdatePanel(GuiParms*, uint16_t, uint16_t) { return loggedCall("aeUpdatePanel"); }
 uint16_t aeObjectChanged(GuiParms*) { return loggedCall("aeObjectChanged"); }
-void aePrepareToolPalette(GuiParms*) { loggedCall("aePrepareToolPalette"); }
 uint16_t aeSetEditControls(GuiParms*, uint16_t) { return loggedCall("aeSetEditControls"); }
 uint16_t aeRefreshObject(MmApiInfo*) { return loggedCall("aeRefreshObject"); }
 

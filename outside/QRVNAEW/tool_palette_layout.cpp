@@ -1,6 +1,6 @@
-// The control panel's layout with its tool palette: a shown palette sits
-// below the transport buttons and the status line under them, and the
-// panel grows to hold it; the Tool
+// The control panel's layout with its tool palette: the palette's buttons
+// stand in an even grid; a shown palette sits below the transport buttons
+// and the status line under them, and the panel grows to hold it; the Tool
 // Palette command shows a hidden palette and hides a shown one, with the
 // menu item's check mark.
 #include <windows.h>
@@ -18,6 +18,14 @@ const int kStatusLine = 2007;
 const int kToolPaletteItem = 2113;
 const int kMargin = 4;
 
+// The palette's buttons by column, each from the top: begin and end marks
+// head the first two columns, crop the third.
+const int kPaletteColumns[3][5] = {
+    {2135, 2137, 2139, 2141, 2143},
+    {2136, 2138, 2140, 2142, 0},
+    {2179, 2180, 2181, 2182, 0},
+};
+
 bool shown(HWND hwnd) { return hwnd && (GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_VISIBLE); }
 
 // The control's rectangle in the panel's client area.
@@ -31,6 +39,48 @@ RECT placeOf(HWND panel, HWND control) {
 }  // namespace
 
 extern "C" {
+
+// The palette's buttons as the palette's template scales them differ a
+// little in size and place, so that rows and columns would be ragged and
+// edges touch: each button gets the size of the first one and a cell of an
+// even grid from the top left corner of the buttons, with a gap between
+// cells; the palette grows when the grid needs more room.
+void aePrepareToolPalette(GuiParms* pBlock) {
+  dbl::loggedCall("aePrepareToolPalette");
+  HWND palette = pBlock ? pBlock->hwnd : nullptr;
+  HWND first = palette ? GetDlgItem(palette, kPaletteColumns[0][0]) : nullptr;
+  if (!first) return;
+  const RECT cell = placeOf(palette, first);
+  const int cx = cell.right - cell.left, cy = cell.bottom - cell.top;
+  const int gap = std::max(2, cy / 8);
+  POINT origin = {cell.left, cell.top};
+  for (const auto& column : kPaletteColumns)
+    for (int id : column)
+      if (HWND button = id ? GetDlgItem(palette, id) : nullptr) {
+        const RECT r = placeOf(palette, button);
+        origin.x = std::min(origin.x, r.left);
+        origin.y = std::min(origin.y, r.top);
+      }
+  int right = 0, bottom = 0;
+  for (int col = 0; col < 3; ++col)
+    for (int row = 0; row < 5; ++row) {
+      HWND button = kPaletteColumns[col][row] ? GetDlgItem(palette, kPaletteColumns[col][row]) : nullptr;
+      if (!button) continue;
+      const int x = origin.x + col * (cx + gap), y = origin.y + row * (cy + gap);
+      SetWindowPos(button, nullptr, x, y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
+      right = std::max(right, x + cx);
+      bottom = std::max(bottom, y + cy);
+    }
+  RECT client;
+  GetClientRect(palette, &client);
+  if (client.right >= right && client.bottom >= bottom) return;
+  RECT frame;
+  GetWindowRect(palette, &frame);
+  const int wider = std::max(0, right - static_cast<int>(client.right));
+  const int higher = std::max(0, bottom - static_cast<int>(client.bottom));
+  SetWindowPos(palette, nullptr, 0, 0, frame.right - frame.left + wider, frame.bottom - frame.top + higher,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 void aeLayoutPanel(GuiParms* pBlock) {
   dbl::loggedCall("aeLayoutPanel");

@@ -1,5 +1,6 @@
 // The end-user-interface stand-in: the next-state table and the transport
-// buttons it enables, the prepared panel and its position slider, owner-drawn buttons, placements
+// buttons it enables, the prepared panel and its position slider, the
+// prepared tool palette, owner-drawn buttons, placements
 // in upward coordinates, the submenus of the panel's menu, the host's answers and a message box
 // by string id.
 #include <windows.h>
@@ -10,6 +11,7 @@
 #include <qrvnaew.h>
 #include <ui_harness.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -138,11 +140,89 @@ TEST_F(EndUserInterface, TheShownPositionSliderHoldsItsWholeThumb) {
     EXPECT_GE(thumb.left, 0);
     EXPECT_LE(thumb.right, client.right);
   }
-  // It keeps its place and width; only its height grows.
+  // It keeps its place and width; only its height grows, and the whole of
+  // it stays inside the panel.
+  RECT panelClient;
+  GetClientRect(p.hwnd, &panelClient);
+  EXPECT_LE(place.bottom, panelClient.bottom);
+  EXPECT_LE(place.right, panelClient.right);
   EXPECT_EQ(place.left, 50);
   EXPECT_EQ(place.top, 7);
   EXPECT_EQ(place.right - place.left, 200);
   EXPECT_GE(place.bottom - place.top, 25);
+}
+
+// The tool palette's buttons as its template places them, in dialog units
+// (x, y, width, height): rows and columns a little apart, some edges touching.
+struct PaletteItem {
+  uint16_t id;
+  int x, y, cx, cy;
+};
+const PaletteItem kPaletteTemplate[] = {
+    {2135, 0, 4, 18, 14},   {2136, 20, 4, 20, 14},  {2137, 0, 20, 18, 14},  {2138, 20, 18, 18, 14},
+    {2139, 0, 34, 18, 14},  {2140, 20, 34, 18, 14}, {2141, 0, 52, 18, 14},  {2142, 20, 50, 18, 16},
+    {2143, 0, 68, 18, 12},  {2179, 40, 2, 18, 14},  {2180, 38, 18, 18, 14}, {2181, 38, 34, 18, 14},
+    {2182, 38, 52, 18, 14}};
+
+// Prepared, the palette's buttons stand in an even grid at each of the
+// builder's scales (horizontal and vertical factors in quarters and
+// eighths): one size, one pitch across and one down, no two edges touching,
+// all inside the palette.
+TEST_F(EndUserInterface, PreparedToolPaletteButtonsStandInAnEvenGrid) {
+  const struct {
+    int x4, y8;
+  } scales[] = {{6, 16}, {8, 20}, {10, 24}};
+  for (const auto& scale : scales) {
+    SCOPED_TRACE(scale.x4);
+    Panel p;
+    HWND palette = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 64 * scale.x4 / 4, 82 * scale.y8 / 8,
+                                   p.hwnd, reinterpret_cast<HMENU>(static_cast<uptr>(2134)), nullptr, nullptr);
+    for (const PaletteItem& b : kPaletteTemplate)
+      CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, b.x * scale.x4 / 4, b.y * scale.y8 / 8,
+                      b.cx * scale.x4 / 4, b.cy * scale.y8 / 8, palette,
+                      reinterpret_cast<HMENU>(static_cast<uptr>(b.id)), nullptr, nullptr);
+    GuiParms g = {};
+    g.hwnd = palette;
+    aePrepareToolPalette(&g);
+    RECT client;
+    GetClientRect(palette, &client);
+    std::vector<RECT> places;
+    for (const PaletteItem& b : kPaletteTemplate) {
+      RECT r;
+      GetWindowRect(GetDlgItem(palette, b.id), &r);
+      MapWindowPoints(nullptr, palette, reinterpret_cast<POINT*>(&r), 2);
+      places.push_back(r);
+      EXPECT_GE(r.left, 0) << b.id;
+      EXPECT_GE(r.top, 0) << b.id;
+      EXPECT_LE(r.right, client.right) << b.id;
+      EXPECT_LE(r.bottom, client.bottom) << b.id;
+    }
+    const RECT& first = places[0];
+    const LONG cx = first.right - first.left, cy = first.bottom - first.top;
+    std::vector<LONG> lefts, tops;
+    for (size_t i = 0; i < places.size(); ++i) {
+      const RECT& r = places[i];
+      EXPECT_EQ(r.right - r.left, cx) << kPaletteTemplate[i].id;
+      EXPECT_EQ(r.bottom - r.top, cy) << kPaletteTemplate[i].id;
+      lefts.push_back(r.left);
+      tops.push_back(r.top);
+      for (size_t j = 0; j < i; ++j) {
+        RECT apart = r, meet;
+        InflateRect(&apart, 1, 1);
+        EXPECT_FALSE(IntersectRect(&meet, &apart, &places[j]))
+            << kPaletteTemplate[i].id << " touches " << kPaletteTemplate[j].id;
+      }
+    }
+    // Three columns and five rows, each the same step from the one before.
+    for (std::vector<LONG>* v : {&lefts, &tops}) {
+      std::sort(v->begin(), v->end());
+      v->erase(std::unique(v->begin(), v->end()), v->end());
+    }
+    ASSERT_EQ(lefts.size(), 3u);
+    ASSERT_EQ(tops.size(), 5u);
+    EXPECT_EQ(lefts[2] - lefts[1], lefts[1] - lefts[0]);
+    for (size_t i = 2; i < tops.size(); ++i) EXPECT_EQ(tops[i] - tops[i - 1], tops[1] - tops[0]);
+  }
 }
 
 // A button of the test's resource module (AEWTESTRS, button_pictures.rc)

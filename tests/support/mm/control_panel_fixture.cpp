@@ -26,6 +26,7 @@ typedef uint16_t (*AcBlockAction)(GuiParms*);
 typedef uint16_t (*AcControlAction)(GuiParms*, uint16_t);
 typedef uint16_t (*AcFormatAction)(GuiParms*, uint32_t);
 typedef LRESULT (*AeDrawButton)(HWND, WPARAM, LPARAM);
+typedef void (*AePalette)(GuiParms*);
 
 ControlPanelFixture* fixtureOf(HWND hwnd) {
   HWND panel = GetAncestor(hwnd, GA_ROOT);
@@ -169,6 +170,12 @@ void ControlPanelFixture::initialise(HWND hwnd) {
   for (const PaletteButton& b : kPalette) palette.add({b.id, "button", "", BS_OWNERDRAW, b.x, b.y, b.cx, b.cy});
   palette_ = CreateDialogIndirectParamA(resources_, palette.get(), hwnd, paletteProc, 0);
   if (palette_) SetWindowLongPtrA(palette_, GWLP_ID, 2134);
+  // The services prepare the palette's buttons, as for the library's palette.
+  if (void* prepare = services_ ? reinterpret_cast<void*>(GetProcAddress(services_, MAKEINTRESOURCEA(21))) : nullptr) {
+    GuiParms g = {};
+    g.hwnd = palette_;
+    if (palette_) reinterpret_cast<AePalette>(prepare)(&g);
+  }
   // The palette lies below the panel's controls.
   RECT r = {0, 66, 0, 0};
   MapDialogRect(hwnd, &r);
