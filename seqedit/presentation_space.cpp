@@ -220,7 +220,7 @@ void aqExitPresSpace(GuiParms* pGuiParms) {
     if (!asking.first()) return;
     // The editor may end while the question is up (its end closes the
     // space too), and its state with it.
-    const AqEditorHold hold(space);
+    const AqEditorHold hold(ed, space);
     u16 button = 0;
     if (aqShowMessage(space, AQ_KIND_QUESTION, AQ_STR_SAVE_CAPTION, AQ_STR_SAVE_QUESTION, MB_YESNOCANCEL, &button))
       return;
