@@ -133,8 +133,9 @@ const EditorCase kCases[] = {
 TEST_P(EditorOnHosts, TheServicesWorkOnTheHostsWindow) {
   std::get<1>(GetParam()).run(*this);
   // The plain host's slot stays its own: the services never needed it.
-  if (host() == EditorHost::PlainDialog && IsWindow(editor()))
+  if (host() == EditorHost::PlainDialog && IsWindow(editor())) {
     EXPECT_EQ(0, GetWindowLongPtrA(editor(), QRVN_GUI_PARMS_DLG_INDEX));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
