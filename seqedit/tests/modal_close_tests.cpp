@@ -1,10 +1,11 @@
 // The host closes the editor while one of the services' boxes or dialogs is
 // up (a WM_CLOSE posted when it closes its objects), or, at the exit
 // question, destroys the editor's window, ends the editor by a close of its
-// own, or takes its block back. The editor here is hosted as the multimedia
-// windows host it: its block lives in the dialog's user slot and goes with
-// the window, WM_CLOSE ends it through the services, and the host releases
-// the presented object's MmApiInfo when the editor's end closes its panel.
+// own, or takes its block back (as it may at the presentation space's
+// question too). The editor here is hosted as the multimedia windows host
+// it: its block lives in the dialog's user slot and goes with the window,
+// WM_CLOSE ends it through the services, and the host releases the
+// presented object's MmApiInfo when the editor's end closes its panel.
 // Released editor states, released host blocks and the released MmApiInfo
 // are kept with no access, so that a service that touches one after its
 // release faults at once. The program runs with Wine's heap checks on, and
@@ -287,6 +288,22 @@ void modified(ModalClose& t) {
 
 void exitCommand(ModalClose& t) { AQ(aqTermSeqEditor)(t.block()); }
 
+// The presentation space with one member window that the user moved.
+void spaceWithAMovedMember(ModalClose& t) {
+  t.open();
+  t.rows({""});
+  qrvnmm::DialogTemplate space(WS_POPUP | WS_CAPTION | DS_SETFONT, "Space", 0, 0, 300, 200);
+  t.space_ = CreateDialogIndirectParamA(GetModuleHandleA(nullptr), space.get(), t.hosted_, hostedWindowProc, 0);
+  t.editorState()->hwndPresSpace = t.space_;
+  t.object_ = {0, 0, 10, 10, AQ(aqGetRowRecord)(t.hostedList(), 0)};
+  qrvnmm::DialogTemplate member(WS_CHILD | WS_VISIBLE | DS_SETFONT, "Member", 20, 20, 40, 30);
+  CreateDialogIndirectParamA(GetModuleHandleA(nullptr), member.get(), t.space_, hostedWindowProc,
+                             reinterpret_cast<LPARAM>(&t.object_));
+  ShowWindow(t.space_, SW_SHOWNORMAL);
+}
+
+void exitSpace(ModalClose& t) { AQ(aqExitPresSpace)(hostedBlock(t.space_)); }
+
 // Row 2 starts after row 1, which is selected.
 void firstRowNamed(ModalClose& t) {
   t.open();
@@ -374,22 +391,26 @@ const ModalSite kSites[] = {
        t.hostCloses(Match::messageBox("The size is not valid. Give width and height in percent, as in 50,50."));
      },
      false},
-    {"PresentationSpaceQuestion",
-     [](ModalClose& t) {
-       t.open();
-       t.rows({""});
-       // The space and one member window that the user moved.
-       qrvnmm::DialogTemplate space(WS_POPUP | WS_CAPTION | DS_SETFONT, "Space", 0, 0, 300, 200);
-       t.space_ = CreateDialogIndirectParamA(GetModuleHandleA(nullptr), space.get(), t.hosted_, hostedWindowProc, 0);
-       t.editorState()->hwndPresSpace = t.space_;
-       t.object_ = {0, 0, 10, 10, AQ(aqGetRowRecord)(t.hostedList(), 0)};
-       qrvnmm::DialogTemplate member(WS_CHILD | WS_VISIBLE | DS_SETFONT, "Member", 20, 20, 40, 30);
-       CreateDialogIndirectParamA(GetModuleHandleA(nullptr), member.get(), t.space_, hostedWindowProc,
-                                  reinterpret_cast<LPARAM>(&t.object_));
-       ShowWindow(t.space_, SW_SHOWNORMAL);
-     },
-     [](ModalClose& t) { AQ(aqExitPresSpace)(hostedBlock(t.space_)); },
+    {"PresentationSpaceQuestion", spaceWithAMovedMember, exitSpace,
      [](ModalClose& t) { t.hostCloses(Match::messageBox(kQuestion)); }, false},
+    // The host takes its block back from the space's window: the answer
+    // still saves the member's place into its row, touching nothing of
+    // that block, and the editor ends by the host's close afterwards.
+    {"PresentationSpaceQuestionHostReleasesItsBlock", spaceWithAMovedMember,
+     [](ModalClose& t) {
+       exitSpace(t);
+       const SequenceRecord* row = AQ(aqGetRowRecord)(t.hostedList(), 0);
+       EXPECT_STRNE("", row->pszPosition) << "the member's place did not reach its row";
+       // The host ends the editor with nothing left to ask.
+       t.editorState()->ulModified = 0;
+       SendMessageA(t.hosted_, WM_CLOSE, 0, 0);
+     },
+     [](ModalClose& t) {
+       t.steps_->expect(Match::messageBox(kQuestion))
+           .run("the host releases the space's block", [&t](HWND) { releaseHostedBlock(t.space_); })
+           .answer(IDYES);
+     },
+     false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sites, ModalClose, ::testing::ValuesIn(kSites),
