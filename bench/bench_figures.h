@@ -3,6 +3,7 @@
 #pragma once
 #include <windows.h>
 #include <stdio.h>
+#include <string.h>
 
 #include <algorithm>
 #include <string>
@@ -46,5 +47,36 @@ inline unsigned processorCount() {
   GetSystemInfo(&si);
   return si.dwNumberOfProcessors;
 }
+
+// The short run (argument --short): one round of every figure, in seconds,
+// which the tests make so that a benchmark that no longer comes to its
+// figures fails them. Without it the benchmark makes its measuring run.
+inline bool shortRun(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (strcmp(argv[i], "--short") == 0) return true;
+  return false;
+}
+
+// What a run could not measure. The benchmark's last line says whether it
+// came to every figure; its exit code is 0 only then.
+class Verdict {
+ public:
+  explicit Verdict(const char* program) : program_(program) {}
+  void missing(const std::string& what) { missing_.push_back(what); }
+  int end() const {
+    if (missing_.empty()) {
+      printf("%s: every figure measured\n", program_);
+      return 0;
+    }
+    std::string all;
+    for (const std::string& m : missing_) all += (all.empty() ? "" : "; ") + m;
+    printf("%s: FAILED: %s\n", program_, all.c_str());
+    return 1;
+  }
+
+ private:
+  const char* program_;
+  std::vector<std::string> missing_;
+};
 
 }  // namespace bench

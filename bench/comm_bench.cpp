@@ -5,7 +5,10 @@
 // for each number of request processors a user may configure, next to the
 // bound that the obtains' serialisation sets, the throughput of large
 // answers, and the shared heap in use before and after. It prints figures
-// and asserts nothing about time.
+// and asserts nothing about time; it fails when it could not come to one of
+// them (a request failed, a start of the communication failed, a client
+// process did not report). With --short it makes one round of each, with
+// one configured count of request processors, in seconds.
 #include <windows.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -30,16 +33,25 @@ using bench::nowMs;
 using bench::percentile;
 using bench::ratio;
 
-const int WARM_UP_REQUESTS = 100;
-const int TIMED_REQUESTS = 1000;
 const uint32_t REQUEST_BYTES = 100;
 const uint32_t HEADER_BYTES = 128;
 const uint32_t RECORD_BYTES = 8320;
-const int LARGE_REPEATS = 3;
-// The request processors configured in turn: one, some, and 15, the most
-// the configuration keeps (a larger count reads back as one).
-const uint16_t CONFIGURED_PROCESSORS[] = {1, 4, 15};
-const int CLIENT_COUNTS[] = {1, 4, 16};
+
+// How much of each figure a run takes.
+struct Lengths {
+  int warmUpRequests, timedRequests;
+  // The request processors configured in turn.
+  std::vector<uint16_t> processors;
+  // The clients of each run; the first and the last are compared.
+  std::vector<int> clients;
+  unsigned long warmUpMs, windowMs;
+  std::vector<u32> largeMb;
+  int largeRepeats;
+};
+// The measuring run: one, some, and 15 processors, the most the
+// configuration keeps (a larger count reads back as one).
+const Lengths kMeasuring = {100, 1000, {1, 4, 15}, {1, 4, 16}, 2000, 10000, {1, 10}, 3};
+const Lengths kShort = {10, 50, {1}, {1, 16}, 200, 1000, {1}, 1};
 
 // Bytes of the shared heap handed out so far, through the extra export of
 // the library's test build ("-" when the library has none).
@@ -68,11 +80,11 @@ struct RoundTrip {
 // that all see the same load; the bare pair writes and reads the record that
 // the request's answer is (header and 100 bytes). Where the library lets the
 // benchmark time its data-queue calls, each request is also split by step.
-RoundTrip measureRoundTrip(u32 convId, bench::BareQueue& bare, bool split) {
+RoundTrip measureRoundTrip(const Lengths& lengths, u32 convId, bench::BareQueue& bare, bool split) {
   std::vector<unsigned char> data(REQUEST_BYTES, 's');
   std::vector<unsigned char> record(HEADER_BYTES + REQUEST_BYTES, 'r');
   RoundTrip r;
-  for (int i = 0; i < WARM_UP_REQUESTS + TIMED_REQUESTS; ++i) {
+  for (int i = 0; i < lengths.warmUpRequests + lengths.timedRequests; ++i) {
     if (split) bench::beginSteps();
     const double t0 = nowMs();
     bool ok = bench::echoRequest(convId, REQUEST_BYTES, data.data());
@@ -84,7 +96,7 @@ RoundTrip measureRoundTrip(u32 convId, bench::BareQueue& bare, bool split) {
     ok = bare.read() && ok;
     const double t3 = nowMs();
     const double mutexMs = bench::timeObtainMutex();
-    if (i < WARM_UP_REQUESTS) continue;
+    if (i < lengths.warmUpRequests) continue;
     r.failures += !ok;
     r.stack.push_back(t1 - t0);
     r.bareWrite.push_back(t2 - t1);
@@ -100,7 +112,12 @@ RoundTrip measureRoundTrip(u32 convId, bench::BareQueue& bare, bool split) {
 
 // processorsBefore: the server's count of processors started in the run
 // before this configuration's start, so that the run shows this start's.
-void printRun(const char* kind, const bench::LoadRun& run, double oneRate, long processorsBefore) {
+void printRun(const char* kind, const bench::LoadRun& run, double oneRate, long processorsBefore,
+              bench::Verdict& verdict) {
+  const std::string which = std::to_string(run.clients) + " client " + kind;
+  if (run.requests == 0) verdict.missing("no request of the run of " + which + " ended in its window");
+  if (run.failures) verdict.missing(std::to_string(run.failures) + " requests of " + which + " failed");
+  if (run.processesFailed) verdict.missing(std::to_string(run.processesFailed) + " of " + which + " did not report");
   const double rate = bench::requestsPerSecond(run);
   printf("  %2d client %-9s %8.1f requests/s", run.clients, kind, rate);
   if (oneRate > 0) printf(" (%.2fx one)", ratio(rate, oneRate));
@@ -123,23 +140,30 @@ void printRun(const char* kind, const bench::LoadRun& run, double oneRate, long 
            run.startMedianMs, run.startMaxMs, run.initMedianMs, run.initMaxMs, run.processesFailed);
 }
 
-// 1, 4 and 16 clients of one kind, each run's rate next to one client's.
-std::vector<bench::LoadRun> runClients(const char* kind, u32 convId, const std::string& system,
-                                       bench::BareQueue& probe, long processorsBefore) {
+// Each count of clients of one kind, each run's rate next to one client's.
+std::vector<bench::LoadRun> runClients(const Lengths& lengths, const char* kind, u32 convId,
+                                       const std::string& system, bench::BareQueue& probe, long processorsBefore,
+                                       bench::Verdict& verdict) {
   std::vector<bench::LoadRun> runs;
-  for (int clients : CLIENT_COUNTS) {
+  for (int clients : lengths.clients) {
     runs.push_back(strcmp(kind, "threads") == 0 ? bench::runThreads(convId, system, clients, &probe)
                                                 : bench::runProcesses(system, clients, &probe));
-    printRun(kind, runs.back(), runs.size() > 1 ? bench::requestsPerSecond(runs[0]) : 0, processorsBefore);
+    printRun(kind, runs.back(), runs.size() > 1 ? bench::requestsPerSecond(runs[0]) : 0, processorsBefore, verdict);
   }
   return runs;
 }
 
-void printScaling(const char* kind, u16 processors, const std::vector<bench::LoadRun>& runs) {
-  const bench::LoadRun &one = runs.front(), &sixteen = runs.back();
-  const double rate16 = bench::requestsPerSecond(sixteen), bound = bench::obtainBound(sixteen);
-  printf("  %u processor(s), 16 to 1 client %s: %.2fx; 16 client %s at %.0f%% of the obtains' bound\n", processors,
-         kind, ratio(rate16, bench::requestsPerSecond(one)), kind, 100.0 * ratio(rate16, bound));
+// The most clients against one, and against the obtains' bound (which the
+// library's test build lets the benchmark measure).
+void printScaling(const char* kind, u16 processors, const std::vector<bench::LoadRun>& runs, bool timed,
+                  bench::Verdict& verdict) {
+  const bench::LoadRun &one = runs.front(), &most = runs.back();
+  const double rate = bench::requestsPerSecond(most), bound = bench::obtainBound(most);
+  if (timed && bound <= 0)
+    verdict.missing("no obtains' bound for " + std::to_string(most.clients) + " client " + kind);
+  printf("  %u processor(s), %d to %d client %s: %.2fx; %d client %s at %.0f%% of the obtains' bound\n", processors,
+         most.clients, one.clients, kind, ratio(rate, bench::requestsPerSecond(one)), most.clients, kind,
+         100.0 * ratio(rate, bound));
 }
 
 struct Throughput {
@@ -148,26 +172,33 @@ struct Throughput {
 };
 
 // Every configured count in turn: the system's communication is started
-// again with it, and 1, 4 and 16 threads and processes run against it.
-void measureThroughput(u32* pConvId, const std::string& system, bench::BareQueue& probe) {
+// again with it, and each count of threads and of processes runs against it.
+void measureThroughput(const Lengths& lengths, u32* pConvId, const std::string& system, bench::BareQueue& probe,
+                       bool timed, bench::Verdict& verdict) {
+  bench::setRunLengths(lengths.warmUpMs, lengths.windowMs);
   printf("Requests per second with the request processors a user configures (QRVNSetRRPValue, then the system's"
-         " communication started again; 100-byte requests; 2 s warm-up, then a window of 10 s):\n");
+         " communication started again; 100-byte requests; %.1f s warm-up, then a window of %.1f s):\n",
+         bench::warmUpMs() / 1000.0, bench::windowMs() / 1000.0);
   std::vector<Throughput> all;
-  for (u16 processors : CONFIGURED_PROCESSORS) {
+  for (u16 processors : lengths.processors) {
     const long before = bench::serverProcessors(system);
     u16 rc = bench::restartWithProcessors(system, processors, pConvId);
     const long started = bench::serverProcessors(system) - before;
     printf(" %u request processor(s) configured: %s, the server started %ld\n", processors,
            rc == 0 ? "communication started again" : ("start FAILED, rc " + std::to_string(rc)).c_str(), started);
-    if (rc != 0) break;
+    if (rc != 0) {
+      verdict.missing("the start with " + std::to_string(processors) + " request processors failed, rc " +
+                      std::to_string(rc));
+      break;
+    }
     Throughput t{processors, {}, {}};
-    t.threads = runClients("threads", *pConvId, system, probe, before);
-    t.processes = runClients("processes", *pConvId, system, probe, before);
+    t.threads = runClients(lengths, "threads", *pConvId, system, probe, before, verdict);
+    t.processes = runClients(lengths, "processes", *pConvId, system, probe, before, verdict);
     all.push_back(t);
   }
   for (const Throughput& t : all) {
-    printScaling("threads", t.processors, t.threads);
-    printScaling("processes", t.processors, t.processes);
+    printScaling("threads", t.processors, t.threads, timed, verdict);
+    printScaling("processes", t.processors, t.processes, timed, verdict);
   }
 }
 
@@ -214,14 +245,15 @@ void printSplit(const RoundTrip& rt) {
          ratio(w + 2 * r, w + r), ratio(w + 2 * r + m, w + r));
 }
 
-void measureLargeAnswers(u32 convId, bench::BareQueue& bare) {
-  printf("Large answers (each the median of %d; bytes of the answer counted once on both sides):\n", LARGE_REPEATS);
-  for (u32 mb : {1u, 10u}) {
+void measureLargeAnswers(const Lengths& lengths, u32 convId, bench::BareQueue& bare, bench::Verdict& verdict) {
+  printf("Large answers (each the median of %d; bytes of the answer counted once on both sides):\n",
+         lengths.largeRepeats);
+  for (u32 mb : lengths.largeMb) {
     std::vector<unsigned char> data(mb * 1000000u, 'b');
     const u32 len = static_cast<u32>(data.size());
     std::vector<double> stack, raw;
     bool ok = true;
-    for (int i = 0; i < LARGE_REPEATS; ++i) {
+    for (int i = 0; i < lengths.largeRepeats; ++i) {
       double t0 = nowMs();
       ok = bench::echoRequest(convId, len, data.data()) && ok;
       double t1 = nowMs();
@@ -235,6 +267,7 @@ void measureLargeAnswers(u32 convId, bench::BareQueue& bare) {
            " written, then read), ratio %.2f; load %s\n",
            mb, mb, ok ? "" : " (FAILED)", stackRate, bareRate, ratio(stackRate, bareRate),
            bench::machineLoad().c_str());
+    if (!ok) verdict.missing("the " + std::to_string(mb) + " MB answer failed");
   }
 }
 
@@ -243,6 +276,9 @@ void measureLargeAnswers(u32 convId, bench::BareQueue& bare) {
 int main(int argc, char** argv) {
   setvbuf(stdout, nullptr, _IONBF, 0);
   if (argc == 4 && !strcmp(argv[1], "--client")) return bench::clientProcessMain(argv[2], atoi(argv[3]));
+  const bool shortRun = bench::shortRun(argc, argv);
+  const Lengths& lengths = shortRun ? kShort : kMeasuring;
+  bench::Verdict verdict("comm_bench");
 
   const double benchStart = nowMs();
   bench::useOwnSettings();
@@ -255,8 +291,8 @@ int main(int argc, char** argv) {
   }
   char system[300];
   caRtvKDXCommInfo(convId, 3, system, 0);
-  printf("Benchmark of the %s build against the simulated server system %s\n",
-         sizeof(void*) == 8 ? "x86_64" : "i686", system);
+  printf("Benchmark of the %s build against the simulated server system %s%s\n",
+         sizeof(void*) == 8 ? "x86_64" : "i686", system, shortRun ? " (short run: one round of each figure)" : "");
   printTraceState();
   printf("Machine: %u processors, load %s at the start\n", bench::processorCount(), bench::machineLoad().c_str());
   const bool timed = bench::startTimingObtains();
@@ -268,16 +304,17 @@ int main(int argc, char** argv) {
   printf("Shared heap in use before the runs (ulHeapUsed): %s bytes\n", heapBefore.c_str());
 
   bench::BareQueue bare(system);
-  if (!bare.create()) printf("(the bare queue could not be made: its figures are 0)\n");
+  if (!bare.create()) verdict.missing("the bare queue could not be made");
   double t0 = nowMs();
   const std::string rtLoad = bench::machineLoad();
   const bool split = bench::startTimingSteps();
   if (!split) printf("(the library has no test seam: the round trip is not split by step)\n");
-  RoundTrip rt = measureRoundTrip(convId, bare, split);
+  RoundTrip rt = measureRoundTrip(lengths, convId, bare, split);
   bench::stopTimingSteps();
   printf("Round trip of a 100-byte request, %d timed after %d of warm-up (%.1f s, load %s, %d failed;"
          " one request processor, as configured by default):\n",
-         TIMED_REQUESTS, WARM_UP_REQUESTS, (nowMs() - t0) / 1000.0, rtLoad.c_str(), rt.failures);
+         lengths.timedRequests, lengths.warmUpRequests, (nowMs() - t0) / 1000.0, rtLoad.c_str(), rt.failures);
+  if (rt.failures) verdict.missing(std::to_string(rt.failures) + " round trips failed");
   std::vector<double> barePair;
   for (size_t i = 0; i < rt.bareWrite.size(); ++i) barePair.push_back(rt.bareWrite[i] + rt.bareRead[i]);
   const double stackMedian = percentile(rt.stack, 0.5), stack90 = percentile(rt.stack, 0.9);
@@ -288,9 +325,9 @@ int main(int argc, char** argv) {
          ratio(stack90, bare90));
   if (split) printSplit(rt);
 
-  measureThroughput(&convId, system, bare);
+  measureThroughput(lengths, &convId, system, bare, timed, verdict);
 
-  measureLargeAnswers(convId, bare);
+  measureLargeAnswers(lengths, convId, bare, verdict);
 
   const std::string heapAfter = heapUsed();
   printf("Shared heap in use after the runs (ulHeapUsed): %s bytes (%s)\n", heapAfter.c_str(),
@@ -298,7 +335,7 @@ int main(int argc, char** argv) {
   printf("Whole benchmark: %.0f s, load %s at the end\n", (nowMs() - benchStart) / 1000.0,
          bench::machineLoad().c_str());
 
-  hosts::stopSystemAndManager(convId, system);
+  if (!hosts::stopSystemAndManager(convId, system)) verdict.missing("the system and the manager did not stop");
   bench::dropOwnSettings();
-  return 0;
+  return verdict.end();
 }

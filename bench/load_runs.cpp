@@ -16,8 +16,8 @@ namespace bench {
 
 namespace {
 
-const DWORD WARM_UP_MS = 2000;
-const DWORD WINDOW_MS = 10000;
+DWORD g_warmUpMs = 2000;
+DWORD g_windowMs = 10000;
 // Between two probes of the window: a light load next to the clients'.
 const DWORD PROBE_GAP_MS = 20;
 const uint32_t PROBE_RECORD_BYTES = 128 + 100;
@@ -57,7 +57,7 @@ void closeWindow(LoadRun& run, const std::string& system) { run.processorsAtEnd 
 void probeWindow(LoadRun& run, BareQueue* probe) {
   static const std::vector<unsigned char> record(PROBE_RECORD_BYTES, 'p');
   std::vector<double> reads;
-  const double end = nowMs() + WINDOW_MS;
+  const double end = nowMs() + g_windowMs;
   while (nowMs() < end) {
     if (probe && probe->write(record.data(), PROBE_RECORD_BYTES)) {
       const double t0 = nowMs();
@@ -147,6 +147,13 @@ double requestsPerSecond(const LoadRun& run) {
   return run.windowMs > 0 ? 1000.0 * static_cast<double>(run.requests) / run.windowMs : 0;
 }
 
+void setRunLengths(unsigned long warmUpMs, unsigned long windowMs) {
+  g_warmUpMs = warmUpMs;
+  g_windowMs = windowMs;
+}
+unsigned long warmUpMs() { return g_warmUpMs; }
+unsigned long windowMs() { return g_windowMs; }
+
 double obtainBound(const LoadRun& run) {
   return run.obtains.heldMs > 0 ? 1000.0 * static_cast<double>(run.obtains.obtains) / run.obtains.heldMs : 0;
 }
@@ -162,7 +169,7 @@ LoadRun runThreads(uint32_t convId, const std::string& system, int clients, Bare
     t.phase = &phase;
     handles.push_back(CreateThread(nullptr, 0, threadClient, &t, 0, nullptr));
   }
-  Sleep(WARM_UP_MS);
+  Sleep(g_warmUpMs);
   openWindow(run, system);
   resetObtainTimes();
   double t0 = nowMs();
@@ -199,7 +206,7 @@ LoadRun runProcesses(const std::string& system, int clients, BareQueue* probe) {
       WaitForMultipleObjects(2, both, FALSE, CLIENT_LIMIT_MS);   // a client that ended early reports no figures
     }
   SetEvent(go);
-  Sleep(WARM_UP_MS);
+  Sleep(g_warmUpMs);
   openWindow(run, system);
   double t0 = nowMs();
   SetEvent(measure);

@@ -15,6 +15,11 @@
 
 namespace bench {
 
+// The warm-up and the window of every run (by default 2 s and 10 s).
+void setRunLengths(unsigned long warmUpMs, unsigned long windowMs);
+unsigned long warmUpMs();
+unsigned long windowMs();
+
 // One 100-byte echo through the whole stack on the conversation.
 bool echoRequest(uint32_t convId, uint32_t len, unsigned char* data);
 

@@ -2,7 +2,10 @@
 // the time to open a sequence of 100 members (one general record and one
 // container lookup per member, the container's name once) and the time to
 // save it (the member-info file written, the server's member list read
-// back). It prints figures and asserts nothing about time.
+// back). It prints figures and asserts nothing about time; it fails when a
+// round opened fewer rows than the sequence has members, the save did not
+// answer that it saved, or the sequence could not be made. With --short it
+// makes one round.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -25,6 +28,8 @@ namespace {
 const int kMembers = 100;
 const int kRounds = 5;
 const char kFolderName[] = "Sequence benchmark";
+// The multimedia host's work folder, which holds the member-info file.
+const char kWorkFolder[] = "C:\\QRVN\\mmwork\\";
 
 typedef void (*EditorCall)(GuiParms*);
 typedef u32 (*SaveCall)(GuiParms*);
@@ -104,8 +109,10 @@ void printFigure(const char* what, const std::vector<double>& ms) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   setvbuf(stdout, nullptr, _IONBF, 0);
+  const int rounds = bench::shortRun(argc, argv) ? 1 : kRounds;
+  bench::Verdict verdict("seq_bench");
   INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_LISTVIEW_CLASSES};
   InitCommonControlsEx(&icc);
   Services aq;
@@ -125,12 +132,18 @@ int main() {
   bool ok = makeSequence(conv, &sequenceId, &records);
   std::string why;
   std::unique_ptr<mmhost::PresentedObject> sequence;
-  if (ok) sequence = mmhost::PresentedObject::fromServer(conv, sequenceId, "C:\\QRVN\\mmwork\\", &why);
-  ok = ok && sequence && mmhost::writeMemberFile(sequence->memberFile(), records);
-  if (!ok) printf("seq_bench: the benchmark's sequence could not be made %s\n", why.c_str());
+  if (!ok) why = "the server refused a step";
+  CreateDirectoryA(kWorkFolder, nullptr);
+  if (ok) sequence = mmhost::PresentedObject::fromServer(conv, sequenceId, kWorkFolder, &why);
+  ok = ok && sequence;
+  if (ok && !mmhost::writeMemberFile(sequence->memberFile(), records)) {
+    why = "its member-info file " + sequence->memberFile() + " could not be written";
+    ok = false;
+  }
+  if (!ok) verdict.missing("the benchmark's sequence could not be made: " + why);
 
   std::vector<double> open, save;
-  for (int round = 0; ok && round < kRounds; ++round) {
+  for (int round = 0; ok && round < rounds; ++round) {
     HWND editor = makeEditorWindow();
     GuiParms g = {};
     g.hwnd = editor;
@@ -142,8 +155,9 @@ int main() {
     const u32 saved = aq.save(&g);
     const double t2 = bench::nowMs();
     if (sequence->panel.usStoredCode || rows != kMembers || saved != 1) {
-      printf("seq_bench: round %d opened %d rows (stored code %u), save answered %lu\n", round + 1, rows,
-             sequence->panel.usStoredCode, static_cast<unsigned long>(saved));
+      verdict.missing("round " + std::to_string(round + 1) + " opened " + std::to_string(rows) + " of " +
+                      std::to_string(kMembers) + " rows (stored code " + std::to_string(sequence->panel.usStoredCode) +
+                      "), save answered " + std::to_string(saved));
       ok = false;
     }
     open.push_back(t1 - t0);
@@ -153,7 +167,7 @@ int main() {
     DestroyWindow(editor);
   }
   if (ok) {
-    printf("Sequence editor services, a sequence of %d members, %d rounds (machine load %s):\n", kMembers, kRounds,
+    printf("Sequence editor services, a sequence of %d members, %d rounds (machine load %s):\n", kMembers, rounds,
            bench::machineLoad().c_str());
     printFigure("open (file, members, general records, containers)", open);
     printFigure("save (file written, member list read back)", save);
@@ -165,6 +179,6 @@ int main() {
                                         folder))
     ooDeleteObject(1, conv, folder, 1, &held);
   if (sequence) DeleteFileA(sequence->memberFile().c_str());
-  const bool stopped = hosts::stopSystemAndManager(conv, systemName);
-  return ok && stopped ? 0 : 1;
+  if (!hosts::stopSystemAndManager(conv, systemName)) verdict.missing("the system and the manager did not stop");
+  return verdict.end();
 }

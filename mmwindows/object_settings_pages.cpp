@@ -20,7 +20,7 @@ const u32 kMono = 1, kStereo = 2;
 
 // The object of the open sheet, and its owner as the sheet found it.
 MmApiInfo* s_pSheetInfo = nullptr;
-ApHold s_sheetOwner(nullptr, apBlockOf);
+ApHold s_sheetOwner(nullptr, nullptr, apBlocks());
 bool s_bOwnerHoldsObject = false;
 
 // The object, while the pages may use it: a sheet opened from a control
@@ -349,7 +349,7 @@ bool apIsEditMode(const MmApiInfo* pInfo) {
 
 void apSetSheetInfo(MmApiInfo* pInfo, HWND hwndOwner) {
   s_pSheetInfo = pInfo;
-  s_sheetOwner = ApHold(hwndOwner, apBlockOf);
+  s_sheetOwner = ApHold(hwndOwner, apOwnBlockOf(hwndOwner), apBlocks());
   const GuiParms* owner = s_sheetOwner.get();
   s_bOwnerHoldsObject = pInfo && owner && owner->pMmApiInfo == pInfo;
 }

@@ -1,4 +1,5 @@
-// The making and release of the windows' GuiParms blocks. The test build can
+// The making and release of the windows' GuiParms blocks, each entered in
+// the library's record of the blocks it made while it lives. The test build can
 // watch them: while the watch is on, a block made is put alone on pages of
 // its own, and a released one is kept with its pages made inaccessible, so
 // that a handler that touches a block after its window ended faults at
@@ -10,6 +11,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "window_hold.h"
 #include "window_procedure.h"
 
 namespace {
@@ -28,6 +30,7 @@ struct ReleaseWatch {
   size_t pagedCount = 0;
 };
 ReleaseWatch g_watch;
+qrvn::StateRecord g_blocks;
 
 bool patternLost(const void* p, size_t size) {
   const auto* bytes = static_cast<const unsigned char*>(p);
@@ -58,9 +61,7 @@ void dropReleasedPages() {
   g_watch.pagedCount = kept;
 }
 
-}  // namespace
-
-GuiParms* apNewBlock() {
+GuiParms* allocate() {
   if (!g_watch.on || g_watch.pagedCount == kPagedMost) return static_cast<GuiParms*>(calloc(1, sizeof(GuiParms)));
   void* p = VirtualAlloc(nullptr, sizeof(GuiParms), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
   if (p) {
@@ -71,8 +72,7 @@ GuiParms* apNewBlock() {
   return static_cast<GuiParms*>(p);
 }
 
-void apReleaseBlock(GuiParms* pBlock) {
-  if (!pBlock) return;
+void deallocate(GuiParms* pBlock) {
   const size_t slot = pagedSlot(pBlock);
   if (slot != kPagedMost) {
     DWORD before = 0;
@@ -90,6 +90,25 @@ void apReleaseBlock(GuiParms* pBlock) {
   g_watch.sizes[g_watch.count] = size;
   ++g_watch.count;
 }
+
+}  // namespace
+
+GuiParms* apNewBlock() {
+  GuiParms* g = allocate();
+  if (g && !g_blocks.enter(g)) {
+    deallocate(g);
+    return nullptr;
+  }
+  return g;
+}
+
+void apReleaseBlock(GuiParms* pBlock) {
+  if (!pBlock) return;
+  g_blocks.release(pBlock);
+  deallocate(pBlock);
+}
+
+const qrvn::StateRecord& apBlocks() { return g_blocks; }
 
 // Test build: starts the watch (1) or ends it (0). Ending it frees what was
 // kept and answers how many kept blocks lost their pattern. Of the blocks

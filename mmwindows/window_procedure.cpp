@@ -71,7 +71,10 @@ LRESULT apDialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, const Ap
   });
 }
 
-GuiParms* apBlockOf(HWND hwnd) { return qrvnGuiParmsOfWindow(hwnd); }
+GuiParms* apOwnBlockOf(HWND hwnd) {
+  GuiParms* g = hwnd && IsWindow(hwnd) ? qrvnGuiParmsOfWindow(hwnd) : nullptr;
+  return apBlocks().holds(g) ? g : nullptr;
+}
 
 void apSetBuilderFont(HWND hwnd, HFONT hFont) { SetPropA(hwnd, kBuilderFontProp, hFont); }
 

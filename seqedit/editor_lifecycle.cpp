@@ -14,6 +14,7 @@
 #include "aq_trace.h"
 #include "editor_lifecycle.h"
 #include "editor_state.h"
+#include "file_save.h"
 #include "fill_rows.h"
 #include "library_state.h"
 #include "member_file.h"
@@ -146,6 +147,18 @@ void endEditor(MmApiInfo* info, MmSequenceEditor* ed) {
   closeWindows(info, editor);
 }
 
+// After a box of the close: false when the close has nothing more to do.
+// The editor may have ended while the box was up, and nothing of it is
+// touched then; or the host destroyed the editor's window, which took the
+// box down with it: the editor then ends without a save, so that its state
+// and its member-info file do not outlive its window.
+bool editorStays(const AqEditorHold& hold, MmApiInfo* info, MmSequenceEditor* ed) {
+  if (hold.ended()) return false;
+  if (!hold.windowGone()) return true;
+  endEditor(info, ed);
+  return false;
+}
+
 }  // namespace
 
 extern "C" void aqInitSeqEditor(GuiParms* pGuiParms) {
@@ -178,18 +191,22 @@ extern "C" void aqTermSeqEditor(GuiParms* pGuiParms) {
       fn.text(11, "close refused: its question is up");
       return;
     }
+    // After the question nothing of the host's block is touched: the host
+    // may have released it meanwhile.
     const AqEditorHold hold(ed);
     u16 button = 0;
     const bool shown =
         !aqShowMessage(ed->hwndEditor, AQ_KIND_QUESTION, AQ_STR_SAVE_CAPTION, AQ_STR_SAVE_QUESTION, MB_YESNO, &button);
-    // The editor may have gone while the question was up.
-    if (!(ed = hold.editor())) return;
+    if (!editorStays(hold, info, ed)) return;
     // A question that could not be shown, or was taken down unanswered, was
     // not asked: nothing is saved and the editor stays open.
     if (!shown || (button != IDYES && button != IDNO)) return;
-    // A save that failed (and said so) keeps the editor open with its rows.
-    if (button == IDYES && (!aqFileSave(pGuiParms) || !(ed = hold.editor()))) return;
-    info = hold.info();
+    if (button == IDYES) {
+      const bool saved = aqSaveEditor(info, ed) != 0;
+      if (!editorStays(hold, info, ed)) return;
+      // A save that failed (and said so) keeps the editor open with its rows.
+      if (!saved) return;
+    }
   }
   endEditor(info, ed);
 }

@@ -2,8 +2,6 @@
 
 #include <stdlib.h>
 
-#include <qrvn/gui_dispatch.h>
-
 #include "library_state.h"
 #include "messages.h"
 #include "test_exports.h"
@@ -21,9 +19,9 @@ bool g_guardOn = false;
 GuardedState g_guarded[kGuardedMost] = {};
 size_t g_guardedCount = 0;
 
-}  // namespace
+qrvn::StateRecord g_states;
 
-MmSequenceEditor* aqNewEditorState() {
+MmSequenceEditor* allocate() {
   if (!g_guardOn || g_guardedCount == kGuardedMost)
     return static_cast<MmSequenceEditor*>(calloc(1, sizeof(MmSequenceEditor)));
   void* page = VirtualAlloc(nullptr, sizeof(MmSequenceEditor), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
@@ -31,8 +29,7 @@ MmSequenceEditor* aqNewEditorState() {
   return static_cast<MmSequenceEditor*>(page);
 }
 
-void aqReleaseEditorState(MmSequenceEditor* ed) {
-  if (!ed) return;
+void deallocate(MmSequenceEditor* ed) {
   for (size_t i = 0; i < g_guardedCount; ++i) {
     if (g_guarded[i].page != ed) continue;
     DWORD old = 0;
@@ -43,15 +40,24 @@ void aqReleaseEditorState(MmSequenceEditor* ed) {
   free(ed);
 }
 
-MmSequenceEditor* aqEditorHeldBy(HWND hwnd) {
-  const GuiParms* g = qrvnGuiParmsOf(hwnd, QRVN_GUI_PARMS_DLG_INDEX);
-  return g ? aqEditorOf(g->pMmApiInfo) : nullptr;
+}  // namespace
+
+MmSequenceEditor* aqNewEditorState() {
+  MmSequenceEditor* ed = allocate();
+  if (ed && !g_states.enter(ed)) {
+    deallocate(ed);
+    return nullptr;
+  }
+  return ed;
 }
 
-MmApiInfo* AqEditorHold::info() const {
-  if (!editor()) return nullptr;
-  return qrvnGuiParmsOf(window(), QRVN_GUI_PARMS_DLG_INDEX)->pMmApiInfo;
+void aqReleaseEditorState(MmSequenceEditor* ed) {
+  if (!ed) return;
+  g_states.release(ed);
+  deallocate(ed);
 }
+
+const qrvn::StateRecord& aqEditorStates() { return g_states; }
 
 MmSequenceEditor* aqShowEditorFailure(MmSequenceEditor* ed, u16 usKind, u16 usTextId) {
   const AqEditorHold hold(ed);
@@ -61,11 +67,16 @@ MmSequenceEditor* aqShowEditorFailure(MmSequenceEditor* ed, u16 usKind, u16 usTe
 
 extern "C" u32 aqTestGuardReleasedStates(u32 ulOn) {
   u32 released = 0;
+  size_t kept = 0;
   for (size_t i = 0; i < g_guardedCount; ++i) {
-    if (g_guarded[i].released) ++released;
+    if (!g_guarded[i].released) {
+      g_guarded[kept++] = g_guarded[i];
+      continue;
+    }
+    ++released;
     VirtualFree(g_guarded[i].page, 0, MEM_RELEASE);
   }
-  g_guardedCount = 0;
+  g_guardedCount = kept;
   g_guardOn = ulOn != 0;
   return released;
 }

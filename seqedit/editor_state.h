@@ -4,10 +4,14 @@
 //
 // A message box or a dialog runs a message loop of its own, and while it
 // runs the host may close the editor (a WM_CLOSE posted when it closes its
-// objects): the editor's end then releases the state, the editor's window
-// goes and the host releases the MmApiInfo. A service that showed a box
-// therefore takes an AqEditorHold before it and asks the hold afterwards;
-// it never goes on with a pointer kept from before the box.
+// objects) or destroy its window: the editor's end then releases the state,
+// and the host releases the MmApiInfo once the editor's end has closed its
+// panel. A service that showed a box therefore takes an AqEditorHold before
+// it and asks the hold afterwards; it never goes on with a pointer kept from
+// before the box. The hold goes by what this library knows alone: the window
+// it was given, and its own record of the states it made and has not
+// released. The host may pass any window of its own, whatever it keeps in
+// it.
 #pragma once
 #include <windows.h>
 
@@ -15,25 +19,25 @@
 #include <qrvn/mm_records.h>
 #include <qrvn/seq_records.h>
 
-// A zero-filled state, or 0 when there is no memory.
+// A zero-filled state, entered in the library's record; 0 when there is no
+// memory.
 MmSequenceEditor* aqNewEditorState();
 void aqReleaseEditorState(MmSequenceEditor* ed);
-
-// The state that a window's block leads to now: the editor's window and the
-// windows that carry the editor's MmApiInfo (the presentation space) hold
-// their GuiParms in the dialog's user slot.
-MmSequenceEditor* aqEditorHeldBy(HWND hwnd);
+// The record of the states made and not yet released.
+const qrvn::StateRecord& aqEditorStates();
 
 class AqEditorHold {
  public:
-  // On the editor's window, or on a window of the editor's (the space).
-  explicit AqEditorHold(HWND hwnd) : hold_(hwnd, aqEditorHeldBy) {}
-  explicit AqEditorHold(const MmSequenceEditor* ed) : AqEditorHold(ed ? ed->hwndEditor : nullptr) {}
-  // The state, while the window lives and still leads to the state it led
-  // to when the hold was taken; else 0.
+  // On the editor's state, watched through the window the service was given
+  // (the editor's, or the presentation space's).
+  AqEditorHold(MmSequenceEditor* ed, HWND window) : hold_(window, ed, aqEditorStates()) {}
+  explicit AqEditorHold(MmSequenceEditor* ed) : AqEditorHold(ed, ed ? ed->hwndEditor : nullptr) {}
+  // The state, while the window lives and the state is not released; else 0.
   MmSequenceEditor* editor() const { return hold_.get(); }
-  // The MmApiInfo that leads to it, while editor() is not 0.
-  MmApiInfo* info() const;
+  // The editor's end released the state meanwhile.
+  bool ended() const { return hold_.released(); }
+  // The window went while the state was kept.
+  bool windowGone() const { return hold_.windowGone(); }
   HWND window() const { return hold_.window(); }
 
  private:

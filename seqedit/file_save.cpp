@@ -18,6 +18,7 @@
 
 #include "aq_trace.h"
 #include "editor_lifecycle.h"
+#include "file_save.h"
 #include "library_state.h"
 #include "member_file.h"
 #include "messages.h"
@@ -194,14 +195,12 @@ Saved save(MmApiInfo* info, MmSequenceEditor* ed) {
 
 extern "C" void aqTestLimitMemberFileWrites(u32 ulBytes) { s_writeLimit = ulBytes; }
 
-extern "C" u32 aqFileSave(GuiParms* pGuiParms) {
+u32 aqSaveEditor(MmApiInfo* info, MmSequenceEditor* ed) {
   AQ_FUNCTION("aqFileSave");
   WaitCursor wait;
-  MmSequenceEditor* ed = aqEditorOf(pGuiParms);
-  if (!ed) return fn.ret(0u);
   Saved s = Saved::NoMemory;
   try {
-    s = save(pGuiParms->pMmApiInfo, ed);
+    s = save(info, ed);
   } catch (const std::bad_alloc&) {
   }
   if (s == Saved::NoMemory) {
@@ -215,4 +214,9 @@ extern "C" u32 aqFileSave(GuiParms* pGuiParms) {
   ed->ulModified = 0;
   ed->ulSavedSinceOpened = 1;
   return fn.ret(1u);
+}
+
+extern "C" u32 aqFileSave(GuiParms* pGuiParms) {
+  MmSequenceEditor* ed = aqEditorOf(pGuiParms);
+  return ed ? aqSaveEditor(pGuiParms->pMmApiInfo, ed) : 0;
 }

@@ -98,6 +98,29 @@ void closeSpace(MmSequenceEditor* ed, HWND space) {
   if (ed && ed->hwndPresSpace == space) ed->hwndPresSpace = nullptr;
 }
 
+// The member windows' places and sizes, in percent of the space, into
+// their rows.
+void saveSpace(MmSequenceEditor* ed, HWND space) {
+  const ClientSize c = clientSize(space);
+  if (c.w <= 0 || c.h <= 0) return;
+  forEachMemberWindow(space, [&](HWND child, const PresSpaceObject* o) {
+    // A row cut or deleted while the space was open took its record along
+    // (aqForgetPresSpaceRecord).
+    if (!isRowRecord(ed->hwndListView, o->pRecord)) return true;
+    const RECT r = rectInParent(child, space);
+    const long x = clampPercent(roundHalfUp(r.left / c.w * 100), 0);
+    const long y = clampPercent(roundHalfUp(r.top / c.h * 100), 0);
+    const long w = clampPercent(roundHalfUp((r.right - r.left) / c.w * 100), 1);
+    const long h = clampPercent(roundHalfUp((r.bottom - r.top) / c.h * 100), 1);
+    snprintf(o->pRecord->pszPosition, sizeof(SeqTextBlock::szPosition), "%ld,%ld", x, y);
+    snprintf(o->pRecord->pszSize, sizeof(SeqTextBlock::szSize), "%ld,%ld", w, h);
+    return true;
+  });
+  for (int i = 0, n = aqRowCount(ed->hwndListView); i < n; ++i)
+    aqAddPasteRecord(aqGetRowRecord(ed->hwndListView, i), i, ed->hwndListView, 1);
+  ed->ulModified = 1;
+}
+
 }  // namespace
 
 void aqForgetPresSpaceRecord(MmSequenceEditor* ed, const SequenceRecord* pRecord) {
@@ -122,27 +145,7 @@ u32 aqCheckForChgPresSpaceObjects(GuiParms* pGuiParms) {
 }
 
 void aqSavePresSpaceObjects(GuiParms* pGuiParms) {
-  MmSequenceEditor* ed = aqEditorOf(pGuiParms);
-  if (!ed) return;
-  HWND space = pGuiParms->hwnd;
-  const ClientSize c = clientSize(space);
-  if (c.w <= 0 || c.h <= 0) return;
-  forEachMemberWindow(space, [&](HWND child, const PresSpaceObject* o) {
-    // A row cut or deleted while the space was open took its record along
-    // (aqForgetPresSpaceRecord).
-    if (!isRowRecord(ed->hwndListView, o->pRecord)) return true;
-    const RECT r = rectInParent(child, space);
-    const long x = clampPercent(roundHalfUp(r.left / c.w * 100), 0);
-    const long y = clampPercent(roundHalfUp(r.top / c.h * 100), 0);
-    const long w = clampPercent(roundHalfUp((r.right - r.left) / c.w * 100), 1);
-    const long h = clampPercent(roundHalfUp((r.bottom - r.top) / c.h * 100), 1);
-    snprintf(o->pRecord->pszPosition, sizeof(SeqTextBlock::szPosition), "%ld,%ld", x, y);
-    snprintf(o->pRecord->pszSize, sizeof(SeqTextBlock::szSize), "%ld,%ld", w, h);
-    return true;
-  });
-  for (int i = 0, n = aqRowCount(ed->hwndListView); i < n; ++i)
-    aqAddPasteRecord(aqGetRowRecord(ed->hwndListView, i), i, ed->hwndListView, 1);
-  ed->ulModified = 1;
+  if (MmSequenceEditor* ed = aqEditorOf(pGuiParms)) saveSpace(ed, pGuiParms->hwnd);
 }
 
 void aqEditPosSize(GuiParms* pGuiParms) {
@@ -219,8 +222,9 @@ void aqExitPresSpace(GuiParms* pGuiParms) {
     const qrvn::CloseQuestion asking(space);
     if (!asking.first()) return;
     // The editor may end while the question is up (its end closes the
-    // space too), and its state with it.
-    const AqEditorHold hold(space);
+    // space too), and its state with it. After the question nothing of the
+    // host's block is touched: the host may have released it meanwhile.
+    const AqEditorHold hold(ed, space);
     u16 button = 0;
     if (aqShowMessage(space, AQ_KIND_QUESTION, AQ_STR_SAVE_CAPTION, AQ_STR_SAVE_QUESTION, MB_YESNOCANCEL, &button))
       return;
@@ -228,7 +232,7 @@ void aqExitPresSpace(GuiParms* pGuiParms) {
     // Unanswered (taken down) counts as not asked: the space stays open.
     if (button != IDYES && button != IDNO) return;
     ed = hold.editor();
-    if (button == IDYES && ed) aqSavePresSpaceObjects(pGuiParms);
+    if (button == IDYES && ed) saveSpace(ed, space);
   }
   closeSpace(ed, space);
 }

@@ -143,7 +143,7 @@ void aqReallocatePSZ(MmApiInfo* pMmApiInfo, HWND hwndEditor, HWND hwndList, cons
   s_edit.storedAny = false;
   // The dialog and the box after it run loops of their own, during which
   // the editor may end, and its state and MmApiInfo with it.
-  const AqEditorHold hold(hwndEditor);
+  const AqEditorHold hold(aqEditorOf(pMmApiInfo), hwndEditor);
   if (DialogBoxParamA(aqRecordDialogModule(), MAKEINTRESOURCEA(QRVN_SEQ_EDIT_TEMPLATE), hwndEditor,
                       aqRecordEditDialogProc, 0) <= 0) {
     fn.value(10, "record dialog not shown", GetLastError());

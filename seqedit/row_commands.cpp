@@ -104,14 +104,12 @@ void aqSeqEditorUserMessage(ObjectAttributeRecord* pRecords, u32 ulCount, MmApiI
     return;
   }
   HCURSOR previous = SetCursor(wait);
-  const AqEditorHold hold(hwndEditor);
-  MmApiInfo* info = pMmApiInfo;
-  for (u32 i = 0; i < ulCount && info; ++i) {
+  // A row without memory shows a box, during which the editor may end.
+  const AqEditorHold hold(aqEditorOf(pMmApiInfo), hwndEditor);
+  for (u32 i = 0; i < ulCount && hold.editor(); ++i) {
     const ObjectAttributeRecord& o = pRecords[i];
-    aqAddDropRecord(info, hwndEditor, 1, o.szObjectId, o.szName, o.szDescription, o.szType, o.szCreated,
+    aqAddDropRecord(pMmApiInfo, hwndEditor, 1, o.szObjectId, o.szName, o.szDescription, o.szType, o.szCreated,
                     o.szChanged, 0, nullptr, nullptr, nullptr, nullptr, nullptr);
-    // A row without memory shows a box, during which the editor may end.
-    info = hold.info();
   }
   if (qrvn::windowLives(hwndEditor)) SetForegroundWindow(hwndEditor);
   SetCursor(previous);

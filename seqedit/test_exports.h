@@ -15,8 +15,9 @@ UINT aqTestClipboardFormat(void);
 void aqTestApEntries(AqApEntries* pEntries);
 // While on (1), editor states are made on pages of their own and a released
 // one is kept there with no access, so that a service touching a state
-// after its editor ended faults at once. Off (0) gives the kept pages back.
-// The answer: how many states were released since the watch began.
+// after its editor ended faults at once. Each call gives the released
+// states' pages back (a state still in use keeps its page) and answers how
+// many states were released since the call before.
 u32 aqTestGuardReleasedStates(u32 ulOn);
 // While set, every operator new of the library fails (allocation.cpp).
 void aqTestRefuseAllocations(BOOL fRefuse);

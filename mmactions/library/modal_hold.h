@@ -1,10 +1,13 @@
 // What an action may still touch after a call that runs a modal loop: a
 // message box (of the utilities or of the end-user-interface services) or a
 // dialog of the multimedia windows. While the loop runs, the host may close
-// the control panel, whose close forgets the presented object and hands it
-// back, or destroy the window of the action, which frees its block. A hold
-// is taken before the call and asked afterwards; when it answers null the
-// action touches nothing it held from before and ends.
+// the control panel, whose close hands the presented object back, or
+// destroy the panel or the window of the action, whose end takes the object
+// or the block with it. A hold is taken before the call and asked
+// afterwards; when it answers null the action touches nothing it held from
+// before and ends. A hold goes by what this library knows alone: the windows
+// it was given, and its own record of the objects its panels present and
+// have not handed back. Where the host keeps its blocks has no bearing.
 #pragma once
 #include <windows.h>
 
@@ -13,24 +16,29 @@
 
 namespace ac {
 
-// The presented object. It lives while the control panel that presented it
-// when the hold was taken still presents it: the panel's close forgets the
-// object in the panel's block before it hands it back. An object that no
-// panel presented cannot be handed back by this library, and so lives.
+// The record of the presented objects: an object is entered when its
+// panel is initialised (false: no memory for the entry) and released when
+// the panel's close hands it back.
+bool enterPresented(MmApiInfo* info);
+void releasePresented(MmApiInfo* info);
+
+// The presented object. It lives while the control panel that it named
+// when the hold was taken exists, and this library has not handed it back
+// since. An object that no panel of this library presented cannot be
+// handed back by it, and so lives with its panel's window.
 class ObjectHold {
  public:
   explicit ObjectHold(MmApiInfo* info);
-  MmApiInfo* get() const;
+  MmApiInfo* get() const { return hold_.get(); }
+  bool lives() const { return hold_.lives(); }
 
  private:
-  MmApiInfo* info_;
-  qrvn::ModalHold<GuiParms> panel_;
-  bool presented_;
+  qrvn::ModalHold<MmApiInfo> hold_;
 };
 
-// The block of an action and its object: the block while its window still
-// holds it and it still presents the same object, and that object lives.
-// A block that no window holds (the caller's own) lives with its object.
+// The block of an action and its object: the block while the window of its
+// message exists and its object lives (a block without an object lives
+// with its window).
 class BlockHold {
  public:
   explicit BlockHold(GuiParms* g);
@@ -38,9 +46,7 @@ class BlockHold {
 
  private:
   GuiParms* block_;
-  MmApiInfo* info_;
-  qrvn::ModalHold<GuiParms> window_;
-  bool held_;
+  HWND window_;
   ObjectHold object_;
 };
 

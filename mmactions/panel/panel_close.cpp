@@ -139,6 +139,7 @@ u16 acTerminateProcess(GuiParms* g) {
   acForgetSliderSteps(panelWindow(g));
   // The host's block is handed back last: nothing of it is touched after.
   g->pMmApiInfo = nullptr;
+  releasePresented(pInfo);
   aiReleaseMmApiInfo(pInfo);
   return 0;
 }

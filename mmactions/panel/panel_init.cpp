@@ -14,6 +14,7 @@
 #include "device_window_commands.h"
 #include "display_window.h"
 #include "mm_access.h"
+#include "modal_hold.h"
 #include "object_attributes.h"
 #include "panel_core.h"
 
@@ -37,6 +38,11 @@ u16 acInitializeCtlPanel(GuiParms* g) {
   g->pMmApiInfo = reinterpret_cast<MmApiInfo*>(g->ulCreateParm);
   if (!g->pMmApiInfo) return fn.ret<u16>(QRVN_MM_RC_STEP_FAILED);
   ControlPanelInfo* cp = panel(g);
+  // The holds of the actions learn of the object's hand-back from here on.
+  if (!ac::enterPresented(g->pMmApiInfo)) {
+    cp->usStoredCode = QRVN_MM_RC_NO_MEMORY;
+    return fn.ret<u16>(QRVN_MM_RC_NO_MEMORY);
+  }
   u16 rc = aiStartControlPanel(g);
   if (rc) {
     cp->usStoredCode = rc;

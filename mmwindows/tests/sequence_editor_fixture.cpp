@@ -3,9 +3,12 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "editor_lifecycle.h"
+#include "mm/dialog_template.h"
 #include "qrvn/qrvncsw.h"
 #include "qrvn/qrvnosw.h"
 #include "qrvnapw.h"
+#include "row_commands.h"
 #include "stop_system.h"
 #include "test_process.h"
 
@@ -32,6 +35,16 @@ class Session : public ::testing::Environment {
   }
 };
 ::testing::Environment* const g_session = ::testing::AddGlobalTestEnvironment(new Session);
+
+// The plain host's dialog: nothing of its own but the end that the
+// services ask for.
+INT_PTR CALLBACK plainHostProc(HWND hwnd, UINT msg, WPARAM, LPARAM) {
+  if (msg == WM_GUIDESTROY) {
+    DestroyWindow(hwnd);
+    return TRUE;
+  }
+  return msg == WM_INITDIALOG;
+}
 
 }  // namespace
 
@@ -96,7 +109,10 @@ void SequenceWindows::SetUp() {
   sequence_.request.ulConvId = Session::conv;
   writeMemberFile(fileMembers());
 
-  editor_ = apCreateSequenceEditor(sequence_.info(), nullptr);
+  if (host() == EditorHost::PlainDialog)
+    openOnPlainDialog();
+  else
+    editor_ = apCreateSequenceEditor(sequence_.info(), nullptr);
   ASSERT_NE(nullptr, editor_);
   ASSERT_NE(nullptr, state());
   script_.emplace();
@@ -116,14 +132,43 @@ void SequenceWindows::TearDown() {
   zvkunkdx_.reset();
 }
 
+void SequenceWindows::openOnPlainDialog() {
+  qrvnmm::DialogTemplate t(WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_SETFONT, "Host's sequence window", 10, 10, 300, 160);
+  t.add({QRVN_SEQ_LIST_VIEW, WC_LISTVIEWA, "", LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER, 0, 0, 300, 160});
+  editor_ = CreateDialogIndirectParamA(GetModuleHandleA(nullptr), t.get(), nullptr, plainHostProc, 0);
+  if (!editor_) return;
+  for (int c = 0; c < 7; ++c) {
+    LVCOLUMNA col = {};
+    col.mask = LVCF_WIDTH;
+    col.cx = 40;
+    SendMessageA(list(), LVM_INSERTCOLUMNA, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&col));
+  }
+  hostBlock_.hwnd = editor_;
+  hostBlock_.pMmApiInfo = sequence_.info();
+  aqInitSeqEditor(&hostBlock_);
+}
+
 void SequenceWindows::closeEditor() {
   if (MmSequenceEditor* ed = state()) ed->ulModified = 0;
-  command(editor_, QRVN_SEQ_MENU_EXIT);
+  editorCommand(QRVN_SEQ_MENU_EXIT);
   EXPECT_TRUE(pumpUntil([&] { return !IsWindow(editor_); }));
 }
 
 void SequenceWindows::command(HWND hwnd, int id) const {
   SendMessageA(hwnd, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+}
+
+void SequenceWindows::editorCommand(int id) {
+  if (host() == EditorHost::MultimediaWindows) return command(editor_, id);
+  switch (id) {
+    case QRVN_SEQ_MENU_SAVE: aqFileSave(block()); break;
+    case QRVN_SEQ_MENU_EXIT: aqTermSeqEditor(block()); break;
+    case QRVN_SEQ_MENU_CUT: aqCopyCutFunc(block(), 1); break;
+    case QRVN_SEQ_MENU_COPY: aqCopyCutFunc(block(), 0); break;
+    case QRVN_SEQ_MENU_PASTE: aqPasteFunc(block()); break;
+    case QRVN_SEQ_MENU_DELETE: aqDeleteFunc(block()); break;
+    default: ADD_FAILURE() << "no service for command " << id;
+  }
 }
 
 void SequenceWindows::openMenus() const {

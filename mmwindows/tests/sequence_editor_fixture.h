@@ -1,9 +1,12 @@
 // The sequence windows against the simulated server: one conversation for
 // the program, a sequence of three members (a video, an image and an
 // audio member) with its member-info file, and the editor that
-// apCreateSequenceEditor makes for it. The script that answers dialogs is
-// made once the editor stands, so that the editor itself is not a window
-// the script has to expect.
+// apCreateSequenceEditor makes for it, or, for a test that asks for it,
+// the editor on a plain dialog of the host's own: a list view 2193 with
+// seven columns, and nothing in the dialog's user slot (the host keeps its
+// block for the services itself). The script that answers dialogs is made
+// once the editor stands, so that the editor itself is not a window the
+// script has to expect.
 #pragma once
 #include <winsock2.h>
 #include <windows.h>
@@ -49,6 +52,9 @@ struct FileMember {
   int width = 0, height = 0;  // percent; 0: none
 };
 
+// The window the editor services are started on.
+enum class EditorHost { MultimediaWindows, PlainDialog };
+
 class SequenceWindows : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -57,15 +63,24 @@ class SequenceWindows : public ::testing::Test {
   // What the test changes before the editor opens.
   virtual bool withZvkunkdx() const { return true; }
   virtual std::vector<FileMember> fileMembers() const;
+  virtual EditorHost host() const { return EditorHost::MultimediaWindows; }
 
   HWND editor() const { return editor_; }
   HWND list() const { return GetDlgItem(editor_, QRVN_SEQ_LIST_VIEW); }
-  GuiParms* block() const { return qrvnGuiParmsOf(editor_, QRVN_GUI_PARMS_DLG_INDEX); }
+  // The block that the services are called with: the multimedia windows'
+  // in the editor's user slot, or the plain host's own.
+  GuiParms* block() {
+    return host() == EditorHost::PlainDialog ? &hostBlock_ : qrvnGuiParmsOf(editor_, QRVN_GUI_PARMS_DLG_INDEX);
+  }
   MmSequenceEditor* state() { return sequence_.info()->pSequenceEditor; }
   qrvnui::UiScript& script() { return *script_; }
 
   // A menu command of the editor, as its menu sends it.
   void command(HWND hwnd, int id) const;
+  // A command of the editor's menu: sent to the multimedia windows' editor,
+  // or, on the plain host, the service that the command calls, with the
+  // host's block.
+  void editorCommand(int id);
   // The menu of the editor as it is shown: WM_INITMENUPOPUP for every popup.
   void openMenus() const;
   UINT menuState(int id) const { return GetMenuState(GetMenu(editor_), id, MF_BYCOMMAND); }
@@ -98,7 +113,9 @@ class SequenceWindows : public ::testing::Test {
 
  private:
   void writeMemberFile(const std::vector<FileMember>& members) const;
+  void openOnPlainDialog();
   HWND editor_ = nullptr;
+  GuiParms hostBlock_ = {};
 };
 
 }  // namespace seqwin

@@ -10,9 +10,21 @@
 #include "type_tables.h"
 #include "qrvn/trace.h"
 
+namespace {
+
+qrvn::StateRecord g_dialogBlocks;
+
+}  // namespace
+
+qrvn::StateRecord& maDialogBlocks() { return g_dialogBlocks; }
+
 SettingsViewBlock* maNewDialogBlock(HWND hwndDialog, void* pContext, void* pData) {
   auto* block = static_cast<SettingsViewBlock*>(calloc(1, sizeof(SettingsViewBlock)));
   if (!block) return nullptr;
+  if (!g_dialogBlocks.enter(block)) {
+    free(block);
+    return nullptr;
+  }
   block->pContext = pContext;
   block->pData = pData;
   block->hwndTop = hwndDialog;
@@ -36,7 +48,9 @@ SettingsViewBlock* maDialogBlock(HWND hwndDialog, WPARAM wParam, LPARAM lParam) 
 }
 
 void maFreeDialogBlock(HWND hwndDialog) {
-  free(reinterpret_cast<SettingsViewBlock*>(SetWindowLongPtrA(hwndDialog, GWLP_USERDATA, 0)));
+  auto* block = reinterpret_cast<SettingsViewBlock*>(SetWindowLongPtrA(hwndDialog, GWLP_USERDATA, 0));
+  g_dialogBlocks.release(block);
+  free(block);
 }
 
 void maAddContextHelp(HWND hwndDialog) {

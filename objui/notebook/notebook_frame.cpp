@@ -118,7 +118,8 @@ int CALLBACK maNotebookSheetProc(HWND hwnd, UINT msg, LPARAM) {
   if (msg != PSCB_INITIALIZED) return 0;
   QRVN_FUNCTION("MA", "maNotebookSheetProc");
   auto* b = static_cast<SettingsViewBlock*>(calloc(1, sizeof(SettingsViewBlock)));
-  if (!b) {
+  if (!b || !maDialogBlocks().enter(b)) {
+    free(b);
     QRVN_ERRPT("MA", "ALLOC_ERROR");
     return 0;
   }
@@ -186,6 +187,7 @@ class OwnerCloseWatch {
   void ownerCloses() {
     closed_ = true;
     g_closedBlock = block_;
+    maDialogBlocks().release(block_);
     SetWindowLongPtrA(sheet_, GWLP_USERDATA, 0);
     SetWindowLongPtrA(sheet_, GWLP_HWNDPARENT, 0);
     std::vector<HWND> windows;
@@ -378,6 +380,7 @@ extern "C" u32 maCreateXxxxSWMomNotebook(NotebookRequest* pRequest, HINSTANCE hM
   // memory.
   if (g_block) {
     if (IsWindow(g_block->hwndTop)) SetWindowLongPtrA(g_block->hwndTop, GWLP_USERDATA, 0);
+    maDialogBlocks().release(g_block);
     destroySettingsView(g_block);
     maReleaseNotebookMemory(g_block);
     g_block = nullptr;

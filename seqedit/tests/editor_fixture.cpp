@@ -103,8 +103,6 @@ void EditorTest::SetUp() {
     SendMessageA(list(), LVM_INSERTCOLUMNA, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&col));
   }
   ShowWindow(editor_, SW_SHOWNORMAL);
-  // The block in the dialog's user slot, where the multimedia windows keep it.
-  SetWindowLongPtrA(editor_, QRVN_GUI_PARMS_DLG_INDEX, reinterpret_cast<LONG_PTR>(&parms_));
 
   WNDCLASSA wc = {};
   wc.lpfnWndProc = panelProc;

@@ -1,7 +1,9 @@
 // What the tests of the sequence editor services stand on: the test build
 // of the library loaded beside the object-services double and QRVNAPIW, an
-// editor window (a plain dialog holding list view 2193 with its seven
-// columns and the editor's menu), and the sequence's MmApiInfo.
+// editor window (a plain dialog of the test's own holding list view 2193
+// with its seven columns and the editor's menu, its user slot empty: the
+// test keeps the block it calls the services with), and the sequence's
+// MmApiInfo.
 #pragma once
 #include <gtest/gtest.h>
 #include <windows.h>

@@ -1,20 +1,26 @@
 // The host closes the editor while one of the services' boxes or dialogs is
-// up (a WM_CLOSE posted when it closes its objects). The editor here is
-// hosted as the multimedia windows host it: its block lives in the dialog's
-// user slot and goes with the window, WM_CLOSE ends it through the
-// services, and the host releases the presented object's MmApiInfo when the
-// editor's end closes its panel. Released editor states and the released
-// MmApiInfo are kept with no access, so that a service that touches either
-// after the editor ended faults at once. The program runs with Wine's heap
-// checks on, and fails on any complaint of the heap (CMakeLists.txt).
+// up (a WM_CLOSE posted when it closes its objects), or, at the exit
+// question, destroys the editor's window, ends the editor by a close of its
+// own, or takes its block back (as it may at the presentation space's
+// question too). The editor here is hosted as the multimedia windows host
+// it: its block lives in the dialog's user slot and goes with the window,
+// WM_CLOSE ends it through the services, and the host releases the
+// presented object's MmApiInfo when the editor's end closes its panel.
+// Released editor states, released host blocks and the released MmApiInfo
+// are kept with no access, so that a service that touches one after its
+// release faults at once. The program runs with Wine's heap checks on, and
+// fails on any complaint of the heap (CMakeLists.txt).
 #include <windows.h>
 
 #include <commctrl.h>
 #include <stdio.h>
 #include <string.h>
 
+#include <io.h>
+
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "editor_fixture.h"
 #include "mm/dialog_template.h"
@@ -56,7 +62,29 @@ class HostInfo {
   bool released_ = false;
 };
 
+// The host's blocks of its windows, each on a page of its own: a released
+// one is left with no access. The pages go back at the end of the test.
+class HostBlocks {
+ public:
+  ~HostBlocks() {
+    for (void* p : pages_) VirtualFree(p, 0, MEM_RELEASE);
+  }
+  GuiParms* make() {
+    void* p = VirtualAlloc(nullptr, sizeof(GuiParms), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    if (p) pages_.push_back(p);
+    return static_cast<GuiParms*>(p);
+  }
+  static void release(GuiParms* g) {
+    DWORD old = 0;
+    if (g) VirtualProtect(g, sizeof *g, PAGE_NOACCESS, &old);
+  }
+
+ private:
+  std::vector<void*> pages_;
+};
+
 HostInfo* g_hostInfo = nullptr;
+HostBlocks* g_hostBlocks = nullptr;
 HWND g_hostedEditor = nullptr;  // from its WM_INITDIALOG on
 int s_panelCloses = 0;
 
@@ -67,14 +95,21 @@ LRESULT CALLBACK hostPanelProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 }
 
 // The services' windows as the multimedia windows make them: a block in the
-// user slot (its MmApiInfo the host's, its creation parameter lParam), freed
-// with the window; WM_GUIDESTROY destroys the window. The editor also
-// starts at WM_INITDIALOG and ends through WM_CLOSE.
+// user slot (its MmApiInfo the host's, its creation parameter lParam),
+// released with the window; WM_GUIDESTROY destroys the window. The editor
+// also starts at WM_INITDIALOG and ends through WM_CLOSE.
 GuiParms* hostedBlock(HWND h) { return qrvnGuiParmsOf(h, QRVN_GUI_PARMS_DLG_INDEX); }
+
+// The host takes its block out of the window and releases it.
+void releaseHostedBlock(HWND h) {
+  GuiParms* g = hostedBlock(h);
+  SetWindowLongPtrA(h, QRVN_GUI_PARMS_DLG_INDEX, 0);
+  HostBlocks::release(g);
+}
 
 INT_PTR hostedCommon(HWND h, UINT m, LPARAM l) {
   if (m == WM_INITDIALOG) {
-    auto* g = static_cast<GuiParms*>(calloc(1, sizeof(GuiParms)));
+    GuiParms* g = g_hostBlocks->make();
     g->hwnd = h;
     g->ulCreateParm = static_cast<uptr>(l);
     g->pMmApiInfo = g_hostInfo->get();
@@ -83,8 +118,7 @@ INT_PTR hostedCommon(HWND h, UINT m, LPARAM l) {
     DestroyWindow(h);
     return TRUE;
   } else if (m == WM_NCDESTROY) {
-    free(hostedBlock(h));
-    SetWindowLongPtrA(h, QRVN_GUI_PARMS_DLG_INDEX, 0);
+    releaseHostedBlock(h);
   }
   return m == WM_INITDIALOG;
 }
@@ -105,7 +139,7 @@ INT_PTR CALLBACK hostedEditorProc(HWND h, UINT m, WPARAM, LPARAM l) {
     // The start may see the editor end: nothing of it is touched after.
     AQ(aqInitSeqEditor)(hostedBlock(h));
   } else if (m == WM_CLOSE) {
-    AQ(aqTermSeqEditor)(hostedBlock(h));
+    if (GuiParms* g = hostedBlock(h)) AQ(aqTermSeqEditor)(g);
     return TRUE;
   }
   return result;
@@ -141,6 +175,7 @@ struct ModalClose : EditorTest, ::testing::WithParamInterface<ModalSite> {
     s_panelCloses = 0;
     host_ = new HostInfo(*sequence_.info());
     g_hostInfo = host_;
+    g_hostBlocks = &blocks_;
   }
   void TearDown() override {
     // An editor that a failed case left open ends without its question.
@@ -149,10 +184,15 @@ struct ModalClose : EditorTest, ::testing::WithParamInterface<ModalSite> {
       SendMessageA(hosted_, WM_CLOSE, 0, 0);
       DestroyWindow(hosted_);
     }
+    // An editor that a failed case left without its window lets go of its
+    // member-info file, which the next case opens.
+    if (s_panelCloses == 0 && host_->get()->pSequenceEditor && host_->get()->pSequenceEditor->iMemberFile)
+      _close(host_->get()->pSequenceEditor->iMemberFile);
     drain();
     AQ(aqTestGuardReleasedStates)(0);
     if (space_) DestroyWindow(space_);
     g_hostInfo = nullptr;
+    g_hostBlocks = nullptr;
     delete host_;
     DestroyWindow(hostPanel_);
     EditorTest::TearDown();
@@ -190,6 +230,14 @@ struct ModalClose : EditorTest, ::testing::WithParamInterface<ModalSite> {
     hostCloses(Match::messageBox(box));
     steps_->expect(Match::messageBox(kQuestion)).answer(answer);
   }
+  // What the host does at the exit question, then the answer (0: none, the
+  // question went with its window).
+  void atTheQuestion(const char* what, void (*action)(HWND editor), int answer = 0) {
+    qrvnui::Step& step = steps_->expect(Match::messageBox(kQuestion)).run(what, [action](HWND) {
+      action(g_hostedEditor);
+    });
+    if (answer) step.answer(answer);
+  }
   static void drain() {
     MSG m;
     for (int i = 0; i < 1000 && PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE); ++i) DispatchMessageA(&m);
@@ -211,6 +259,7 @@ struct ModalClose : EditorTest, ::testing::WithParamInterface<ModalSite> {
   HWND hostPanel_ = nullptr;
   HWND space_ = nullptr;
   HostInfo* host_ = nullptr;
+  HostBlocks blocks_;
   PresSpaceObject object_ = {};
 };
 
@@ -237,6 +286,24 @@ void modified(ModalClose& t) {
   t.editorState()->ulModified = 1;
 }
 
+void exitCommand(ModalClose& t) { AQ(aqTermSeqEditor)(t.block()); }
+
+// The presentation space with one member window that the user moved.
+void spaceWithAMovedMember(ModalClose& t) {
+  t.open();
+  t.rows({""});
+  qrvnmm::DialogTemplate space(WS_POPUP | WS_CAPTION | DS_SETFONT, "Space", 0, 0, 300, 200);
+  t.space_ = CreateDialogIndirectParamA(GetModuleHandleA(nullptr), space.get(), t.hosted_, hostedWindowProc, 0);
+  t.editorState()->hwndPresSpace = t.space_;
+  t.object_ = {0, 0, 10, 10, AQ(aqGetRowRecord)(t.hostedList(), 0)};
+  qrvnmm::DialogTemplate member(WS_CHILD | WS_VISIBLE | DS_SETFONT, "Member", 20, 20, 40, 30);
+  CreateDialogIndirectParamA(GetModuleHandleA(nullptr), member.get(), t.space_, hostedWindowProc,
+                             reinterpret_cast<LPARAM>(&t.object_));
+  ShowWindow(t.space_, SW_SHOWNORMAL);
+}
+
+void exitSpace(ModalClose& t) { AQ(aqExitPresSpace)(hostedBlock(t.space_)); }
+
 // Row 2 starts after row 1, which is selected.
 void firstRowNamed(ModalClose& t) {
   t.open();
@@ -250,6 +317,27 @@ const ModalSite kSites[] = {
      false},
     {"ExitQuestionAnsweredYes", modified, [](ModalClose& t) { AQ(aqTermSeqEditor)(t.block()); },
      [](ModalClose& t) { t.hostClosesThenAnswers(kQuestion, IDYES); },
+     true},
+    // The host destroys the editor's window: the question goes with it
+    // unanswered, and the editor ends without a save.
+    {"ExitQuestionWindowDestroyed", modified, exitCommand,
+     [](ModalClose& t) { t.atTheQuestion("the host destroys the editor", [](HWND e) { DestroyWindow(e); }); },
+     false},
+    // The host saves the sequence and closes the editor itself: with
+    // nothing left to ask, that close ends the editor, and the answer that
+    // comes after it touches nothing of the ended editor.
+    {"ExitQuestionEditorEndedMeanwhile", modified, exitCommand,
+     [](ModalClose& t) {
+       t.atTheQuestion("the host saves and closes the editor", [](HWND e) {
+         AQ(aqFileSave)(hostedBlock(e));
+         AQ(aqTermSeqEditor)(hostedBlock(e));
+       }, IDNO);
+     },
+     true},
+    // The host takes its block back from the editor's window: the answer
+    // still counts, and the save and the end touch nothing of that block.
+    {"ExitQuestionHostReleasesItsBlock", modified, exitCommand,
+     [](ModalClose& t) { t.atTheQuestion("the host releases its block", releaseHostedBlock, IDYES); },
      true},
     {"SaveFailureBox",
      [](ModalClose& t) {
@@ -303,22 +391,26 @@ const ModalSite kSites[] = {
        t.hostCloses(Match::messageBox("The size is not valid. Give width and height in percent, as in 50,50."));
      },
      false},
-    {"PresentationSpaceQuestion",
-     [](ModalClose& t) {
-       t.open();
-       t.rows({""});
-       // The space and one member window that the user moved.
-       qrvnmm::DialogTemplate space(WS_POPUP | WS_CAPTION | DS_SETFONT, "Space", 0, 0, 300, 200);
-       t.space_ = CreateDialogIndirectParamA(GetModuleHandleA(nullptr), space.get(), t.hosted_, hostedWindowProc, 0);
-       t.editorState()->hwndPresSpace = t.space_;
-       t.object_ = {0, 0, 10, 10, AQ(aqGetRowRecord)(t.hostedList(), 0)};
-       qrvnmm::DialogTemplate member(WS_CHILD | WS_VISIBLE | DS_SETFONT, "Member", 20, 20, 40, 30);
-       CreateDialogIndirectParamA(GetModuleHandleA(nullptr), member.get(), t.space_, hostedWindowProc,
-                                  reinterpret_cast<LPARAM>(&t.object_));
-       ShowWindow(t.space_, SW_SHOWNORMAL);
-     },
-     [](ModalClose& t) { AQ(aqExitPresSpace)(hostedBlock(t.space_)); },
+    {"PresentationSpaceQuestion", spaceWithAMovedMember, exitSpace,
      [](ModalClose& t) { t.hostCloses(Match::messageBox(kQuestion)); }, false},
+    // The host takes its block back from the space's window: the answer
+    // still saves the member's place into its row, touching nothing of
+    // that block, and the editor ends by the host's close afterwards.
+    {"PresentationSpaceQuestionHostReleasesItsBlock", spaceWithAMovedMember,
+     [](ModalClose& t) {
+       exitSpace(t);
+       const SequenceRecord* row = AQ(aqGetRowRecord)(t.hostedList(), 0);
+       EXPECT_STRNE("", row->pszPosition) << "the member's place did not reach its row";
+       // The host ends the editor with nothing left to ask.
+       t.editorState()->ulModified = 0;
+       SendMessageA(t.hosted_, WM_CLOSE, 0, 0);
+     },
+     [](ModalClose& t) {
+       t.steps_->expect(Match::messageBox(kQuestion))
+           .run("the host releases the space's block", [&t](HWND) { releaseHostedBlock(t.space_); })
+           .answer(IDYES);
+     },
+     false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sites, ModalClose, ::testing::ValuesIn(kSites),

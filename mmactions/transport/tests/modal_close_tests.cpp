@@ -2,10 +2,14 @@
 // dialog: the host's WM_CLOSE, or the object's own close request through
 // the remote control, posted from inside the modal loop. Whatever the box,
 // exactly one close runs to its end, the object is handed back once, and
-// nothing of it is touched after the hand-back.
+// nothing of it is touched after the hand-back. And the host's end of the
+// panel's window during the save question, asked by the panel's close or by
+// the end of the object's image window: nothing of the object is touched
+// after the panel went.
 #include <qrvnabw.h>
 
 #include "panel_test_support.h"
+#include "presentation_fixture.h"
 
 namespace {
 
@@ -154,6 +158,49 @@ TEST_P(ModalClose, OneCloseRunsToItsEndAndNothingIsTouchedAfterTheHandBack) {
         g_release.object = nullptr;
       }
     }
+  }
+}
+
+// The save question of an image whose panel's window the host destroys
+// while the question is up (as the multimedia windows do at WM_GUIDESTROY;
+// the panel's end tells the host, which then releases the object). Asked
+// by the panel's close, the question goes with the panel; asked by the end
+// of the image's window, which the panel does not own, it stays and is
+// answered No. Either way the answer does nothing to the object: it is not
+// marked saved or unchanged, its image is not freed, nor is it handed back.
+TEST_P(ModalClose, NothingOfTheObjectIsTouchedAfterTheHostEndedItsPanelDuringTheSaveQuestion) {
+  const std::string file = qrvnpres::writeBitmapFile("modal_close_image.bmp", 32, 24, RGB(0x40, 0x80, 0));
+  const struct {
+    const char* name;
+    bool panelAsks;  // else the image's window asks
+  } askers[] = {{"the panel's close asks", true}, {"the image window's end asks", false}};
+  for (const auto& asker : askers) {
+    SCOPED_TRACE(asker.name);
+    MmApiBuilder object = MmApiBuilder::image();
+    object.localFile(file).title("Asked");
+    object.object.ulLoaded = 1;
+    object.mci.ulCapabilities = 0x800;
+    open(object);
+    ASSERT_EQ(action<u16 (*)(GuiParms*)>("acTestCreatePresentationWindow")(block()), 0);
+    const HWND image = object.imageInfo.hwndPresentation;
+    ASSERT_TRUE(IsWindow(image));
+    object.object.ulModified = 1;
+    for (StandIn* s : {&amw, &aiw}) s->reset();
+    const HWND panel = panelHwnd();
+    qrvnui::UiScript script;
+    qrvnui::Step& step =
+        script.expect(qrvnui::Match::messageBox("Save Changes", "The object was changed. Do you want to save the changes?"))
+            .run("the host ends the panel", [panel](HWND) { DestroyWindow(panel); });
+    if (!asker.panelAsks) step.answer(IDNO);
+    SendMessageA(asker.panelAsks ? panel : image, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(script.finished());
+    pump(2);
+    EXPECT_FALSE(IsWindow(panel));
+    EXPECT_EQ(object.object.ulModified, 1u) << "the answer reached the object after its panel went";
+    EXPECT_EQ(calls(amw, "amwFreeImage").size(), 0u);
+    EXPECT_EQ(calls(aiw, "aiReleaseMmApiInfo").size(), 0u);
+    if (IsWindow(image)) DestroyWindow(image);
+    panel_.reset();
   }
 }
 

@@ -56,24 +56,20 @@ uint16_t loggedWith(const char* call, GuiParms* g, uint32_t argument) {
   return dbl::answer(call, 0);
 }
 
-GuiParms* panelBlock(HWND hwnd) { return reinterpret_cast<GuiParms*>(GetWindowLongPtrA(hwnd, QRVN_GUI_PARMS_INDEX)); }
-
 // The close: its question (the loop, when one is asked for) is marked on
-// the window while it is up; the object goes back only when the panel
-// still holds it afterwards.
+// the window while it is up; the object goes back only when the panel's
+// window outlived the loop (its end releases the block).
 uint16_t terminate(GuiParms* g) {
   { dbl::CallLine("acTerminateProcess").num(g ? g->usControlId : 0).num(g ? g->usNotifyCode : 0); }
   if (!g) return 0;
-  const qrvn::ModalHold<GuiParms> hold(g->hwnd, panelBlock);
+  const HWND panel = g->hwnd;
   {
-    const qrvn::CloseQuestion question(g->hwnd);
-    runModal("acTerminateProcess", g->hwnd, g->pMmApiInfo);
+    const qrvn::CloseQuestion question(panel);
+    runModal("acTerminateProcess", panel, g->pMmApiInfo);
   }
-  if (GuiParms* after = hold.get()) {
-    if (after->pMmApiInfo) {
-      after->pMmApiInfo = nullptr;
-      dbl::CallLine("acHandBack");
-    }
+  if (qrvn::windowLives(panel) && g->pMmApiInfo) {
+    g->pMmApiInfo = nullptr;
+    dbl::CallLine("acHandBack");
   }
   return dbl::answer("acTerminateProcess", 0);
 }
