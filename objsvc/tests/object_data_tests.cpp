@@ -602,6 +602,24 @@ TEST_F(ObjectData, AStageNameGivenByTheCallerStaysInTheStageDirectory) {
   EXPECT_EQ(filesIn(STAGE).size(), 0u);
   EXPECT_TRUE(sets().empty());
 
+  // No character that a file name may not hold, given by the caller or
+  // found in the object's PC file path: a wildcard would match other
+  // files of the stage.
+  writeFile(STAGE + "KEEP.DOC", "kept");
+  const char* unfit[] = {"K*", "K?.AVI", "A\"B.AVI", "A<B.AVI", "A>B.AVI", "A|B.AVI", "A\x01" "B.AVI", "A\x1F"};
+  for (const char* bad : unfit) {
+    for (bool fromPcPath : {false, true}) {
+      object(OBJ).pcPath = fromPcPath ? std::string("D:\\videos\\") + bad : "";
+      Id src(OBJ);
+      std::string name = fromPcPath ? "CLIP.AVI" : bad;
+      EXPECT_EQ(obCopyObjectData(7, 3, src.buf, 5, &name[0], 1), 0x609) << bad << (fromPcPath ? " in the PC path" : "");
+    }
+  }
+  EXPECT_EQ(filesIn(STAGE), std::vector<std::string>{"KEEP.DOC"});
+  EXPECT_EQ(readFile(STAGE + "KEEP.DOC"), "kept");
+  EXPECT_TRUE(sets().empty());
+  object(OBJ).pcPath = "";
+
   Id src(OBJ);
   std::string name = "sub\\CLIP.AVI";
   EXPECT_EQ(obCopyObjectData(7, 3, src.buf, 5, &name[0], 0), 0);
