@@ -234,8 +234,9 @@ u16 readSingle(const qrvn::TraceScope& fn, u32 ulConvId, const ServiceRequest& r
       break;
     case ATTR_REPOSITORY_PATH:
     case ATTR_NEW_REPOSITORY_PATH:
-      // Without a drive the path stays in '\' form; the value still counts.
-      ooDLStoPWSPaths(ulConvId, value, ' ', PATH_FORM_SHARE);
+      // Without the share's drive the path would name a file on the current
+      // drive, which a caller could write: the value is refused instead.
+      if (const u16 rc = ooDLStoPWSPaths(ulConvId, value, ' ', PATH_FORM_SHARE)) return rc;
       break;
     default:
       break;

@@ -2,6 +2,8 @@
 // answer on the PC, and malformed answers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "fake_road.h"
 
 using namespace objsvctest;
@@ -136,12 +138,33 @@ TEST_F(Attributes, SingleValueThatDoesNotFitIsNotWritten) {
   EXPECT_EQ(std::string(12, '#'), std::string(buf, 12));
 }
 
-TEST_F(Attributes, ShareDriveThatCannotBeFoundLeavesThePathWithoutIt) {
+Stream recordItems(bool whole);
+
+TEST_F(Attributes, ShareDriveThatCannotBeFoundRefusesTheSharePath) {
+  // Without its drive a share path would name a file on the current
+  // drive: the read fails with the look-up's code and writes nothing.
   server().driveRc = 1032;
-  answer(0, Stream().text(510, "FOLDER/FILE.AVI"));
+  const struct {
+    u16 attr;
+    Stream reply;
+  } cases[] = {
+      {ATTR_REPOSITORY_PATH, Stream().text(510, "FOLDER/FILE.AVI")},
+      {ATTR_NEW_REPOSITORY_PATH, Stream().text(510, "FOLDER/FILE.AVI")},
+      {ATTR_GENERAL_RECORD, recordItems(false)},
+      {ATTR_ATTRIBUTE_RECORD, recordItems(true)},
+  };
+  for (const auto& c : cases) {
+    answer(0, c.reply);
+    std::vector<char> buf(sizeof(ObjectAttributeRecord), '#');
+    EXPECT_EQ(1032, read(c.attr, static_cast<u32>(buf.size()), buf.data())) << c.attr;
+    EXPECT_TRUE(std::all_of(buf.begin(), buf.end(), [](char ch) { return ch == '#'; })) << c.attr;
+    EXPECT_EQ(0u, count) << c.attr;
+  }
+  // An empty path needs no drive.
+  answer(0, Stream().text(510, ""));
   char buf[80];
   ASSERT_EQ(0, read(ATTR_NEW_REPOSITORY_PATH, sizeof buf, buf));
-  EXPECT_STREQ("FOLDER\\FILE.AVI", buf);
+  EXPECT_STREQ("", buf);
 }
 
 TEST_F(Attributes, BlocksCarryTheirWholeValue) {
