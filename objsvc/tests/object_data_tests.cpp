@@ -529,8 +529,8 @@ TEST_F(ObjectData, AMoveIntoTheRepositoryThatCannotBeNamedGoesBack) {
 }
 
 // The moved file cannot go back either (its old name was taken meanwhile):
-// it stays in the repository, named there when the server takes the name on
-// a second try, and the move still reports its failure.
+// it stays in the repository. When the server takes the name on a second
+// try the move is done and reports so; else it reports the refusal.
 TEST_F(ObjectData, AMovedFileThatCannotGoBackIsNamedWhereItLies) {
   for (int refusals : {1, 2}) {
     SCOPED_TRACE(std::to_string(refusals) + " refusals of the name");
@@ -546,7 +546,7 @@ TEST_F(ObjectData, AMovedFileThatCannotGoBackIsNamedWhereItLies) {
       if (!exists(src)) writeFile(src, "someone else's");
     };
     Id tgt(OBJ);
-    EXPECT_EQ(obMoveObjectData(7, 2, &src[0], 3, tgt.buf), 0x8635);
+    EXPECT_EQ(obMoveObjectData(7, 2, &src[0], 3, tgt.buf), refusals == 1 ? 0 : 0x8635);
     EXPECT_EQ(readFile(src), "someone else's");
     EXPECT_EQ(readFile(REPO + "NEW00001.WAV"), "wave") << "the data is never deleted";
     EXPECT_EQ(object(OBJ).repoPath, refusals == 1 ? REPO + "NEW00001.WAV" : "");
