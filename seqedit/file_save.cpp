@@ -25,6 +25,7 @@
 #include "row_texts.h"
 #include "rows.h"
 #include "server_members.h"
+#include "test_exports.h"
 
 namespace {
 
@@ -40,6 +41,19 @@ bool readPair(const char* text, u8* a, u8* b) {
   return true;
 }
 
+// The milliseconds of a duration text, minutes and seconds. A pasted row's
+// text was never checked as a typed one is: the sum is made in 64 bits, and
+// a duration longer than the file's field holds is stored as the longest it
+// holds (shown as the longest the editor shows, like every stored duration
+// beyond that).
+u32 durationMs(const char* text) {
+  const char* end = nullptr;
+  const unsigned long long minutes = aqReadUnsigned(text, &end);
+  const unsigned long long seconds = *end ? aqReadUnsigned(end + 1) : 0;
+  const unsigned long long ms = minutes * 60000 + seconds * 1000;
+  return ms > UINT32_MAX ? UINT32_MAX : static_cast<u32>(ms);
+}
+
 void writeRecord(const SequenceRecord* r, char endSuffix, MemberInfoRecord* f) {
   aqCopySlot(f->szMemberId, sizeof f->szMemberId, r->pszMemberId);
   f->ulNumber = r->ulNumber;
@@ -47,11 +61,23 @@ void writeRecord(const SequenceRecord* r, char endSuffix, MemberInfoRecord* f) {
   i32 ref = aqReadSigned(r->pszStartRef, &end);
   if (*end && *end == endSuffix) ref = -ref;
   f->lStartRef = ref;
-  const u32 minutes = aqReadUnsigned(r->pszDuration, &end);
-  const u32 seconds = *end ? aqReadUnsigned(end + 1) : 0;
-  f->ulDurationMs = minutes * 60000 + seconds * 1000;
+  f->ulDurationMs = durationMs(r->pszDuration);
   if (!readPair(r->pszPosition, &f->ucX, &f->ucY)) f->ucX = f->ucY = QRVN_MIF_NO_POSITION;
   if (!readPair(r->pszSize, &f->ucWidth, &f->ucHeight)) f->ucWidth = f->ucHeight = 0;
+}
+
+// The test build can make the member file's writes stop at that many bytes
+// from its start, as a full drive does (aqTestLimitMemberFileWrites).
+u32 s_writeLimit = UINT32_MAX;
+
+// Puts the bytes in place of the open file's content: written over it from
+// its start, then the file cut to their size, so that the old content is
+// overwritten in the room it took. False when any step fell short.
+bool replaceContent(int fd, const u8* bytes, size_t size) {
+  if (_lseek(fd, 0, SEEK_SET) != 0) return false;
+  const size_t allowed = size < s_writeLimit ? size : s_writeLimit;
+  if (allowed && _write(fd, bytes, static_cast<unsigned>(allowed)) != static_cast<int>(allowed)) return false;
+  return allowed == size && _chsize(fd, static_cast<long>(size)) == 0;
 }
 
 struct Listed {
@@ -140,8 +166,11 @@ Saved save(MmApiInfo* info, MmSequenceEditor* ed) {
     return Saved::NoMemory;
   }
   const int fd = ed->iMemberFile;
-  if (_lseek(fd, 0, SEEK_SET) != 0 || _chsize(fd, static_cast<long>(size)) != 0 ||
-      _write(fd, image, static_cast<unsigned>(size)) != static_cast<int>(size)) {
+  if (!replaceContent(fd, image, size)) {
+    // A write that fell short is undone: the content of the last good save,
+    // which the editor holds, is written back, and the rows stay unsaved.
+    AQ_ERRPT("EXC_WRITE_ERROR");
+    if (!replaceContent(fd, ed->pFileImage, aqImageSize(ed->pFileImage))) AQ_ERRPT("EXC_RESTORE_ERROR");
     free(image);
     free(ed->pServerMembers);
     ed->pServerMembers = written;
@@ -162,6 +191,8 @@ Saved save(MmApiInfo* info, MmSequenceEditor* ed) {
 }
 
 }  // namespace
+
+extern "C" void aqTestLimitMemberFileWrites(u32 ulBytes) { s_writeLimit = ulBytes; }
 
 extern "C" u32 aqFileSave(GuiParms* pGuiParms) {
   AQ_FUNCTION("aqFileSave");

@@ -60,6 +60,12 @@ bool aqMemberFileName(const char* pszDataPath, char* pszName, size_t size) {
 
 u32 aqImageCount(const u8* pImage) { return pImage ? headerOf(pImage)->ulCount : 0; }
 
+size_t aqImageSize(const u8* pImage) {
+  if (!pImage) return 0;
+  const MemberInfoHeader* h = headerOf(pImage);
+  return h->ulHeaderSize + static_cast<size_t>(h->ulCount) * h->ulRecordSize;
+}
+
 const MemberInfoRecord* aqImageRecord(const u8* pImage, u32 index) {
   const MemberInfoHeader* h = headerOf(pImage);
   return reinterpret_cast<const MemberInfoRecord*>(pImage + h->ulHeaderSize +

@@ -29,6 +29,8 @@ extern "C" u16 aqReadSeqMembersInfo(MmApiInfo* pMmApiInfo);
 // The records of a file image as read or written (its header is checked
 // when it is read): count, and the record at an index.
 u32 aqImageCount(const u8* pImage);
+// The bytes of the image that its header and records take (0 for none).
+size_t aqImageSize(const u8* pImage);
 const MemberInfoRecord* aqImageRecord(const u8* pImage, u32 index);
 // True when the image holds a record of the member.
 bool aqImageHolds(const u8* pImage, const char* pszMemberId);

@@ -20,4 +20,7 @@ void aqTestApEntries(AqApEntries* pEntries);
 u32 aqTestGuardReleasedStates(u32 ulOn);
 // While set, every operator new of the library fails (allocation.cpp).
 void aqTestRefuseAllocations(BOOL fRefuse);
+// Writes of the member file stop at that many bytes from its start, as on
+// a full drive (file_save.cpp); 0xFFFFFFFF lets them run to their end.
+void aqTestLimitMemberFileWrites(u32 ulBytes);
 }

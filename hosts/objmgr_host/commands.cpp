@@ -28,14 +28,23 @@ std::vector<ObjectAttributeRecord> selectedObjects(const HostState& s) {
 
 bool haveContainer(const HostState& s) { return s.chosen >= 0 && s.chosen < static_cast<int>(s.containers.size()); }
 
-// The candidates of a dialog: the tree's containers, then the container the
-// selection comes from, with one conversation id per record (one system).
+// The candidates of a dialog: the tree's containers, each named as it
+// stands in the tree, set in by its level, then the container the selection
+// comes from, with one conversation id per record (one system). Only the
+// interface's list shows these names: the host names a container by its
+// record in containers.
 struct Candidates {
   std::vector<ObjectAttributeRecord> records;
   std::vector<u32> convIds;
   u32 count = 0;
   Candidates(const HostState& s) : records(s.containers), count(static_cast<u32>(s.containers.size())) {
-    records.push_back(s.containers[s.chosen]);
+    for (size_t i = 0; i < records.size() && i < s.levels.size(); ++i) {
+      const std::string shown = nameAtLevel(records[i].szName, s.levels[i]);
+      memset(records[i].szName, 0, sizeof records[i].szName);
+      memcpy(records[i].szName, shown.data(), shown.size());
+    }
+    const ObjectAttributeRecord source = records[s.chosen];
+    records.push_back(source);
     convIds.assign(records.size(), s.conv);
   }
   // The candidate the user chose: the one record not zero-filled.
@@ -97,7 +106,7 @@ void candidatesDialog(HostState& s, int id) {
   if (rc != 1) return setStatus(s, "Nothing was changed.");
   const int target = c.chosen();
   std::string status = outcome(done, objects);
-  if (target >= 0) status += " into " + rowText(c.records[target], 0);
+  if (target >= 0) status += " into " + rowText(s.containers[target], 0, s.targetNames);
   afterChange(s, target >= 0 ? c.records[target].szObjectId : nullptr, status);
 }
 
@@ -121,7 +130,8 @@ void notebook(HostState& s, bool authority) {
   if (s.x.notebook(&request, s.resources, s.conv, s.hwnd, type, kTitleSuffix) != 1)
     return setStatus(s, "The settings were not changed.");
   afterChange(s, nullptr,
-              "Settings of " + rowText(object, 0) + " applied; its text is now \"" + rowText(object, 1) + "\"");
+              "Settings of " + rowText(object, 0, s.targetNames) + " applied; its text is now \"" +
+                  rowText(object, 1, s.targetNames) + "\"");
 }
 
 void search(HostState& s) {
@@ -133,7 +143,7 @@ void search(HostState& s) {
   free(request.pObjects);
   const size_t n = found.size();
   showObjects(s, std::move(found));
-  setStatus(s, "The search from " + rowText(from, 0) + " found " + std::to_string(n) + " objects");
+  setStatus(s, "The search from " + rowText(from, 0, s.targetNames) + " found " + std::to_string(n) + " objects");
 }
 
 void oneObjectDialog(HostState& s, int id) {
@@ -143,18 +153,18 @@ void oneObjectDialog(HostState& s, int id) {
     ActionDialogRequest request = {&container, 0, nullptr, 0};
     if (s.x.registerInfo(&request, s.resources, s.conv, s.hwnd, kTitleSuffix) != 1)
       return setStatus(s, "No file was registered.");
-    return afterChange(s, nullptr, "A file was registered in " + rowText(container, 0));
+    return afterChange(s, nullptr, "A file was registered in " + rowText(container, 0, s.targetNames));
   }
   if (objects.empty()) return setStatus(s, "Select an object first.");
   if (id == IDM_MAINTENANCE) {
     ActionDialogRequest request = {nullptr, 0, &objects[0], 1};
     if (s.x.maintenance(&request, s.resources, s.conv, s.hwnd, kTitleSuffix) == 1)
-      return afterChange(s, nullptr, "The byte stream of " + rowText(objects[0], 0) + " was maintained");
+      return afterChange(s, nullptr, "The byte stream of " + rowText(objects[0], 0, s.targetNames) + " was maintained");
     return setStatus(s, "The byte stream was not changed.");
   }
   const bool present = id == IDM_PRESENT;
   const u16 rc = s.x.display(s.hwnd, objects[0].szObjectId, present ? 1 : 0, s.conv, 0, s.resources);
-  setStatus(s, std::string(present ? "Presenting " : "Capturing ") + rowText(objects[0], 0) +
+  setStatus(s, std::string(present ? "Presenting " : "Capturing ") + rowText(objects[0], 0, s.targetNames) +
                    (rc ? " failed with code " + std::to_string(rc) : std::string(" was started")));
 }
 
@@ -179,10 +189,7 @@ void refresh(HostState& s) {
 }  // namespace
 
 void runCommand(HostState& s, int id) {
-  if (id == IDM_EXIT) {
-    DestroyWindow(s.hwnd);
-    return;
-  }
+  if (id == IDM_EXIT) return askToClose(s);
   if (!s.started || !haveContainer(s)) return;
   switch (id) {
     case IDM_COPY:
@@ -224,7 +231,7 @@ void dropSelection(HostState& s, int targetPlace, bool move) {
   DropDescriptor drop = {pair, 0, objects.data(), static_cast<u32>(objects.size())};
   const u32 convIds[2] = {s.conv, s.conv};
   const u32 rc = (move ? s.x.moveDropped : s.x.copyDropped)(&drop, s.resources, convIds, s.hwnd, kTitleSuffix);
-  const std::string into = " onto " + rowText(pair[1], 0);
+  const std::string into = " onto " + rowText(pair[1], 0, s.targetNames);
   if (rc != 1) return setStatus(s, std::string("Nothing was ") + (move ? "moved" : "copied") + into);
   afterChange(s, nullptr, outcome(move ? "Moved" : "Copied", objects) + into);
 }

@@ -13,8 +13,8 @@ namespace {
 // the server would otherwise never end).
 constexpr int kDeepestFolder = 16;
 
-HTREEITEM insertItem(HostState& s, HTREEITEM parent, const ObjectAttributeRecord& r) {
-  const std::string text = rowText(r, 0);
+HTREEITEM insertItem(HostState& s, HTREEITEM parent, const ObjectAttributeRecord& r, int level) {
+  const std::string text = rowText(r, 0, s.targetNames);
   TVINSERTSTRUCTA ins = {};
   ins.hParent = parent;
   ins.hInsertAfter = TVI_LAST;
@@ -25,6 +25,7 @@ HTREEITEM insertItem(HostState& s, HTREEITEM parent, const ObjectAttributeRecord
       reinterpret_cast<HTREEITEM>(SendMessageA(s.tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&ins)));
   s.containers.push_back(r);
   s.treeItems.push_back(item);
+  s.levels.push_back(level);
   return item;
 }
 
@@ -38,7 +39,7 @@ void addFolder(HostState& s, HTREEITEM item, const char* folderId, int depth) {
       if (containerKind(records[i]) != ContainerKind::None) children.push_back(records[i]);
   free(records);
   for (const ObjectAttributeRecord& child : children) {
-    HTREEITEM childItem = insertItem(s, item, child);
+    HTREEITEM childItem = insertItem(s, item, child, depth + 1);
     if (containerKind(child) == ContainerKind::Folder) addFolder(s, childItem, child.szObjectId, depth + 1);
   }
   SendMessageA(s.tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item));
@@ -53,6 +54,7 @@ int placeOfId(const HostState& s, const char* id) {
 }
 
 void buildTree(HostState& s) {
+  if (windowGone(s)) return;
   char chosenId[21] = {};
   if (s.chosen >= 0 && s.chosen < static_cast<int>(s.containers.size()))
     memcpy(chosenId, s.containers[s.chosen].szObjectId, sizeof chosenId);
@@ -61,7 +63,8 @@ void buildTree(HostState& s) {
   SendMessageA(s.tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
   s.containers.clear();
   s.treeItems.clear();
-  HTREEITEM rootItem = insertItem(s, TVI_ROOT, s.root);
+  s.levels.clear();
+  HTREEITEM rootItem = insertItem(s, TVI_ROOT, s.root, 0);
   addFolder(s, rootItem, s.root.szObjectId, 0);
   s.building = false;
   const int again = chosenId[0] ? placeOfId(s, chosenId) : -1;

@@ -69,16 +69,24 @@ bool dropOnto(HWND host, const char* containerId, bool move) {
 }
 
 bool selectItemNamed(HWND dialog, int listView, const char* text) {
-  LVFINDINFOA find = {};
-  find.flags = LVFI_STRING;
-  find.psz = text;
-  const LRESULT item =
-      SendDlgItemMessageA(dialog, listView, LVM_FINDITEMA, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find));
-  if (item < 0) return false;
-  LVITEMA state = {};
-  state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
-  SendDlgItemMessageA(dialog, listView, LVM_SETITEMSTATE, item, reinterpret_cast<LPARAM>(&state));
-  return true;
+  HWND list = GetDlgItem(dialog, listView);
+  const int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    char shown[64] = {};
+    LVITEMA item = {};
+    item.iSubItem = 0;
+    item.pszText = shown;
+    item.cchTextMax = sizeof shown;
+    SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+    const char* name = shown;
+    while (*name == ' ') ++name;
+    if (strcmp(name, text) != 0) continue;
+    LVITEMA state = {};
+    state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&state));
+    return true;
+  }
+  return false;
 }
 
 }  // namespace objmgr

@@ -21,8 +21,9 @@ bool selectObjectsById(HWND host, const std::vector<std::string>& ids);
 void command(HWND host, int id);
 // The list's selection dropped onto the tree's container with the id.
 bool dropOnto(HWND host, const char* containerId, bool move);
-// In a dialog of the interface: selects the item of its list view that
-// shows the text (a candidate container by its name); false when none does.
+// In a dialog of the interface: selects the first item of its list view
+// that shows the text, set in by blanks or not (a candidate container by its
+// name); false when none does.
 bool selectItemNamed(HWND dialog, int listView, const char* text);
 
 }  // namespace objmgr

@@ -9,6 +9,8 @@
 
 #include "objmgr_window.h"
 #include "qrvn/qrvnmdw.h"
+#include "row_texts.h"
+#include "window_lifetime.h"
 
 namespace objmgr {
 
@@ -55,7 +57,6 @@ struct ViewChoice {
   SortColumnsRequest sort;
 };
 void initViewChoice(ViewChoice& v);
-std::string rowText(const ObjectAttributeRecord& r, u32 row);
 
 struct HostState {
   HWND hwnd = nullptr, tree = nullptr, list = nullptr, status = nullptr;
@@ -68,9 +69,12 @@ struct HostState {
   ObjectAttributeRecord root = {};
   std::vector<ObjectAttributeRecord> containers;  // tree order
   std::vector<HTREEITEM> treeItems;               // one per container
+  std::vector<int> levels;                        // one per container: 0 the root
   int chosen = -1;
   std::vector<ObjectAttributeRecord> objects;  // what the list shows
+  TargetNames targetNames;                     // of the listed shadows
   ViewChoice view = {};
+  WindowLifetime lifetime;
 };
 
 HostState* stateOf(HWND hwnd);

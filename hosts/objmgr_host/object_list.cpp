@@ -1,85 +1,55 @@
 // The details view of the chosen container: its twelve possible columns,
 // the host's choice of columns and sort keys, and the listing through the
-// interface (#11 folders, #15 keys, #14 search containers).
+// interface (#11 folders, #15 keys, #14 search containers). Unnamed shadows
+// are shown by the name of the object they stand for, which the host reads
+// from the server for each listing.
 #include <stdlib.h>
 #include <string.h>
 
 #include <algorithm>
 
 #include "host_state.h"
+#include "qrvn/qrvnosw.h"
 
 namespace objmgr {
 namespace {
 
-const char* const kRowLabels[SORT_COLUMNS_ROWS] = {"Name",         "Description",   "Type",         "Changed date",
-                                                   "Changed time", "Created date",  "Created time", "Repository path",
-                                                   "PC file",      "Location text", "Notes",        "Object id"};
-
-std::string trimmed(const char* text, size_t width) {
-  std::string s(text, strnlen(text, width));
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
-// "YYYYMMDDhhmm..." as a date or a time.
-std::string datePart(const char* stamp, bool time) {
-  if (strnlen(stamp, 12) < 12) return "";
-  const std::string s(stamp, 12);
-  return time ? s.substr(8, 2) + ":" + s.substr(10, 2) : s.substr(0, 4) + "-" + s.substr(4, 2) + "-" + s.substr(6, 2);
-}
-
-// What a row is sorted by: the whole date text for both rows of a date.
-std::string sortKey(const ObjectAttributeRecord& r, u32 row) {
-  switch (row) {
-    case 3:
-    case 4:
-      return trimmed(r.szChanged, sizeof r.szChanged);
-    case 5:
-    case 6:
-      return trimmed(r.szCreated, sizeof r.szCreated);
-    default:
-      return rowText(r, row);
+// Reads the names of the objects that the unnamed shadows among the objects
+// stand for; a target that cannot be read is left out.
+TargetNames namesOfTargets(const HostState& s, const std::vector<ObjectAttributeRecord>& objects) {
+  TargetNames names;
+  for (const ObjectAttributeRecord& r : objects) {
+    const std::string target = unnamedShadowTarget(r);
+    if (target.empty() || names.count(target)) continue;
+    char name[sizeof r.szName + 1] = {};
+    if (ooRtvObjectAttribute(1, s.conv, target.c_str(), ATTR_NAME, sizeof r.szName, nullptr, nullptr, name) != 0)
+      continue;
+    std::string text(name, strnlen(name, sizeof r.szName - 1));
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    if (!text.empty()) names[target] = text;
   }
+  return names;
+}
+
+// A column as wide as its widest text is likely to be: the label, and for
+// the rows of a date and its time the length of such a text.
+int columnWidth(HWND list, u32 row) {
+  if (row == 0 || row == 1) return 160;
+  auto width = [list](const char* text) {
+    return static_cast<int>(SendMessageA(list, LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(text)));
+  };
+  const int label = width(kRowLabels[row % SORT_COLUMNS_ROWS]);
+  const int text = row == 4 || row == 6 ? width("0000-00-00 00:00") : 0;
+  const int widest = (label > text ? label : text) + 16;
+  return widest > 90 ? widest : 90;
 }
 
 }  // namespace
 
 void initViewChoice(ViewChoice& v) {
   for (u32 i = 0; i < SORT_COLUMNS_ROWS; ++i) v.rows[i] = {i, kRowLabels[i], {0, 0}};
-  v.columns = {"Objects", {0, 1, 2, 3}, 4, v.rows};
+  v.columns = {"Objects", {0, 1, 2, 4}, 4, v.rows};
   v.sort = {"Objects", {0}, 1, v.rows};
-}
-
-std::string rowText(const ObjectAttributeRecord& r, u32 row) {
-  switch (row) {
-    case 0:
-      if (r.szName[0] || r.szShadowFlag[0] != '1') return trimmed(r.szName, sizeof r.szName);
-      return "Shadow of " + trimmed(r.szShadowTargetId, sizeof r.szShadowTargetId);
-    case 1:
-      return trimmed(r.szDescription, sizeof r.szDescription);
-    case 2:
-      return trimmed(r.szType, sizeof r.szType);
-    case 3:
-      return datePart(r.szChanged, false);
-    case 4:
-      return datePart(r.szChanged, true);
-    case 5:
-      return datePart(r.szCreated, false);
-    case 6:
-      return datePart(r.szCreated, true);
-    case 7:
-      return trimmed(r.szRepositoryPath, sizeof r.szRepositoryPath);
-    case 8:
-      return trimmed(r.szPCFilePath, sizeof r.szPCFilePath);
-    case 9:
-      return trimmed(r.szPathText, sizeof r.szPathText);
-    case 10:
-      return trimmed(r.szText, sizeof r.szText);
-    case 11:
-      return trimmed(r.szObjectId, sizeof r.szObjectId);
-    default:
-      return "";
-  }
 }
 
 void setColumns(HostState& s) {
@@ -90,18 +60,21 @@ void setColumns(HostState& s) {
     LVCOLUMNA col = {};
     col.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
     col.fmt = LVCFMT_LEFT;
-    col.cx = c.aulChosen[i] == 0 || c.aulChosen[i] == 1 ? 160 : 90;
+    col.cx = columnWidth(s.list, c.aulChosen[i]);
     col.pszText = const_cast<char*>(kRowLabels[c.aulChosen[i] % SORT_COLUMNS_ROWS]);
     SendMessageA(s.list, LVM_INSERTCOLUMNA, i, reinterpret_cast<LPARAM>(&col));
   }
 }
 
 void showObjects(HostState& s, std::vector<ObjectAttributeRecord> objects) {
+  if (windowGone(s)) return;
+  s.targetNames = namesOfTargets(s, objects);
+  const TargetNames& targets = s.targetNames;
   const SortColumnsRequest& keys = s.view.sort;
   std::stable_sort(objects.begin(), objects.end(),
-                   [&keys](const ObjectAttributeRecord& a, const ObjectAttributeRecord& b) {
+                   [&keys, &targets](const ObjectAttributeRecord& a, const ObjectAttributeRecord& b) {
                      for (u32 i = 0; i < keys.ulCount && i < SORT_COLUMNS_ROWS; ++i) {
-                       const int order = sortKey(a, keys.aulChosen[i]).compare(sortKey(b, keys.aulChosen[i]));
+                       const int order = compareByRow(a, b, keys.aulChosen[i], targets);
                        if (order) return order < 0;
                      }
                      return false;
@@ -117,7 +90,7 @@ void showObjects(HostState& s, std::vector<ObjectAttributeRecord> objects) {
   const SortColumnsRequest& c = s.view.columns;
   for (size_t i = 0; i < s.objects.size(); ++i) {
     for (u32 col = 0; col < c.ulCount && col < SORT_COLUMNS_ROWS; ++col) {
-      std::string text = rowText(s.objects[i], c.aulChosen[col]);
+      std::string text = rowText(s.objects[i], c.aulChosen[col], s.targetNames);
       LVITEMA item = {};
       item.iItem = static_cast<int>(i);
       item.iSubItem = static_cast<int>(col);
@@ -135,6 +108,7 @@ void showObjects(HostState& s, std::vector<ObjectAttributeRecord> objects) {
 }
 
 void listChosen(HostState& s) {
+  if (windowGone(s)) return;
   std::vector<ObjectAttributeRecord> out;
   if (s.chosen < 0 || s.chosen >= static_cast<int>(s.containers.size())) {
     showObjects(s, out);
@@ -160,7 +134,7 @@ void listChosen(HostState& s) {
   if (ok == 1 && records) out.assign(records, records + count);
   free(records);
   showObjects(s, out);
-  const std::string name = rowText(container, 0);
+  const std::string name = rowText(container, 0, s.targetNames);
   setStatus(s, ok == 1 ? name + ": " + std::to_string(out.size()) + " objects" : name + " could not be listed");
 }
 

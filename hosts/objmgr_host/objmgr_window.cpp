@@ -115,10 +115,16 @@ LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (s && s->status) layout(*s);
       return 0;
     case WM_COMMAND:
-      if (s && !lParam) runCommand(*s, LOWORD(wParam));
+      if (s && !lParam) {
+        InterfaceCall call(*s);
+        runCommand(*s, LOWORD(wParam));
+      }
       return 0;
-    case WM_NOTIFY:
-      return s ? onNotify(*s, reinterpret_cast<const NMHDR*>(lParam)) : 0;
+    case WM_NOTIFY: {
+      if (!s) return 0;
+      InterfaceCall call(*s);
+      return onNotify(*s, reinterpret_cast<const NMHDR*>(lParam));
+    }
     case WM_LBUTTONUP:
       if (s && s->dragging) {
         s->dragging = false;
@@ -133,25 +139,25 @@ LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (s && reinterpret_cast<HWND>(lParam) != hwnd) s->dragging = false;
       return 0;
     case OMH_MSG_DROP:
-      if (s) dropSelection(*s, static_cast<int>(wParam), lParam != 0);
+      if (s) {
+        InterfaceCall call(*s);
+        dropSelection(*s, static_cast<int>(wParam), lParam != 0);
+      }
       return 0;
+    case WM_CLOSE:
     case OMH_MSG_TERMINATED:
-      DestroyWindow(hwnd);
+      if (s)
+        askToClose(*s);
+      else
+        DestroyWindow(hwnd);
       return 0;
     case WM_DESTROY:
-      if (s && s->started) {
-        s->started = false;
-        s->x.endApplication(s->conv);
-      }
+      if (s) windowDestroying(*s);
       if (s && s->quitOnClose) PostQuitMessage(0);
       return 0;
     case WM_NCDESTROY:
       SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
-      if (s) {
-        if (s->mdw) FreeLibrary(s->mdw);
-        if (s->resources) FreeLibrary(s->resources);
-        delete s;
-      }
+      if (s) windowDestroyed(*s);
       break;
   }
   return DefWindowProcA(hwnd, msg, wParam, lParam);
@@ -167,6 +173,20 @@ bool registerClass(HINSTANCE instance) {
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   wc.lpszClassName = kClassName;
   return RegisterClassA(&wc) != 0;
+}
+
+// The start with the server system, its window title and the first tree;
+// false when the start failed (the interface has told the user).
+bool startWork(HostState& s, const char* systemName) {
+  if (s.x.initialize(s.resources, s.hwnd, systemName, &s.conv, s.profile, &s.root) != 0) return false;
+  s.started = true;
+  caRegisterTermWnd(s.conv, kTermTypeWindow, s.hwnd, OMH_MSG_TERMINATED, QRVNMDW_PROGRAM_ID);
+  char system[256] = {};
+  caRtvKDXCommInfo(s.conv, 3, system, 0);
+  const std::string title = "Object Management - " + std::string(s.profile) + " on " + system;
+  SetWindowTextA(s.hwnd, title.c_str());
+  buildTree(s);
+  return true;
 }
 
 const HostState& stateOrEmpty(HWND host) {
@@ -203,19 +223,12 @@ HWND createHostWindow(HINSTANCE instance, const char* systemName, bool quitOnClo
   }
   ShowWindow(hwnd, SW_SHOW);
   UpdateWindow(hwnd);
-  // The interface shows the failure of its start itself.
-  if (s->x.initialize(s->resources, hwnd, systemName, &s->conv, s->profile, &s->root) != 0) {
-    DestroyWindow(hwnd);
-    return nullptr;
+  {
+    InterfaceCall call(*s);
+    if (!startWork(*s, systemName)) askToClose(*s);
   }
-  s->started = true;
-  caRegisterTermWnd(s->conv, kTermTypeWindow, hwnd, OMH_MSG_TERMINATED, QRVNMDW_PROGRAM_ID);
-  char system[256] = {};
-  caRtvKDXCommInfo(s->conv, 3, system, 0);
-  const std::string title = "Object Management - " + std::string(s->profile) + " on " + system;
-  SetWindowTextA(hwnd, title.c_str());
-  buildTree(*s);
-  return hwnd;
+  // Gone when the start failed, or when a close came during it.
+  return IsWindow(hwnd) ? hwnd : nullptr;
 }
 
 u32 conversation(HWND host) { return stateOrEmpty(host).conv; }

@@ -53,9 +53,11 @@ constexpr char kTitleSuffix[] = "Objects";
 
 // Makes the window and starts the work with the server system (the
 // client suite's default system when none is named). Null when the
-// libraries cannot be loaded or the start failed (the interface has told the
-// user); quitOnClose: the window ends the thread's message loop when it
-// closes.
+// libraries cannot be loaded, the start failed (the interface has told the
+// user) or the window was closed during the start; quitOnClose: the window
+// ends the thread's message loop when it closes. A close that comes while a
+// command has a dialog of the interface up is made when the command has
+// returned (window_lifetime.h).
 HWND createHostWindow(HINSTANCE instance, const char* systemName, bool quitOnClose);
 
 // What the window holds, for the tour and the tests.

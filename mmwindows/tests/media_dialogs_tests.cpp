@@ -29,6 +29,11 @@ class MediaDialogs : public ::testing::Test {
     aiw_.reset();
     aew_.reset();
     qrvnui::HelpCatcher::instance().clear();
+    // A stored image of 640 x 480 shown at 320 x 240.
+    object_.imageInfo.lImageWidth = 640;
+    object_.imageInfo.lImageHeight = 480;
+    object_.imageInfo.lDisplayWidth = 320;
+    object_.imageInfo.lDisplayHeight = 240;
   }
   Creator creator(const char* name) { return library_.named<Creator>(name); }
   void pump() {
@@ -152,7 +157,13 @@ TEST_F(MediaDialogs, TheImageDimensionsStayAfterViewAndAFailedScale) {
       .screenshot("SCALE_IMAGE_DLG")
       .click(2636)
       .click(2635)
-      .run("still open", [](HWND h) { EXPECT_TRUE(IsWindow(h)); })
+      .run("still open",
+           [](HWND h) {
+             EXPECT_TRUE(IsWindow(h));
+             char size[32] = "";
+             GetDlgItemTextA(h, 2630, size, sizeof size);
+             EXPECT_STREQ(size, "640 x 480") << "the dimensions stay";
+           })
       .click(2635);
   creator("apCreateScaleImage")(object_.info(), owner_.hwnd());
   EXPECT_TRUE(script.finished());

@@ -77,6 +77,11 @@ class ObjectSettings : public ::testing::Test {
     a.ulChannels = 2;
     a.ulBass = 30;
     a.ulTreble = 70;
+    a.ulBrightness = 50;
+    a.ulContrast = 60;
+    a.ulTint = 50;
+    a.ulSaturation = 70;
+    a.ulSharpness = 40;
   }
   void TearDown() override {
     for (OptionList list : {options_.pbdllAudioConnectors, options_.pbdllAudioFormat, options_.pbdllAudioSampleRates,
@@ -252,6 +257,7 @@ TEST_F(ObjectSettings, TheVideoSheetShowsTheSizeWithinTheDeviceLimitsAndKeepsThe
 TEST_F(ObjectSettings, TheColoursPageShowsEachValueAndDisablesThoseThatDoNotApply) {
   editMode(true);
   object_.attributes.ulBrightness = 40;
+  object_.attributes.ulContrast = kNone;
   object_.attributes.ulTint = 0;
   UiScript script;
   script.expect(Match::window("Object Settings for Video"))

@@ -3,6 +3,7 @@
 #define QRVN_MODULE "object_operations"
 #include "object_operations.h"
 
+#include <stdio.h>
 #include <string.h>
 
 #include "conversation_list.h"
@@ -26,35 +27,213 @@ void copyText(char* target, const char* source, size_t max) {
   target[n] = 0;
 }
 
+// The name of an object as its system holds it: 0, or the code of the read.
+u16 readName(u32 conv, const char* id, char* name) {
+  name[0] = 0;
+  char buffer[51] = {};
+  u32 bytes = 0;
+  const u16 rc = ooRtvObjectAttribute(1, conv, id, ATTR_NAME, sizeof buffer, &bytes, nullptr, buffer);
+  if (rc == 0) copyText(name, buffer, kNameMax);
+  return rc;
+}
+
 // What the duplicate-name dialog proposes when no name was: the name of the
 // object being copied, read from its system.
 void nameOfSource(const char* sourceId, char* name) {
   name[0] = 0;
-  if (!sourceId) return;
-  char buffer[51] = {};
-  u32 bytes = 0;
-  if (ooRtvObjectAttribute(1, maConversationAt(Conversations.usSource), sourceId, ATTR_NAME, sizeof buffer, &bytes,
-                           nullptr, buffer) == 0)
-    copyText(name, buffer, kNameMax);
+  if (sourceId) readName(maConversationAt(Conversations.usSource), sourceId, name);
+}
+
+// Deletes an object that an operation made; 0 or the deletion's code.
+u16 deleteMade(u32 conv, const char* id) {
+  u32 dependants = 0;
+  return ooDeleteObject(1, conv, id, 0, &dependants);
+}
+
+// Deletes an object just made on the conversation that could not be made
+// whole. When that fails the object stays on the server and a message under
+// its name gives the deletion's code, which is returned.
+u16 removeUnfinished(HWND owner, u32 conv, const char* id, const char* name, u32 caption) {
+  const u16 rc = deleteMade(conv, id);
+  if (rc) maDisplayKDXMessage(HostModule, owner, MSG_STYLE_ERROR, name, caption, rc);
+  return rc;
+}
+
+// Who an operation asks and tells, on which system, under which caption,
+// with the name that its messages show.
+struct Asking {
+  HWND owner;
+  u32 conv;
+  const char* proposed;
+  u32 caption;
+  u32* shown;
+
+  void markShown() const {
+    if (shown) *shown = 1;
+  }
+  void tell(const char* name, u16 rc) const {
+    maDisplayKDXMessage(HostModule, owner, MSG_STYLE_ERROR, name, caption, rc);
+    markShown();
+  }
+};
+
+// What one try of an operation came to: made (code 0), the name taken
+// (OS_RC_NAME_EXISTS), or a failure: a code to show, or one that the try
+// showed itself after it took back what it had made.
+struct Try {
+  u16 rc;
+  bool shown;
+
+  static Try shownFailure() { return {0, true}; }
+  bool made() const { return !shown && rc == 0; }
+  bool nameTaken() const { return !shown && rc == OS_RC_NAME_EXISTS; }
+};
+
+u32 failed(const Asking& a, const Try& t) {
+  if (t.shown)
+    a.markShown();
+  else
+    a.tell(a.proposed, t.rc);
+  return 0;
+}
+
+// The ways of making what an operation is after. Each one has
+//   make(name, existing, madeId): makes it under the name (none: the
+//     operation's own), the id of what it made in madeId, or the id of the
+//     object holding the name in existing;
+//   readyToTakeBack(): learns what takeBack needs (0, or a code), before a
+//     make that may have to be taken back;
+//   takeBack(madeId): undoes a make (0, or a code).
+
+// An object made anew goes back by its deletion.
+struct TakenBackByDeletion {
+  u32 conv;
+  u16 readyToTakeBack() const { return 0; }
+  u16 takeBack(const char* madeId) const { return deleteMade(conv, madeId); }
+};
+
+struct NewObject : TakenBackByDeletion {
+  const char* type;
+  const char* parentId;
+  Try make(const char* name, char* existing, char* madeId) const {
+    return {ooCreateObject(1, conv, type, name, parentId, madeId, existing), false};
+  }
+};
+
+struct CopyOnSystem : TakenBackByDeletion {
+  const char* sourceId;
+  const char* targetId;
+  Try make(const char* name, char* existing, char* madeId) const {
+    return {ooCopyObject(1, conv, sourceId, targetId, name, 1, madeId, existing), false};
+  }
+};
+
+// The source's kind of object made on another system, with the source's
+// texts and data copied onto it; one that did not receive everything is
+// removed again after the failure was shown.
+struct CopyAcrossSystems : TakenBackByDeletion {
+  const ObjectRecord* source;
+  const char* targetId;
+  HWND owner;
+  u32 caption;
+  Try make(const char* name, char* existing, char* madeId) const {
+    const u16 rc = ooCreateObject(1, conv, maTypeCode(source), name, targetId, madeId, existing);
+    if (rc || maSetPropInNewObject(owner, madeId, source, 0, conv)) return {rc, false};
+    char madeName[kNameMax + 1];
+    copyText(madeName, name ? name : source->pszName, kNameMax);
+    removeUnfinished(owner, conv, madeId, madeName, caption);
+    return Try::shownFailure();
+  }
+};
+
+// A move on one system goes back to the container it came from, under the
+// name it had there.
+struct MoveOnSystem {
+  u32 conv;
+  const char* sourceId;
+  const char* targetId;
+  char origin[21] = {};
+  char originalName[kNameMax + 1] = {};
+
+  Try make(const char* name, char* existing, char* madeId) const {
+    const u16 rc = ooMoveObject(1, conv, sourceId, targetId, name, existing);
+    if (rc == 0) copyText(madeId, sourceId, 20);
+    return {rc, false};
+  }
+  u16 readyToTakeBack() {
+    u32 bytes = 0;
+    const u16 rc = ooRtvObjectAttribute(1, conv, sourceId, ATTR_CONTAINER, sizeof origin, &bytes, nullptr, origin);
+    return rc ? rc : readName(conv, sourceId, originalName);
+  }
+  u16 takeBack(const char*) const {
+    char existing[21] = {};
+    return ooMoveObject(1, conv, sourceId, origin, originalName, existing);
+  }
+};
+
+// A free name to make a replacement under while the object that holds the
+// name it is to take still stands: the name with " (new)" or " (new <n>)",
+// cut to fit.
+constexpr u32 kInterimNames = 9;
+
+void interimName(const char* name, u32 n, char* interim) {
+  char suffix[16];
+  snprintf(suffix, sizeof suffix, n == 1 ? " (new)" : " (new %lu)", static_cast<unsigned long>(n));
+  copyText(interim, name, kNameMax - strlen(suffix));
+  strcat(interim, suffix);
+}
+
+// Replaces the object that holds the name. The replacement is made whole
+// under a free interim name first; only then is the holder deleted (with
+// the question on what depends on it), and the replacement takes the name
+// last. A failure before the holder is deleted takes the replacement back,
+// so that the holder stays as it was and no copy is left; one that cannot
+// be taken back stays and the message names it. A replacement that cannot
+// take the name stays whole under the interim name, which the message names.
+template <class Operation>
+u32 replaceHolder(const Asking& a, Operation& op, const char* wanted, const char* holderId, char* madeId) {
+  char name[kNameMax + 1];
+  copyText(name, wanted, kNameMax);
+  // With no name to go by (the source's could not be read) the holder's is
+  // the name.
+  u16 rc = name[0] ? 0 : readName(a.conv, holderId, name);
+  if (!rc) rc = op.readyToTakeBack();
+  if (rc) return failed(a, {rc, false});
+  char interim[kNameMax + 1] = {};
+  Try t = {OS_RC_NAME_EXISTS, false};
+  for (u32 n = 1; n <= kInterimNames && t.nameTaken(); ++n) {
+    interimName(name, n, interim);
+    char existing[21] = {};
+    t = op.make(interim, existing, madeId);
+  }
+  if (!t.made()) return failed(a, t);
+  if (!maDeleteObject(0, a.owner, name, holderId)) {
+    a.markShown();
+    rc = op.takeBack(madeId);
+    if (rc) a.tell(interim, rc);
+    return 0;
+  }
+  rc = ooSetObjectAttribute(1, a.conv, madeId, ATTR_NAME, 0, name, nullptr);
+  if (rc) {
+    a.tell(interim, rc);
+    return 0;
+  }
+  return 1;
 }
 
 // Runs the operation with the current name until it succeeds, fails or
 // the user gives up: a name that is taken asks the user for another name
 // or whether the object that holds it is to be replaced.
 template <class Operation>
-u32 duplicateNameLoop(HWND owner, const char* sourceId, const char* proposed, u32 caption, u32* shown, Operation op) {
+u32 duplicateNameLoop(const Asking& a, const char* sourceId, Operation& op, char* madeId) {
   char name[kNameMax + 1];
-  copyText(name, proposed, kNameMax);
-  bool hasName = proposed != nullptr;
+  copyText(name, a.proposed, kNameMax);
+  bool hasName = a.proposed != nullptr;
   for (;;) {
     char existing[21] = {};
-    const u16 rc = op(hasName ? name : nullptr, existing);
-    if (rc == 0) return 1;
-    if (rc != OS_RC_NAME_EXISTS) {
-      maDisplayKDXMessage(HostModule, owner, MSG_STYLE_ERROR, proposed, caption, rc);
-      if (shown) *shown = 1;
-      return 0;
-    }
+    const Try t = op.make(hasName ? name : nullptr, existing, madeId);
+    if (t.made()) return 1;
+    if (!t.nameTaken()) return failed(a, t);
     DuplicateNameRecord record = {};
     record.ulReplaceAllowed = sourceId && strncmp(existing, sourceId, 20) == 0 ? 0 : 1;
     if (hasName)
@@ -63,50 +242,28 @@ u32 duplicateNameLoop(HWND owner, const char* sourceId, const char* proposed, u3
       nameOfSource(sourceId, record.szName);
     // The dialog and the question below are modal: a host that closed the
     // owner meanwhile took the objects of this operation with it.
-    if (!maCreateCxxxSDDuplicateName(&record, HostModule, CurrentConversation, owner) || maOwnerGone(owner)) return 0;
-    if (record.usAction == 0) {
-      copyText(name, record.szName, kNameMax);
-      hasName = true;
-      continue;
-    }
-    if (!maDeleteObject(0, owner, hasName ? name : record.szName, existing)) {
-      if (shown) *shown = 1;
+    if (!maCreateCxxxSDDuplicateName(&record, HostModule, CurrentConversation, a.owner) || maOwnerGone(a.owner))
       return 0;
-    }
-    if (maOwnerGone(owner)) return 0;
+    if (record.usAction == 1) return replaceHolder(a, op, hasName ? name : record.szName, existing, madeId);
+    copyText(name, record.szName, kNameMax);
+    hasName = true;
   }
 }
 
-// What became of the copy of an object onto a new object of another system.
-enum class CopyOutcome { NotMade, Incomplete, Complete };
-
-// Creates the source's kind of object in the target container of the
-// current conversation and copies its texts and data onto it. The new
-// object's id comes back, and the name it was made under when madeName is
-// given; a new object that did not receive everything is Incomplete, after
-// the failure was shown.
-CopyOutcome createCopyOnTarget(const ObjectRecord* source, HWND owner, const char* sourceId, const char* name,
-                               const char* targetId, u32 caption, char* newId, char* madeName, u32* shown) {
-  const char* type = maTypeCode(source);
-  const u32 conv = CurrentConversation;
-  if (!duplicateNameLoop(owner, sourceId, name, caption, shown, [&](const char* n, char* existing) {
-        if (madeName) copyText(madeName, n ? n : source->pszName, kNameMax);
-        return ooCreateObject(1, conv, type, n, targetId, newId, existing);
-      }))
-    return CopyOutcome::NotMade;
-  if (maSetPropInNewObject(owner, newId, source, 0, conv)) return CopyOutcome::Complete;
-  if (shown) *shown = 1;
-  return CopyOutcome::Incomplete;
-}
-
-// Deletes an object just made on the conversation that could not be made
-// whole. When that fails the object stays on the server and a message under
-// its name gives the deletion's code, which is returned.
-u16 removeUnfinished(HWND owner, u32 conv, const char* id, const char* name, u32 caption) {
-  u32 dependants = 0;
-  const u16 rc = ooDeleteObject(1, conv, id, 0, &dependants);
-  if (rc) maDisplayKDXMessage(HostModule, owner, MSG_STYLE_ERROR, name, caption, rc);
-  return rc;
+// Makes the source's kind of object in the target container of the current
+// conversation, with its texts and data, through the duplicate-name loop;
+// the new object's id comes back. An object that could not be made whole
+// is not kept: it was removed again (or named in a message when that
+// failed) after the failure was shown.
+u32 createCopyOnTarget(const ObjectRecord* source, HWND owner, const char* sourceId, const char* name,
+                       const char* targetId, u32 caption, char* newId, u32* shown) {
+  CopyAcrossSystems op = {};
+  op.conv = CurrentConversation;
+  op.source = source;
+  op.targetId = targetId;
+  op.owner = owner;
+  op.caption = caption;
+  return duplicateNameLoop({owner, op.conv, name, caption, shown}, sourceId, op, newId);
 }
 
 // A move to another system, run on the target's conversation: a new object
@@ -118,12 +275,7 @@ u16 removeUnfinished(HWND owner, u32 conv, const char* id, const char* name, u32
 u32 moveAcrossSystems(const ObjectRecord* from, const char* fromId, const char* name, const char* movedName,
                       const char* movedId, HWND owner, const char* targetId, u32 caption, u32* shown) {
   char newId[21] = {};
-  char madeName[kNameMax + 1] = {};
-  switch (createCopyOnTarget(from, owner, fromId, name, targetId, caption, newId, madeName, shown)) {
-    case CopyOutcome::NotMade: return 0;
-    case CopyOutcome::Incomplete: removeUnfinished(owner, CurrentConversation, newId, madeName, caption); return 0;
-    case CopyOutcome::Complete: break;
-  }
+  if (!createCopyOnTarget(from, owner, fromId, name, targetId, caption, newId, shown)) return 0;
   // An owner that went away during a box of the copy took the record of
   // what was moved with it: that stays where it was.
   if (maOwnerGone(owner)) return 0;
@@ -158,12 +310,12 @@ extern "C" u32 maCreateObject(u32 ulSwitch, HWND hwndOwner, const char* pszTypeC
   QRVN_FUNCTION("MA", "maCreateObject");
   const u32 saved = CurrentConversation;
   if (ulSwitch) CurrentConversation = maConversationAt(Conversations.usTarget);
-  const u32 conv = CurrentConversation;
+  NewObject op = {};
+  op.conv = CurrentConversation;
+  op.type = pszTypeCode;
+  op.parentId = pszParentId;
   char newId[21] = {};
-  const u32 done = duplicateNameLoop(hwndOwner, nullptr, pszName, ulCaptionId, pulMessageShown,
-                                     [&](const char* n, char* existing) {
-                                       return ooCreateObject(1, conv, pszTypeCode, n, pszParentId, newId, existing);
-                                     });
+  const u32 done = duplicateNameLoop({hwndOwner, op.conv, pszName, ulCaptionId, pulMessageShown}, nullptr, op, newId);
   CurrentConversation = saved;
   if (pszNewId) memcpy(pszNewId, newId, sizeof newId);
   return fn.ret(done);
@@ -209,17 +361,15 @@ extern "C" u32 maCopyObject(const ObjectRecord* pSource, HWND hwndOwner, const c
   u32 done = 0;
   {
     OnTargetSystem target;
-    const u32 conv = CurrentConversation;
-    if (maSameSystem())
-      done = duplicateNameLoop(hwndOwner, pszSourceId, pszName, ulCaptionId, pulMessageShown,
-                               [&](const char* n, char* existing) {
-                                 return ooCopyObject(1, conv, pszSourceId, pszTargetId, n, 1, newId, existing);
-                               });
-    else {
-      // The copy is made once the object exists; a failure of its texts or
-      // data was shown.
-      done = createCopyOnTarget(pSource, hwndOwner, pszSourceId, pszName, pszTargetId, ulCaptionId, newId, nullptr,
-                                pulMessageShown) != CopyOutcome::NotMade;
+    if (maSameSystem()) {
+      CopyOnSystem op = {};
+      op.conv = CurrentConversation;
+      op.sourceId = pszSourceId;
+      op.targetId = pszTargetId;
+      done = duplicateNameLoop({hwndOwner, op.conv, pszName, ulCaptionId, pulMessageShown}, pszSourceId, op, newId);
+    } else {
+      done = createCopyOnTarget(pSource, hwndOwner, pszSourceId, pszName, pszTargetId, ulCaptionId, newId,
+                                pulMessageShown);
     }
   }
   if (pszNewId) memcpy(pszNewId, newId, sizeof newId);
@@ -230,12 +380,15 @@ extern "C" u32 maMoveObject(const ObjectRecord* pSource, HWND hwndOwner, const c
                             const char* pszTargetId, u32 ulCaptionId, u32* pulMessageShown) {
   QRVN_FUNCTION("MA", "maMoveObject");
   OnTargetSystem target;
-  const u32 conv = CurrentConversation;
-  if (maSameSystem())
-    return fn.ret(duplicateNameLoop(hwndOwner, pszSourceId, pszName, ulCaptionId, pulMessageShown,
-                                    [&](const char* n, char* existing) {
-                                      return ooMoveObject(1, conv, pszSourceId, pszTargetId, n, existing);
-                                    }));
+  if (maSameSystem()) {
+    MoveOnSystem op;
+    op.conv = CurrentConversation;
+    op.sourceId = pszSourceId;
+    op.targetId = pszTargetId;
+    char movedId[21] = {};
+    return fn.ret(
+        duplicateNameLoop({hwndOwner, op.conv, pszName, ulCaptionId, pulMessageShown}, pszSourceId, op, movedId));
+  }
   return fn.ret(moveAcrossSystems(pSource, pszSourceId, pszName, pSource->pszName, pszSourceId, hwndOwner,
                                   pszTargetId, ulCaptionId, pulMessageShown));
 }

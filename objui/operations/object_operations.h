@@ -23,11 +23,15 @@ u32 maCreateObject(u32 ulSwitch, HWND hwndOwner, const char* pszTypeCode, const 
 // another system: 1, or 0 after the first failure was shown.
 u32 maSetPropInNewObject(HWND hwndOwner, const char* pszNewId, const ObjectRecord* pSource, u32 ulUnused,
                          u32 ulTargetConvId);
+// Create, copy and move replace an object that holds the name only once
+// what replaces it is whole: nothing is lost when a step fails.
+// Across systems a copy counts only when the object made on the target
+// received the source's texts and data; otherwise that object is removed
+// again (or named in a message when it cannot be) and the copy failed.
 u32 maCopyObject(const ObjectRecord* pSource, HWND hwndOwner, const char* pszSourceId, const char* pszName,
                  const char* pszTargetId, u32 ulCaptionId, char* pszNewId, u32* pulMessageShown);
 // Across systems the source is deleted only when the object made on the
-// target received its texts and data; otherwise that object is removed again
-// (or named in a message when it cannot be) and the source stays.
+// target is whole, as for a copy; otherwise the source stays.
 u32 maMoveObject(const ObjectRecord* pSource, HWND hwndOwner, const char* pszSourceId, const char* pszName,
                  const char* pszTargetId, u32 ulCaptionId, u32* pulMessageShown);
 u32 maDeleteObject(u32 ulUnused, HWND hwndOwner, const char* pszName, const char* pszObjectId);

@@ -193,6 +193,73 @@ TEST_F(Editor, ASaveWhoseFileCannotBeWrittenDoesNotAddTheTakenMembersAgain) {
   EXPECT_TRUE(memberChanges().empty());
 }
 
+// A save whose write stops partway, as on a full drive: the earlier content
+// is written back, so that the file holds the last good save (or nothing,
+// as before the first one). The failure is shown, the rows stay unsaved,
+// the file stays open and locked, and the next save writes it whole.
+TEST_F(Editor, AWriteThatStopsPartwayLeavesTheFileAsTheLastGoodSaveLeftIt) {
+  const std::string saved = fileOf({fileRecord(memberId(1), 1, 0, 65000, 200, 200, 50, 25)});
+  for (const std::string& before : {std::string(), saved}) {
+    SCOPED_TRACE(before.empty() ? "no save before" : "one record saved before");
+    if (before.empty()) {
+      remove(memberFile().c_str());
+    } else {
+      listOnServer({1});
+      writeFile(before);
+    }
+    start();
+    ASSERT_NE(nullptr, state());
+    addRow(memberId(2), 2, "1E");
+    addRow(memberId(3), 3, "2E");
+    state()->ulModified = 1;
+    // The write stops within the new records.
+    AQ(aqTestLimitMemberFileWrites)(static_cast<u32>(before.size()) + 20);
+    script.expect(Match::messageBox(kFailed)).answer(IDOK);
+    EXPECT_EQ(0u, AQ(aqFileSave)(parms()));
+    AQ(aqTestLimitMemberFileWrites)(0xFFFFFFFF);
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(1u, state()->ulModified);
+    // What the file holds, read through the editor's own descriptor: no
+    // one else may open it.
+    const int fd = state()->iMemberFile;
+    ASSERT_NE(0, fd);
+    EXPECT_EQ(static_cast<long>(before.size()), _filelength(fd));
+    std::string onDisk(before.size(), '\0');
+    ASSERT_EQ(0, _lseek(fd, 0, SEEK_SET));
+    if (!before.empty()) {
+      EXPECT_EQ(static_cast<int>(before.size()), _read(fd, &onDisk[0], static_cast<unsigned>(before.size())));
+    }
+    EXPECT_EQ(before, onDisk);
+    EXPECT_EQ(nullptr, fopen(memberFile().c_str(), "rb")) << "the file stays locked";
+    ASSERT_EQ(1u, AQ(aqFileSave)(parms()));
+    end();
+    const std::string after = qrvntest::readFile(memberFile());
+    ASSERT_EQ(before.empty() ? 12u + 2 * 41 : 12u + 3 * 41, after.size());
+    EXPECT_EQ(fileRecord(memberId(3), 3, -2, 0, 200, 200, 50, 50), after.substr(after.size() - 41));
+  }
+}
+
+// The duration texts of pasted rows were never checked as typed ones are:
+// a duration longer than the file's field holds is stored as the longest it
+// holds, not wrapped round to a short one.
+TEST_F(Editor, APastedDurationTooLongForTheFileIsStoredAsTheLongestNotWrapped) {
+  const struct {
+    const char* text;
+    u32 ms;
+  } cases[] = {{"999:59", 59999000u}, {"71582:4", 4294924000u}, {"71583:0", 0xFFFFFFFFu}, {"9999999", 0xFFFFFFFFu}};
+  start();
+  for (u32 i = 0; i < sizeof cases / sizeof cases[0]; ++i) addRow(memberId(1), i + 1, i ? "1E" : "", cases[i].text);
+  ASSERT_EQ(1u, AQ(aqFileSave)(parms()));
+  end();
+  const std::string f = qrvntest::readFile(memberFile());
+  ASSERT_EQ(12u + 41 * (sizeof cases / sizeof cases[0]), f.size());
+  for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+    u32 ms = 0;
+    memcpy(&ms, &f[12 + 41 * i + 29], 4);
+    EXPECT_EQ(cases[i].ms, ms) << cases[i].text;
+  }
+}
+
 TEST_F(Editor, YesToTheSaveQuestionWithAFailingSaveKeepsTheEditorOpen) {
   start();
   addRow(memberId(1), 1, "");

@@ -141,11 +141,11 @@ TEST_F(ExportsTest, EveryOtherExportThroughTheHostsCommands) {
     run(objmgr::IDM_COLUMNS, script, "04-columns-changed");
   }
   HWND header = reinterpret_cast<HWND>(SendDlgItemMessageA(host, objmgr::IDC_LIST, LVM_GETHEADER, 0, 0));
-  EXPECT_EQ(3, SendMessageA(header, HDM_GETITEMCOUNT, 0, 0)) << "name, description and changed date";
+  EXPECT_EQ(3, SendMessageA(header, HDM_GETITEMCOUNT, 0, 0)) << "name, description and changed";
   {
     qrvnui::UiScript script;
     script.expect(Match::window("Sort Objects - Objects"))
-        .run("created", [](HWND w) { selectEntry(w, CTL_SORT_AVAILABLE, "Created time"); })
+        .run("created", [](HWND w) { selectEntry(w, CTL_SORT_AVAILABLE, "Created"); })
         .click(CTL_SORT_ADD_BEFORE)
         .screenshot("05-sort")
         .click(CTL_SORT_OK);

@@ -129,11 +129,13 @@ TEST(HostRoad, CopyReplacingATakenNameNotebookSearchAndEnd) {
   EXPECT_EQ(COMM_RC_CONV_ID_NOT_IN_USE, caStopKDXComm(conv, nullptr)) << "#16 released the id";
 
   // The object functions of these steps, the host's own listings aside:
-  // the root's id and record, the copy refused, the deletion of the clip
-  // that held the name, the copy again, the notebook's text and its
-  // authority read again, the server's date for the search dialog and the
-  // search.
-  EXPECT_EQ((std::vector<int>{2, 2, 12, 5, 12, 3, 8, 14, 19}),
+  // the root's id and record, the name of the object that the root's
+  // shadow stands for and that of the studio's shadow, the copy refused,
+  // the copy under a free name, the deletion of the clip that held the
+  // name, the copy's new name, the studio's shadow named again when the
+  // tree is made again, the notebook's text and its authority read again,
+  // the server's date for the search dialog and the search.
+  EXPECT_EQ((std::vector<int>{2, 2, 2, 2, 12, 12, 5, 3, 2, 3, 8, 14, 19}),
             objmgrtest::without(objmgrtest::objectFunctions(server), 4));
   EXPECT_TRUE(hosts::stopSystemAndManager(conv, qrvntest::simSystem()));
 }

@@ -6,6 +6,7 @@
 #include "object_actions_fixture.h"
 #include "object_operations.h"
 #include "qrvn/omhost_resources.h"
+#include "qrvn/qrvnosw.h"
 
 namespace {
 
@@ -19,6 +20,28 @@ using mdwtest::q;
 using mdwtest::record;
 using mdwtest::zeroFilled;
 using qrvnui::Match;
+
+// What the double holds in the container: the id and the name of each
+// object, in order.
+std::vector<std::string> heldIn(const char* containerId) {
+  auto query = reinterpret_cast<decltype(&ooQryObjectsByAttribute)>(
+      GetProcAddress(GetModuleHandleA("QRVNOSW.DLL"), "ooQryObjectsByAttribute"));
+  ObjectAttributeRecord records[8];
+  u32 bytes = 0, count = 0;
+  EXPECT_EQ(0, query(1, 7, 0, containerId, 0, 9998, sizeof records, &bytes, &count, records));
+  std::vector<std::string> out;
+  for (u32 i = 0; i < count && i < 8; ++i) out.push_back(std::string(records[i].szObjectId) + " " + records[i].szName);
+  return out;
+}
+
+std::string nameOf(const char* id) {
+  auto read = reinterpret_cast<decltype(&ooRtvObjectAttribute)>(
+      GetProcAddress(GetModuleHandleA("QRVNOSW.DLL"), "ooRtvObjectAttribute"));
+  char name[51] = {};
+  u32 bytes = 0;
+  EXPECT_EQ(0, read(1, 7, id, ATTR_NAME, sizeof name, &bytes, nullptr, name));
+  return name;
+}
 
 struct DropTest : mdwtest::ObjectActionsTest {
   ObjectAttributeRecord containers[2] = {};
@@ -53,11 +76,99 @@ TEST_F(DropTest, ReplacingTheHolderOfTheNameDeletesItAndCopiesAgain) {
       .click(CTL_DUPLICATE_OK);
   EXPECT_EQ(1u, drop(folderA, folderB));
   EXPECT_TRUE(script.finished());
-  EXPECT_EQ((std::vector<std::string>{copyCall(kFolderB, "Clip"),
+  // The copy is made under a free name, the holder deleted, and the copy
+  // given the name.
+  EXPECT_EQ((std::vector<std::string>{copyCall(kFolderB, "Clip"), copyCall(kFolderB, "Clip (new)"),
                                       std::string("ooDeleteObject 1 7 ") + q(kOtherClip) + " 0 out",
-                                      copyCall(kFolderB, "Clip")}),
-            callsOf({"ooCopyObject", "ooDeleteObject"}));
+                                      "ooSetObjectAttribute 1 7 " + q(mdwtest::numberedId("DBLCOPY", 1)) + " 15 0 " +
+                                          q("Clip") + " -"}),
+            callsOf({"ooCopyObject", "ooDeleteObject", "ooSetObjectAttribute"}));
   EXPECT_FALSE(zeroFilled(objects[0]));
+}
+
+// Replacing the object that holds the name deletes it only once what takes
+// its place is whole, under a free name for the while; that then takes the
+// name. A step that fails leaves the holder as it was and takes back what
+// was made, except when the name alone could not be taken: then the
+// replacement stays whole under its interim name, which the message names.
+// Every kind of operation: copy and move, on one system and across two,
+// of an object and of a shadow.
+TEST_F(DropTest, ReplacingKeepsTheHolderOfTheNameUntilItsReplacementIsWhole) {
+  constexpr const char* kShadow = "QRVNSHAD000000000001";
+  const struct Operation {
+    const char* what;
+    bool move, across, shadow;
+  } operations[] = {
+      {"copy on one system", false, false, false},  {"move on one system", true, false, false},
+      {"copy across systems", false, true, false},  {"move across systems", true, true, false},
+      {"a shadow copied on one system", false, false, true}, {"a shadow moved across systems", true, true, true},
+  };
+  enum Step { Replaced, ReplacementNotMade, HolderNotDeleted, NameNotTaken };
+  for (const Operation& o : operations)
+    for (Step step : {Replaced, ReplacementNotMade, HolderNotDeleted, NameNotTaken}) {
+      SCOPED_TRACE(std::string(o.what) + ", step " + std::to_string(step));
+      objsvc.reset();
+      populate();
+      convIds[1] = o.across ? 8 : 7;
+      objects = {o.shadow ? mdwtest::shadowOf(kShadow, kClip) : clip};
+      if (o.shadow) objsvc.add(objects[0], kFolderA);
+      const std::string caption = o.move ? "Move" : "Copy";
+      // Messages of the operation name what was given a name to go by.
+      const std::string named = o.shadow && !o.across ? "Object Management" : "Clip";
+      const std::string replacement = o.across    ? mdwtest::numberedId("DBLNEW", 1)
+                                      : !o.move ? mdwtest::numberedId("DBLCOPY", 1)
+                                                : std::string(kClip);
+      qrvnui::UiScript answers;
+      answers.expect(Match::window("Duplicate Name Clip - Host")).click(CTL_DUPLICATE_REPLACE).click(CTL_DUPLICATE_OK);
+      switch (step) {
+        case Replaced: break;
+        case ReplacementNotMade:
+          if (o.across) {
+            objsvc.script("obCopyObjectData", 1, 0x60C);
+            answers.expect(Match::messageBox("Object Management - Save Settings", "The disk is full. (1548)"))
+                .answer(IDOK);
+          } else {
+            objsvc.script(o.move ? "ooMoveObject" : "ooCopyObject", 2, 0x8616);
+            answers.expect(Match::messageBox(named + " - " + caption, "The object was not found. (34326)"))
+                .answer(IDOK);
+          }
+          break;
+        case HolderNotDeleted:
+          objsvc.setDependants(kOtherClip, 1);
+          answers.expect(Match::messageBox("Clip - Delete", "Other objects refer to this object:\n\nShadow\n\nDelete it anyway?"))
+              .answer(IDNO);
+          break;
+        case NameNotTaken:
+          // Across systems the four texts are set before the name.
+          objsvc.script("ooSetObjectAttribute", o.across ? 5 : 1, 0x8616);
+          answers.expect(Match::messageBox("Clip (new) - " + caption, "The object was not found. (34326)"))
+              .answer(IDOK);
+          break;
+      }
+      EXPECT_EQ(step == Replaced ? 1u : 0u, drop(folderA, folderB, o.move));
+      EXPECT_TRUE(answers.finished());
+      EXPECT_EQ(step != Replaced, zeroFilled(objects[0])) << "the host is told whether it was done";
+      const bool holderGone = step == Replaced || step == NameNotTaken;
+      EXPECT_EQ(!holderGone, objsvc.locate(kOtherClip).held);
+      std::vector<std::string> inTarget;
+      if (!holderGone) inTarget.push_back(std::string(kOtherClip) + " Clip");
+      if (step == Replaced) inTarget.push_back(replacement + " Clip");
+      if (step == NameNotTaken) inTarget.push_back(replacement + " Clip (new)");
+      EXPECT_EQ(inTarget, heldIn(kFolderB));
+      // What was copied or moved stays where it was, unless it was moved
+      // whole: across systems what was moved goes from its own system, and
+      // on one system the object itself is the replacement.
+      const bool movedAway = o.move && o.across && step == Replaced;
+      const bool movedHere = o.move && !o.across && holderGone;
+      EXPECT_EQ(!movedAway || o.shadow, objsvc.locate(kClip).held);
+      if (!movedHere && (!movedAway || o.shadow)) {
+        EXPECT_EQ(kFolderA, objsvc.locate(kClip).parentId);
+        EXPECT_EQ("Clip", nameOf(kClip));
+      }
+      if (o.shadow) {
+        EXPECT_EQ(!movedAway, objsvc.locate(kShadow).held);
+      }
+    }
 }
 
 TEST_F(DropTest, IntoItsOwnContainerReplaceIsDisabledAndKeepRetriesWithTheNewName) {
@@ -269,11 +380,12 @@ TEST_F(DropTest, AShadowCopiedOrMovedAcrossSystemsMakesTheObjectItStandsForThere
   }
 }
 
-// A move across systems whose copy falls short at a step: the source, with
-// its data file, stays where it is, and the object half made on the other
-// system is removed again; when that removal fails it stays and the message
-// names it. What was dropped may be the object or a shadow of it.
-TEST_F(DropTest, AMoveAcrossSystemsThatCouldNotCopyEverythingKeepsTheSourceAndRemovesWhatItMade) {
+// A copy or a move across systems whose copy falls short at a step: the
+// source, with its data file, stays where it is, and the object half made
+// on the other system is removed again; when that removal fails it stays
+// and the message names it. What was dropped may be the object or a shadow
+// of it.
+TEST_F(DropTest, ACopyOrMoveAcrossSystemsThatCouldNotCopyEverythingKeepsTheSourceAndRemovesWhatItMade) {
   constexpr const char* kShadow = "QRVNSHAD000000000001";
   const std::string newId = mdwtest::numberedId("DBLNEW", 1);
   const struct {
@@ -291,32 +403,35 @@ TEST_F(DropTest, AMoveAcrossSystemsThatCouldNotCopyEverythingKeepsTheSourceAndRe
       {"a shadow's target, data file", true, "obCopyObjectData", 1, 0x60C, "The disk is full. (1548)", false},
       {"a shadow's target, then the removal", true, "obCopyObjectData", 1, 0x60C, "The disk is full. (1548)", true},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    objsvc.reset();
-    populate();
-    convIds[1] = 8;
-    objects = {c.shadow ? mdwtest::shadowOf(kShadow, kClip) : clip};
-    if (c.shadow) objsvc.add(objects[0], kFolderA);
-    objsvc.script(c.failingCall, c.nth, c.rc);
-    qrvnui::UiScript answers;
-    answers.expect(Match::messageBox("Object Management - Save Settings", c.failure)).answer(IDOK);
-    if (c.removalFails) {
-      objsvc.script("ooDeleteObject", 1, 0x8642);
-      answers.expect(Match::messageBox("Clip - Move", "Other objects depend on the object. (34370)")).answer(IDOK);
+  for (bool move : {false, true})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(move ? "move, " : "copy, ") + c.what);
+      objsvc.reset();
+      populate();
+      convIds[1] = 8;
+      objects = {c.shadow ? mdwtest::shadowOf(kShadow, kClip) : clip};
+      if (c.shadow) objsvc.add(objects[0], kFolderA);
+      objsvc.script(c.failingCall, c.nth, c.rc);
+      qrvnui::UiScript answers;
+      answers.expect(Match::messageBox("Object Management - Save Settings", c.failure)).answer(IDOK);
+      if (c.removalFails) {
+        objsvc.script("ooDeleteObject", 1, 0x8642);
+        answers.expect(Match::messageBox(std::string("Clip - ") + (move ? "Move" : "Copy"),
+                                         "Other objects depend on the object. (34370)"))
+            .answer(IDOK);
+      }
+      EXPECT_EQ(0u, drop(folderA, folderC, move));
+      EXPECT_TRUE(answers.finished());
+      EXPECT_EQ(std::vector<std::string>{"1 8 " + q(newId) + " 0 out"}, objsvc.calls("ooDeleteObject"))
+          << "nothing is deleted on the source's system";
+      EXPECT_EQ(0u, objsvc.count("obDeleteObjectData") + objsvc.count("obMoveObjectData"));
+      const auto source = objsvc.locate(kClip), made = objsvc.locate(newId);
+      EXPECT_TRUE(source.held && source.parentId == kFolderA);
+      EXPECT_TRUE(!c.shadow || objsvc.locate(kShadow).held) << "the shadow stays";
+      EXPECT_EQ(c.removalFails, made.held);
+      EXPECT_TRUE(!made.held || (made.parentId == kFolderC && made.madeOn == 8u));
+      EXPECT_TRUE(zeroFilled(objects[0])) << "the host is told it failed";
     }
-    EXPECT_EQ(0u, drop(folderA, folderC, true));
-    EXPECT_TRUE(answers.finished());
-    EXPECT_EQ(std::vector<std::string>{"1 8 " + q(newId) + " 0 out"}, objsvc.calls("ooDeleteObject"))
-        << "nothing is deleted on the source's system";
-    EXPECT_EQ(0u, objsvc.count("obDeleteObjectData") + objsvc.count("obMoveObjectData"));
-    const auto source = objsvc.locate(kClip), made = objsvc.locate(newId);
-    EXPECT_TRUE(source.held && source.parentId == kFolderA);
-    EXPECT_TRUE(!c.shadow || objsvc.locate(kShadow).held) << "the shadow stays";
-    EXPECT_EQ(c.removalFails, made.held);
-    EXPECT_TRUE(!made.held || (made.parentId == kFolderC && made.madeOn == 8u));
-    EXPECT_TRUE(zeroFilled(objects[0])) << "the host is told the move failed";
-  }
 }
 
 TEST_F(DropTest, AShadowWhoseTargetCannotBeReadIsShownAndNothingIsMadeOnTheOtherSystem) {

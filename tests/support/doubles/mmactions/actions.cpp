@@ -7,11 +7,18 @@
 // close, acTerminateProcess hands the block's object back (logged as
 // "acHandBack") and leaves the window to its host.
 //
+// Like the real ones, the actions that start the media dialogs fill them,
+// so that a dialog shows what a user sees: the image dimensions show the
+// object's stored image size and its display size, the record mode offers
+// Overwrite, and the slider increment lists half a second and no
+// increment, the latter marked (the real list of a twenty-second object).
+//
 // A test may have the next call of an action run a modal loop before it
 // answers, as the real actions' questions and dialogs do: a message box, or
 // the slider-increment dialog of the multimedia windows, owned by the
 // block's window. After the loop the action touches nothing it held.
 #include <windows.h>
+#include <stdio.h>
 
 #include <map>
 #include <string>
@@ -71,6 +78,30 @@ uint16_t terminate(GuiParms* g) {
   return dbl::answer("acTerminateProcess", 0);
 }
 
+const MmApiInfo* objectOf(const GuiParms* g) { return reinterpret_cast<const MmApiInfo*>(g->ulCreateParm); }
+
+void fillScaleImage(GuiParms* g) {
+  const MmApiInfo* info = g ? objectOf(g) : nullptr;
+  const ImageInfo* image = info ? info->pImageInfo : nullptr;
+  if (!image) return;
+  char text[64];
+  snprintf(text, sizeof text, "%ld x %ld", static_cast<long>(image->lImageWidth),
+           static_cast<long>(image->lImageHeight));
+  SetDlgItemTextA(g->hwnd, 2630, text);
+  snprintf(text, sizeof text, " %ld", static_cast<long>(image->lDisplayWidth));
+  SetDlgItemTextA(g->hwnd, 2633, text);
+  snprintf(text, sizeof text, " %ld", static_cast<long>(image->lDisplayHeight));
+  SetDlgItemTextA(g->hwnd, 2634, text);
+}
+
+void fillGranularity(GuiParms* g, uint16_t usStep) {
+  if (!g || usStep != 1) return;
+  HWND list = GetDlgItem(g->hwnd, 2071);
+  for (const char* entry : {"0.5 seconds", "None"})
+    SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
+  SendMessageA(list, LB_SETCURSEL, 1, 0);
+}
+
 // The busy pointers of the end-user-interface services that are on now.
 uint64_t busyDepth() {
   auto depth = reinterpret_cast<int32_t (*)()>(GetProcAddress(GetModuleHandleA("QRVNAEW.DLL"), "aeBusyDepth"));
@@ -118,11 +149,20 @@ uint16_t acSaveActions(GuiParms* g, uint16_t usToFile) { return loggedWith("acSa
 uint16_t acCreateThumbnail(GuiParms* g) { return logged("acCreateThumbnail", g); }
 uint16_t acShowGranularityWindow(GuiParms* g) { return logged("acShowGranularityWindow", g); }
 uint16_t acShowScaleWindow(GuiParms* g) { return logged("acShowScaleWindow", g); }
-uint16_t acSetGranularityActions(GuiParms* g, uint16_t usStep) { return loggedWith("acSetGranularityActions", g, usStep); }
-uint16_t acInitScaleImageDlg(GuiParms* g) { return logged("acInitScaleImageDlg", g); }
+uint16_t acSetGranularityActions(GuiParms* g, uint16_t usStep) {
+  fillGranularity(g, usStep);
+  return loggedWith("acSetGranularityActions", g, usStep);
+}
+uint16_t acInitScaleImageDlg(GuiParms* g) {
+  fillScaleImage(g);
+  return logged("acInitScaleImageDlg", g);
+}
 uint16_t acShowScaledImage(GuiParms* g) { return logged("acShowScaledImage", g); }
 uint16_t acScaleOriginalImage(GuiParms* g) { return logged("acScaleOriginalImage", g); }
-uint16_t acSetDefaultRecordMode(GuiParms* g) { return logged("acSetDefaultRecordMode", g); }
+uint16_t acSetDefaultRecordMode(GuiParms* g) {
+  if (g) CheckRadioButton(g->hwnd, 2879, 2880, 2880);
+  return logged("acSetDefaultRecordMode", g);
+}
 uint16_t acChangeRecordMode(GuiParms* g) { return logged("acChangeRecordMode", g); }
 
 // The next call of the action runs a modal loop of the kind (1 a message

@@ -202,6 +202,13 @@ extern "C" u16 ooSetObjectAttribute(u16 usVariant, u32 ulConvId, const char* psz
         values.erase(v);
         break;
       }
+  } else if (usAttrId == ATTR_NAME && pszValue) {
+    // As the server renames: a name that another object of the container
+    // holds is refused.
+    const dbl::FixtureObject* holder = dbl::findByName(o->parentId, pszValue);
+    if (holder && holder != o) return OS_RC_NAME_EXISTS;
+    memset(o->record.szName, 0, sizeof o->record.szName);
+    strncpy(o->record.szName, pszValue, sizeof o->record.szName - 1);
   } else {
     o->texts[usAttrId] = usAction == 3 || !pszValue ? "" : pszValue;
   }

@@ -8,8 +8,10 @@
 #include <control_panel_fixture.h>
 #include <media_dialogs.h>
 #include <mmapi_builders.h>
+#include <qrvn/gui_dispatch.h>
 #include <ui_harness.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -132,19 +134,63 @@ TEST_F(MmFixtures, TransportButtonsAreDrawnFromTheBitmapsOfTheirState) {
   EXPECT_EQ(at(pressed, 7, 7), RGB(0, 0, 0));
 }
 
-TEST_F(MmFixtures, MediaDialogsHaveTheirIds) {
+// Each media dialog has its ids, and the actions fill it through them as
+// they fill the dialog a user sees: a twenty-second video whose position
+// slider has 110 steps and 20 checkpoints and steps by no increment yet,
+// with a stored image of 640 x 480
+// shown at 320 x 240.
+TEST_F(MmFixtures, MediaDialogsHaveTheirIdsAndTheActionsFillThem) {
+  MmApiBuilder object = MmApiBuilder::video();
+  object.device(0x7001, "video1", 20000);
+  object.panel.usPositionCheckpoints = 20;
+  object.mci.usGranularityLevel = 4;  // no increment, as after the panel's start
+  object.imageInfo.lImageWidth = 640;
+  object.imageInfo.lImageHeight = 480;
+  object.imageInfo.lDisplayWidth = 320;
+  object.imageInfo.lDisplayHeight = 240;
+  ControlPanelFixture panel(object.info(), owner_.hwnd());
+  SendMessageA(GetDlgItem(panel.hwnd(), 1000), TBM_SETRANGE, TRUE, MAKELPARAM(0, 110));
+  HMODULE actions = GetModuleHandleA("QRVNACW.DLL");
+  ASSERT_NE(actions, nullptr);
+  auto ordinal = [actions](int n) { return GetProcAddress(actions, MAKEINTRESOURCEA(n)); };
+  typedef u16 (*BlockAction)(GuiParms*);
+  typedef u16 (*StepAction)(GuiParms*, u16);
   struct Dialog {
     const char* name;
     qrvnmm::DialogTemplate tmpl;
     std::vector<int> ids;
+    std::function<u16(GuiParms*)> fill;
+    std::function<void(HWND)> check;
   };
-  Dialog dialogs[] = {{"granularity", qrvnmm::granularityDialog(), {2069, 2070, 2071}},
-                      {"scale_image", qrvnmm::scaleImageDialog(), {2630, 2633, 2634, 2635, 2636, 2637}},
-                      {"select_record_mode", qrvnmm::selectRecordModeDialog(), {2878, 2879, 2880}}};
+  Dialog dialogs[] = {
+      {"granularity", qrvnmm::granularityDialog(), {2069, 2070, 2071},
+       [&](GuiParms* g) { return reinterpret_cast<StepAction>(ordinal(10))(g, 1); },
+       [](HWND d) {
+         HWND list = GetDlgItem(d, 2071);
+         EXPECT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 2) << "half a second, and no increment";
+         EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 1) << "no increment, the current one, is marked";
+       }},
+      {"scale_image", qrvnmm::scaleImageDialog(), {2630, 2633, 2634, 2635, 2636, 2637},
+       [&](GuiParms* g) { return reinterpret_cast<BlockAction>(ordinal(23))(g); },
+       [](HWND d) {
+         char size[32] = "", width[32] = "";
+         GetDlgItemTextA(d, 2630, size, sizeof size);
+         GetDlgItemTextA(d, 2633, width, sizeof width);
+         EXPECT_STREQ(size, "640 x 480");
+         EXPECT_STREQ(width, " 320");
+       }},
+      {"select_record_mode", qrvnmm::selectRecordModeDialog(), {2878, 2879, 2880},
+       [&](GuiParms* g) { return reinterpret_cast<BlockAction>(ordinal(39))(g); },
+       [](HWND d) { EXPECT_EQ(IsDlgButtonChecked(d, 2880), BST_CHECKED); }}};
   for (Dialog& d : dialogs) {
-    HWND hwnd = qrvnmm::openMediaDialog(d.tmpl, owner_.hwnd(), 0);
+    HWND hwnd = qrvnmm::openMediaDialog(d.tmpl, owner_.hwnd(), reinterpret_cast<LPARAM>(object.info()));
     ASSERT_NE(hwnd, nullptr) << d.name;
     for (int id : d.ids) EXPECT_NE(GetDlgItem(hwnd, id), nullptr) << d.name << " " << id;
+    GuiParms* g = qrvnGuiParmsOf(hwnd, QRVN_GUI_PARMS_DLG_INDEX);
+    ASSERT_NE(g, nullptr) << d.name;
+    g->hwnd = hwnd;  // as during the dialog's own messages
+    EXPECT_EQ(d.fill(g), 0) << d.name;
+    d.check(hwnd);
     pump();
     qrvnui::saveScreenshot(hwnd, d.name);
     DestroyWindow(hwnd);
