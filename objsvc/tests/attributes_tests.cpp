@@ -140,25 +140,31 @@ TEST_F(Attributes, SingleValueThatDoesNotFitIsNotWritten) {
 
 Stream recordItems(bool whole);
 
-TEST_F(Attributes, ShareDriveThatCannotBeFoundRefusesTheSharePath) {
+TEST_F(Attributes, ShareDriveThatCannotBeFoundGivesNoSharePath) {
   // Without its drive a share path would name a file on the current
-  // drive: the read fails with the look-up's code and writes nothing.
+  // drive. Asked for alone, the read fails with the look-up's code and
+  // writes nothing; in a record the share paths are left empty.
   server().driveRc = 1032;
-  const struct {
-    u16 attr;
-    Stream reply;
-  } cases[] = {
-      {ATTR_REPOSITORY_PATH, Stream().text(510, "FOLDER/FILE.AVI")},
-      {ATTR_NEW_REPOSITORY_PATH, Stream().text(510, "FOLDER/FILE.AVI")},
-      {ATTR_GENERAL_RECORD, recordItems(false)},
-      {ATTR_ATTRIBUTE_RECORD, recordItems(true)},
-  };
-  for (const auto& c : cases) {
-    answer(0, c.reply);
-    std::vector<char> buf(sizeof(ObjectAttributeRecord), '#');
-    EXPECT_EQ(1032, read(c.attr, static_cast<u32>(buf.size()), buf.data())) << c.attr;
-    EXPECT_TRUE(std::all_of(buf.begin(), buf.end(), [](char ch) { return ch == '#'; })) << c.attr;
-    EXPECT_EQ(0u, count) << c.attr;
+  for (u16 attr : {ATTR_REPOSITORY_PATH, ATTR_NEW_REPOSITORY_PATH}) {
+    answer(0, Stream().text(510, "FOLDER/FILE.AVI"));
+    char buf[80];
+    memset(buf, '#', sizeof buf);
+    EXPECT_EQ(1032, read(attr, sizeof buf, buf)) << attr;
+    EXPECT_TRUE(std::all_of(buf, buf + sizeof buf, [](char ch) { return ch == '#'; })) << attr;
+    EXPECT_EQ(0u, count) << attr;
+  }
+  for (u16 attr : {ATTR_GENERAL_RECORD, ATTR_ATTRIBUTE_RECORD}) {
+    answer(0, recordItems(attr == ATTR_ATTRIBUTE_RECORD));
+    ObjectAttributeRecord r;
+    memset(&r, '#', sizeof r);
+    ASSERT_EQ(0, read(attr, sizeof r, &r)) << attr;
+    EXPECT_STREQ("", r.szRepositoryPath) << attr;
+    if (attr == ATTR_ATTRIBUTE_RECORD) {
+      EXPECT_STREQ("", r.szNewRepositoryPath);
+    }
+    EXPECT_STREQ("C:\\MEDIA\\A.WAV", r.szPCFilePath) << attr;
+    EXPECT_STREQ("Clip", r.szName) << attr;
+    EXPECT_EQ(1u, count) << attr;
   }
   // An empty path needs no drive.
   answer(0, Stream().text(510, ""));
