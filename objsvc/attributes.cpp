@@ -100,7 +100,7 @@ u16 readList(const qrvn::TraceScope& fn, const ServiceRequest& req, const AttrIn
     return OS_RC_BAD_FORMAT;
   }
   const u32 totalValues = total / a.ulWidth;
-  const u32 pcSize = totalValues * stride;
+  const u32 pcSize = pcBytesOfElements(total, a.ulWidth, stride);
   if (req.serverCode() == OS_RC_BUFFER_TOO_SMALL) {
     out.ulBytes = pcSize;
     return req.serverCode();

@@ -95,12 +95,25 @@ TEST_F(Attributes, ListCopiesTheValuesThatFitAndKeepsTheServersCode) {
 }
 
 TEST_F(Attributes, ListTooSmallGivesTheSizeOnly) {
-  answer(0x8633, Stream().u32v(530, 60));
-  char buf[4] = {'#', '#', '#', '#'};
-  ASSERT_EQ(0x8633, read(ATTR_KEY_MEMBERS, sizeof buf, buf));
-  EXPECT_EQ(0u, count);
-  EXPECT_EQ(63u, bytes);
-  EXPECT_EQ('#', buf[0]);
+  // Each value takes one byte more on the PC; a size past what the field
+  // holds is given as its largest value.
+  const struct {
+    u16 attr;
+    u32 total;
+    u32 bytes;
+  } cases[] = {
+      {ATTR_KEY_MEMBERS, 60, 63},
+      {ATTR_LANGUAGES, 3000000000u, 4000000000u},
+      {ATTR_LANGUAGES, 3300000000u, 0xFFFFFFFFu},  // 1100000000 values of 4 bytes
+  };
+  for (const auto& c : cases) {
+    answer(0x8633, Stream().u32v(530, c.total));
+    char buf[4] = {'#', '#', '#', '#'};
+    ASSERT_EQ(0x8633, read(c.attr, sizeof buf, buf)) << c.total;
+    EXPECT_EQ(0u, count) << c.total;
+    EXPECT_EQ(c.bytes, bytes) << c.total;
+    EXPECT_EQ('#', buf[0]) << c.total;
+  }
 }
 
 TEST_F(Attributes, SingleValuesTakeTheirPCForms) {
