@@ -227,6 +227,40 @@ TEST_F(ImageEdits, FailuresLeaveEveryHandleAndSize) {
   EXPECT_EQ(aeBusyDepth(), 0);
 }
 
+TEST_F(ImageEdits, ARotateThatFailsForOneImageChangesNone) {
+  // Shown and original are two images, as after a scale, with a 24-bit
+  // copy; the library cannot turn one of the three.
+  const struct {
+    const char* what;
+    int failing;  // 0 shown, 1 original, 2 the 24-bit copy
+  } cases[] = {{"the shown image", 0}, {"the original", 1}, {"the 24-bit copy", 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    withImage(3, 2);
+    ImageInfo& im = object_.imageInfo;
+    im.hImageMan = ImgCopy(im.hImageManOriginal, 0, 0, nullptr, 0);
+    u32* handles[] = {&im.hImageMan, &im.hImageManOriginal, &im.hImageMan24Bit};
+    const u32 failing = *handles[c.failing];
+    *handles[c.failing] = 0xBAD;  // the library has no such image
+    const ImageInfo before = im;
+    const u32 open = ImgOpenCount();
+    {
+      qrvnui::UiScript script;
+      script.expect(qrvnui::Match::messageBox("The image could not be rotated.")).answer(IDOK);
+      EXPECT_EQ(run(2123), QRVN_MM_RC_ACTION_FAILURE);
+      EXPECT_TRUE(script.finished());
+    }
+    EXPECT_EQ(memcmp(&before, &im, sizeof im), 0) << "every handle and size as it was";
+    EXPECT_EQ(ImgOpenCount(), open) << "the turned copies are closed again";
+    EXPECT_EQ(object_.object.ulModified, 0u);
+    *handles[c.failing] = failing;
+    for (u32* h : handles) {
+      ImgClose(*h);
+      *h = 0;
+    }
+  }
+}
+
 TEST_F(ImageEdits, CopyFailureIsShownOnce) {
   withImage(3, 2);
   const u32 original = object_.imageInfo.hImageManOriginal;
