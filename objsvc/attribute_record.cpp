@@ -102,7 +102,10 @@ u16 ooRtvGeneralAttr(u32 ulConvId, StreamView stream, u16 usCopyFlag, u16 usAttr
     memcpy(field, item.pValue, len);
     field[len] = 0;
     if (f.kind != FieldKind::Text) normalizeText(field);
-    if (f.kind == FieldKind::Path) ooDLStoPWSPaths(ulConvId, field, chDrive, f.usPathForm);
+    // A share path whose drive cannot be found is left out of the record:
+    // without its drive it would name a file on the current drive. The
+    // rest of the record still describes the object.
+    if (f.kind == FieldKind::Path && ooDLStoPWSPaths(ulConvId, field, chDrive, f.usPathForm) != 0) field[0] = 0;
   }
   memcpy(pRecord, &record, usAttrId == ATTR_ATTRIBUTE_RECORD ? sizeof record : GENERAL_RECORD_SIZE);
   return fn.ret<u16>(0);

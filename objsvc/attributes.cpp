@@ -100,7 +100,7 @@ u16 readList(const qrvn::TraceScope& fn, const ServiceRequest& req, const AttrIn
     return OS_RC_BAD_FORMAT;
   }
   const u32 totalValues = total / a.ulWidth;
-  const u32 pcSize = totalValues * stride;
+  const u32 pcSize = pcBytesOfElements(total, a.ulWidth, stride);
   if (req.serverCode() == OS_RC_BUFFER_TOO_SMALL) {
     out.ulBytes = pcSize;
     return req.serverCode();
@@ -234,8 +234,9 @@ u16 readSingle(const qrvn::TraceScope& fn, u32 ulConvId, const ServiceRequest& r
       break;
     case ATTR_REPOSITORY_PATH:
     case ATTR_NEW_REPOSITORY_PATH:
-      // Without a drive the path stays in '\' form; the value still counts.
-      ooDLStoPWSPaths(ulConvId, value, ' ', PATH_FORM_SHARE);
+      // Without the share's drive the path would name a file on the current
+      // drive, which a caller could write: the value is refused instead.
+      if (const u16 rc = ooDLStoPWSPaths(ulConvId, value, ' ', PATH_FORM_SHARE)) return rc;
       break;
     default:
       break;

@@ -152,11 +152,15 @@ u16 obMoveFile(const char* pszSource, const char* pszTarget) {
   }
   u16 rc = obCopyFile(full, pszTarget, 0);
   if (rc != 0) return fn.ret(rc);
-  if (!DeleteFileA(full)) {
-    fn.value(2, "source not deleted, error", GetLastError());
-    QRVN_ERRPT("ob", "EXC_DELETE_FAILED");
-  }
-  return fn.ret<u16>(0);
+  rc = obDeleteFile(full);
+  if (rc == 0) return fn.ret<u16>(0);
+  // The source stays (read-only, say, or open elsewhere): the move fails
+  // whole and its copy goes again, so that the data lies in one place, the
+  // one that the records still name. The copy took the source's attributes.
+  fn.text(2, "source not deleted, copy removed");
+  SetFileAttributesA(pszTarget, FILE_ATTRIBUTE_NORMAL);
+  if (!DeleteFileA(pszTarget)) fn.value(3, "copy not removed, error", GetLastError());
+  return fn.ret(rc);
 }
 
 }  // namespace objsvc

@@ -17,9 +17,11 @@ u16 obTargetFree(const char* pszPath);
 u16 obCopyFile(const char* pszSource, const char* pszTarget, u32 ulOverwrite);
 
 // Moves (renames) the file; across devices it copies and deletes the source
-// only after the copy succeeded. A move never replaces a file: an existing
-// target gives 0x60F and both files stay as they were. A target that is the
-// source file itself gives 0x609, and nothing is touched.
+// only after the copy succeeded. A source that cannot be deleted then fails
+// the move with the delete's code, and the copy is removed again. A move
+// never replaces a file: an existing target gives 0x60F and both files stay
+// as they were. A target that is the source file itself gives 0x609, and
+// nothing is touched.
 u16 obMoveFile(const char* pszSource, const char* pszTarget);
 
 }  // namespace objsvc

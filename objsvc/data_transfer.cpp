@@ -179,6 +179,9 @@ u16 recordRepositoryFile(DataTransfer& t) {
       fn.text(12, t.targetPath.get());
       return fn.ret(rc);
     }
+    // Named on the second try: the file lies where the object names it, and
+    // the move is done after all.
+    rc = 0;
   }
   const char* pszReplaced = t.repository.replaced.get();
   if (pszReplaced && obDeleteFile(pszReplaced) != 0) {

@@ -55,9 +55,10 @@ void dropUnrecordedCopy(DataTransfer& t);
 // A new repository file: named in attribute 1900 of the target object; then
 // the object's old file of another extension is removed. When the name
 // cannot be set, a copy's new file is removed instead, and a moved file,
-// the only copy of the data, goes back to the source (ulMovedBack). When it
-// cannot go back, it is named where it lies if the server takes the name on
-// a second try. The failure of the first set is returned in either case.
+// the only copy of the data, goes back to the source (ulMovedBack), and the
+// failure of the set is returned. When it cannot go back, it is named where
+// it lies if the server takes the name on a second try, and the move is
+// done (0); else the failure of the first set is returned.
 u16 recordRepositoryFile(DataTransfer& t);
 
 }  // namespace objsvc

@@ -139,7 +139,7 @@ extern "C" u16 ooQryDevices(u16 usVariant, u32 ulConvId, const char* pszDevice, 
     }
   }
   if (count) memcpy(pBuffer, list.data(), list.size());
-  bytesAvail = total / serverSize * pcSize;
+  bytesAvail = pcBytesOfElements(total, serverSize, pcSize);
   rows = count;
   return finish(req.serverCode());
 }

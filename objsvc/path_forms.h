@@ -20,7 +20,8 @@ constexpr u32 PATH_TEXT_WIDTH = 298;
 
 // To the PC's form. For form 3 pszPath must hold SHARE_PATH_FIELD bytes;
 // a drive of ' ' is looked up. 0, the look-up's code (the path then stays
-// in '\' form without a drive), or 0x614 for a share path over its width.
+// in '\' form without a drive, which is no path to use), or 0x614 for a
+// share path over its width.
 u16 ooDLStoPWSPaths(u32 ulConvId, char* pszPath, char chDrive, u16 usForm);
 // To the server's form (forms 2 and 4); returns 0.
 u16 ooPWStoDLSPaths(char* pszPath, u16 usForm);

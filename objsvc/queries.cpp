@@ -76,7 +76,7 @@ u16 readAnswer(const qrvn::TraceScope& fn, u32 ulConvId, const ServiceRequest& r
   fn.value(20, "server total", total);
   fn.value(21, "elements", count);
   if (count > ulBufLen / size.ulPC || count > total / size.ulServer) return malformed("EXC_ATTRLEN_ERROR");
-  const u32 available = total / size.ulServer * size.ulPC;
+  const u32 available = pcBytesOfElements(total, size.ulServer, size.ulPC);
 
   std::vector<u8> elements(count * size.ulPC);
   if (usFormat == QUERY_FORMAT_IDS) {

@@ -51,6 +51,14 @@ class RequestItems {
   std::vector<SddsItem> items_;
 };
 
+// The PC bytes of the whole elements in ulTotal server bytes, each element
+// taking ulServer bytes there and ulPC on the PC; a size past what a u32
+// holds is given as its largest value.
+constexpr u32 pcBytesOfElements(u32 ulTotal, u32 ulServer, u32 ulPC) {
+  const uint64_t bytes = static_cast<uint64_t>(ulTotal / ulServer) * ulPC;
+  return bytes > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<u32>(bytes);
+}
+
 class ServiceRequest {
  public:
   ServiceRequest(const qrvn::TraceScope& fn, u32 ulConvId, ServiceFunctionId id);

@@ -32,13 +32,27 @@ u16 readStage(u32 ulParseMin, StageSettings* pStage) {
   return 0;
 }
 
-bool isFileName(const char* psz) { return psz && *psz && strcmp(psz, ".") != 0 && strcmp(psz, "..") != 0; }
+// A character that no file name may hold: a drive's ':', a wildcard, which
+// would match other files of the stage, '"', '<', '>', '|' or a control
+// character.
+bool holdsUnfitCharacter(const char* psz) {
+  for (; *psz; ++psz) {
+    const unsigned char c = static_cast<unsigned char>(*psz);
+    if (c < 0x20 || strchr(":*?\"<>|", c)) return true;
+  }
+  return false;
+}
+
+bool isFileName(const char* psz) {
+  return psz && *psz && strcmp(psz, ".") != 0 && strcmp(psz, "..") != 0 && !holdsUnfitCharacter(psz);
+}
 
 // A name of the caller's (the server's, in its requests) reduced to its name
-// and extension. A drive or a ".." step in it is refused, so that the staged
-// file never lands outside the stage directory.
+// and extension. A drive, a ".." step or a character that no file name may
+// hold is refused, so that the staged file is one file, never outside the
+// stage directory.
 u16 stageNameOf(const char* pszGiven, MallocText* pName) {
-  if (strchr(pszGiven, ':')) return OS_RC_BAD_TARGET;
+  if (holdsUnfitCharacter(pszGiven)) return OS_RC_BAD_TARGET;
   std::string given = pszGiven;
   size_t start = 0;
   for (;;) {

@@ -55,7 +55,9 @@ u16 acPasteImageFromClipboard(GuiParms* g) {
   acCloseImages(image->hImageMan, image->hImageManOriginal);
   if (image->hImageMan24Bit) ImgClose(image->hImageMan24Bit);
   image->hImageMan = image->hImageManOriginal = pasted;
+  // No 24-bit copy is left, and so no mark of a failure on it.
   image->hImageMan24Bit = 0;
+  image->ul24BitFailed = 0;
   image->lImageWidth = header.biWidth;
   image->lImageHeight = header.biHeight;
   image->usBitCount = header.biBitCount;

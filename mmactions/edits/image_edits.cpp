@@ -31,6 +31,26 @@ class NewImages {
 
 HWND presentationWindow(GuiParms* g) { return aePresentationWindow(g->pMmApiInfo); }
 
+// Flips, in place, the shown image, the original when it is another image,
+// and the 24-bit copy when there is one: all of them or, when the library
+// fails on one, none, since those already flipped are flipped back. A copy
+// that the library failed on is marked, so that it is never saved.
+bool flipImages(ImageInfo* image, u32 vertical, u32 horizontal) {
+  AC_FUNCTION("acWinFlipImage");
+  u32 images[3] = {image->hImageMan};
+  u32 n = 1;
+  if (image->hImageManOriginal != image->hImageMan) images[n++] = image->hImageManOriginal;
+  const u32 copy24 = n;
+  if (image->hImageMan24Bit) images[n++] = image->hImageMan24Bit;
+  u32 flipped = 0;
+  while (flipped < n && ImgFlip(images[flipped], vertical, horizontal)) ++flipped;
+  if (flipped == n) return true;
+  if (flipped == copy24) image->ul24BitFailed = 1;
+  while (flipped > 0)
+    if (!ImgFlip(images[--flipped], vertical, horizontal)) fn.value(-1, "Flip back failure, image", images[flipped]);
+  return false;
+}
+
 }  // namespace
 
 u16 acCropImage(GuiParms* g) {
@@ -130,22 +150,10 @@ u16 acChangeImageOrientation(GuiParms* g) {
   ac::BusyPointer busy;
   ImageInfo* image = g->pMmApiInfo->pImageInfo;
   const u16 id = g->usControlId;
-  if (id == 2124 || id == 2125) {
-    const u32 vertical = id == 2124, horizontal = id == 2125;
-    const i32 shown = ImgFlip(image->hImageMan, vertical, horizontal);
-    // An image that is both shown and original is flipped once.
-    bool flipped = image->hImageManOriginal == image->hImageMan
-                       ? shown != 0
-                       : ImgFlip(image->hImageManOriginal, vertical, horizontal) != 0;
-    if (flipped && image->hImageMan24Bit && !ImgFlip(image->hImageMan24Bit, vertical, horizontal)) {
-      image->ul24BitFailed = 1;
-      flipped = false;
-    }
-    if (!flipped && AC_ERRPT("FLIP_ERROR")) {
-      fn.text(-1, "Flip image failure.");
-      aeShowMessage(g, 6080);
-      return fn.ret<u16>(QRVN_MM_RC_ACTION_FAILURE);
-    }
+  if ((id == 2124 || id == 2125) && !flipImages(image, id == 2124, id == 2125) && AC_ERRPT("FLIP_ERROR")) {
+    fn.text(-1, "Flip image failure.");
+    aeShowMessage(g, 6080);
+    return fn.ret<u16>(QRVN_MM_RC_ACTION_FAILURE);
   }
   InvalidateRect(aeControlWindow(presentationWindow(g)), nullptr, TRUE);
   g->pMmApiInfo->pObjectInfo->ulModified = 1;

@@ -1,7 +1,9 @@
 // The bounds of a metafile without a placeable header: the callback of
 // EnumMetaFile widens them over the coordinates of the drawing records.
 // A record's parameters are 16-bit words after its 3-word head; a record
-// whose coordinates or point counts do not fit in its size is skipped.
+// whose coordinates or point counts do not fit in its size is skipped. The
+// loader keeps only records that lie wholly inside the metafile, so a size
+// here never reaches past it.
 #include <windows.h>
 
 #include <stdint.h>

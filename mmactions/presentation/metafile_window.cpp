@@ -18,7 +18,9 @@
 namespace {
 
 const u32 kMetaHeaderSize = 18;     // the metafile's own header
-const u32 kMetaSizeOffset = 6;      // its size in 16-bit words, a u32
+const u32 kMetaHeadOffset = 2;      // the header's own size in 16-bit words, a u16
+const u32 kMetaSizeOffset = 6;      // the metafile's size in 16-bit words, a u32
+const u32 kRecordHeadSize = 6;      // a record's size in 16-bit words (u32), its function (u16)
 
 struct FileCloser {
   HANDLE h;
@@ -31,6 +33,29 @@ bool readAt(HANDLE file, u32 offset, void* buffer, u32 length) {
   DWORD read = 0;
   return SetFilePointer(file, static_cast<LONG>(offset), nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER &&
          ReadFile(file, buffer, length, &read, nullptr) && read == length;
+}
+
+// The bytes of the metafile's header and of the records after it that lie
+// wholly inside its size. Each record's place follows from the sizes of the
+// records before it, so a record that claims more than is left, or less
+// than its own head, ends what can be read: nothing at or after it is
+// taken. The end record, or the end of the bytes, keeps them all.
+u32 wholeRecordsLength(const BYTE* data, u32 bytes) {
+  u16 headWords = 0;
+  memcpy(&headWords, data + kMetaHeadOffset, sizeof headWords);
+  u32 at = static_cast<u32>(headWords) * 2;
+  if (at < kMetaHeaderSize || at > bytes) return 0;
+  while (at < bytes) {
+    if (bytes - at < kRecordHeadSize) return at;
+    u32 words = 0;
+    u16 function = 0;
+    memcpy(&words, data + at, sizeof words);
+    memcpy(&function, data + at + sizeof words, sizeof function);
+    if (words < kRecordHeadSize / 2 || words > (bytes - at) / 2) return at;
+    if (function == 0) return bytes;  // the end record
+    at += words * 2;
+  }
+  return bytes;
 }
 
 u16 boundsFromRecords(HWND hwnd, MetaFileInfo* meta) {
@@ -103,8 +128,18 @@ u16 getMetaFileInfo(GuiParms* g) {
   } else if (!readAt(file.h, start, data, static_cast<u32>(bytes))) {
     fn.text(-6, "Read file failure.");
     rc = QRVN_MM_RC_ACTION_FAILURE;
+  } else if (const u32 whole = wholeRecordsLength(data, static_cast<u32>(bytes)); whole < kMetaHeaderSize) {
+    fn.text(-10, "Read file failure.");
+    rc = QRVN_MM_RC_ACTION_FAILURE;
   } else {
-    meta->hMetaFile = SetMetaFileBitsEx(static_cast<UINT>(bytes), data);
+    // A record that runs past the end is left out, with all after it; the
+    // header then gives the size of what is kept.
+    if (whole < bytes) {
+      fn.value(-11, "Metafile records end at byte", whole);
+      const u32 words = whole / 2;
+      memcpy(data + kMetaSizeOffset, &words, sizeof words);
+    }
+    meta->hMetaFile = SetMetaFileBitsEx(whole, data);
     if (!meta->hMetaFile) {
       fn.text(-7, "SetMetaFileBits function failure.");
       rc = QRVN_MM_RC_ACTION_FAILURE;

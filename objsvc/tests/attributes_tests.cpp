@@ -2,6 +2,8 @@
 // answer on the PC, and malformed answers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "fake_road.h"
 
 using namespace objsvctest;
@@ -93,12 +95,25 @@ TEST_F(Attributes, ListCopiesTheValuesThatFitAndKeepsTheServersCode) {
 }
 
 TEST_F(Attributes, ListTooSmallGivesTheSizeOnly) {
-  answer(0x8633, Stream().u32v(530, 60));
-  char buf[4] = {'#', '#', '#', '#'};
-  ASSERT_EQ(0x8633, read(ATTR_KEY_MEMBERS, sizeof buf, buf));
-  EXPECT_EQ(0u, count);
-  EXPECT_EQ(63u, bytes);
-  EXPECT_EQ('#', buf[0]);
+  // Each value takes one byte more on the PC; a size past what the field
+  // holds is given as its largest value.
+  const struct {
+    u16 attr;
+    u32 total;
+    u32 bytes;
+  } cases[] = {
+      {ATTR_KEY_MEMBERS, 60, 63},
+      {ATTR_LANGUAGES, 3000000000u, 4000000000u},
+      {ATTR_LANGUAGES, 3300000000u, 0xFFFFFFFFu},  // 1100000000 values of 4 bytes
+  };
+  for (const auto& c : cases) {
+    answer(0x8633, Stream().u32v(530, c.total));
+    char buf[4] = {'#', '#', '#', '#'};
+    ASSERT_EQ(0x8633, read(c.attr, sizeof buf, buf)) << c.total;
+    EXPECT_EQ(0u, count) << c.total;
+    EXPECT_EQ(c.bytes, bytes) << c.total;
+    EXPECT_EQ('#', buf[0]) << c.total;
+  }
 }
 
 TEST_F(Attributes, SingleValuesTakeTheirPCForms) {
@@ -136,12 +151,39 @@ TEST_F(Attributes, SingleValueThatDoesNotFitIsNotWritten) {
   EXPECT_EQ(std::string(12, '#'), std::string(buf, 12));
 }
 
-TEST_F(Attributes, ShareDriveThatCannotBeFoundLeavesThePathWithoutIt) {
+Stream recordItems(bool whole);
+
+TEST_F(Attributes, ShareDriveThatCannotBeFoundGivesNoSharePath) {
+  // Without its drive a share path would name a file on the current
+  // drive. Asked for alone, the read fails with the look-up's code and
+  // writes nothing; in a record the share paths are left empty.
   server().driveRc = 1032;
-  answer(0, Stream().text(510, "FOLDER/FILE.AVI"));
+  for (u16 attr : {ATTR_REPOSITORY_PATH, ATTR_NEW_REPOSITORY_PATH}) {
+    answer(0, Stream().text(510, "FOLDER/FILE.AVI"));
+    char buf[80];
+    memset(buf, '#', sizeof buf);
+    EXPECT_EQ(1032, read(attr, sizeof buf, buf)) << attr;
+    EXPECT_TRUE(std::all_of(buf, buf + sizeof buf, [](char ch) { return ch == '#'; })) << attr;
+    EXPECT_EQ(0u, count) << attr;
+  }
+  for (u16 attr : {ATTR_GENERAL_RECORD, ATTR_ATTRIBUTE_RECORD}) {
+    answer(0, recordItems(attr == ATTR_ATTRIBUTE_RECORD));
+    ObjectAttributeRecord r;
+    memset(&r, '#', sizeof r);
+    ASSERT_EQ(0, read(attr, sizeof r, &r)) << attr;
+    EXPECT_STREQ("", r.szRepositoryPath) << attr;
+    if (attr == ATTR_ATTRIBUTE_RECORD) {
+      EXPECT_STREQ("", r.szNewRepositoryPath);
+    }
+    EXPECT_STREQ("C:\\MEDIA\\A.WAV", r.szPCFilePath) << attr;
+    EXPECT_STREQ("Clip", r.szName) << attr;
+    EXPECT_EQ(1u, count) << attr;
+  }
+  // An empty path needs no drive.
+  answer(0, Stream().text(510, ""));
   char buf[80];
   ASSERT_EQ(0, read(ATTR_NEW_REPOSITORY_PATH, sizeof buf, buf));
-  EXPECT_STREQ("FOLDER\\FILE.AVI", buf);
+  EXPECT_STREQ("", buf);
 }
 
 TEST_F(Attributes, BlocksCarryTheirWholeValue) {

@@ -137,6 +137,33 @@ TEST_F(OutOfRoom, AMoveToAnotherDriveKeepsTheSourceAndTheTarget) {
   EXPECT_EQ(contentOf(tgt), (Content{64 * 1024, true, 's'}));
 }
 
+TEST_F(OutOfRoom, AMoveToAnotherDriveWhoseSourceCannotBeDeletedFailsWhole) {
+  // A read-only source on C:, a PC path or the object's repository file:
+  // the move fails with the code of the delete, its copy is removed, and
+  // the source with every record of it stays.
+  std::string small = LOCAL + "RO.AVI";
+  const struct {
+    const char* what;
+    u16 kind;
+  } cases[] = {{"a PC path", 2}, {"the repository file", 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile(small, 64 * 1024, 'r');
+    ASSERT_TRUE(SetFileAttributesA(small.c_str(), FILE_ATTRIBUTE_READONLY));
+    store::state().objects[OBJ].repoPath = small;
+    store::state().sets.clear();
+    char id[21];
+    strcpy(id, OBJ);
+    std::string tgt = SMALL + "NEW.AVI";
+    EXPECT_EQ(obMoveObjectData(7, c.kind, c.kind == 3 ? id : &small[0], 2, &tgt[0]), 0x604);
+    EXPECT_EQ(contentOf(small), (Content{64 * 1024, true, 'r'}));
+    expectUntouched();
+    EXPECT_TRUE(store::state().sets.empty()) << "no record names the copy";
+    SetFileAttributesA(small.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA(small.c_str());
+  }
+}
+
 TEST_F(OutOfRoom, AMoveOutOfTheRepositoryLeavesTheObjectItsFile) {
   store::state().objects[OBJ].repoPath = source_;
   char id[21];

@@ -85,6 +85,19 @@ TEST_F(Devices, SizesOnlyAndRefusals) {
   ASSERT_EQ(0, query(1, 0, nullptr));
   EXPECT_EQ(240u, bytes);
   EXPECT_EQ(0u, count);
+  // Rows of 117 server bytes take 120 on the PC (connectors 42 and 43):
+  // a size past the field's largest value is given as that value.
+  const struct {
+    u16 kind;
+    u32 total;
+    u32 bytes;
+  } large[] = {{1, 117u * 35791394, 120u * 35791394}, {1, 117u * 35791395, 0xFFFFFFFFu}, {3, 0xFFFFFFFFu, 0xFFFFFFFFu}};
+  for (const auto& c : large) {
+    answer(0, Stream().u32v(500, c.total).u32v(510, 0));
+    ASSERT_EQ(0, query(c.kind, 0, nullptr)) << c.total;
+    EXPECT_EQ(c.bytes, bytes) << c.total;
+  }
+  answer(0, Stream().u32v(500, 234).u32v(510, 0));
   ASSERT_EQ(0, query(1, 119, std::vector<u8>(119).data()));
   EXPECT_EQ(hex(Stream().u16v(1, 1).u16v(110, 1).u32v(120, 0).bytes), hex(sent()));
 

@@ -529,8 +529,8 @@ TEST_F(ObjectData, AMoveIntoTheRepositoryThatCannotBeNamedGoesBack) {
 }
 
 // The moved file cannot go back either (its old name was taken meanwhile):
-// it stays in the repository, named there when the server takes the name on
-// a second try, and the move still reports its failure.
+// it stays in the repository. When the server takes the name on a second
+// try the move is done and reports so; else it reports the refusal.
 TEST_F(ObjectData, AMovedFileThatCannotGoBackIsNamedWhereItLies) {
   for (int refusals : {1, 2}) {
     SCOPED_TRACE(std::to_string(refusals) + " refusals of the name");
@@ -546,7 +546,7 @@ TEST_F(ObjectData, AMovedFileThatCannotGoBackIsNamedWhereItLies) {
       if (!exists(src)) writeFile(src, "someone else's");
     };
     Id tgt(OBJ);
-    EXPECT_EQ(obMoveObjectData(7, 2, &src[0], 3, tgt.buf), 0x8635);
+    EXPECT_EQ(obMoveObjectData(7, 2, &src[0], 3, tgt.buf), refusals == 1 ? 0 : 0x8635);
     EXPECT_EQ(readFile(src), "someone else's");
     EXPECT_EQ(readFile(REPO + "NEW00001.WAV"), "wave") << "the data is never deleted";
     EXPECT_EQ(object(OBJ).repoPath, refusals == 1 ? REPO + "NEW00001.WAV" : "");
@@ -601,6 +601,24 @@ TEST_F(ObjectData, AStageNameGivenByTheCallerStaysInTheStageDirectory) {
   EXPECT_FALSE(exists(ROOT + "ESCAPE.AVI"));
   EXPECT_EQ(filesIn(STAGE).size(), 0u);
   EXPECT_TRUE(sets().empty());
+
+  // No character that a file name may not hold, given by the caller or
+  // found in the object's PC file path: a wildcard would match other
+  // files of the stage.
+  writeFile(STAGE + "KEEP.DOC", "kept");
+  const char* unfit[] = {"K*", "K?.AVI", "A\"B.AVI", "A<B.AVI", "A>B.AVI", "A|B.AVI", "A\x01" "B.AVI", "A\x1F"};
+  for (const char* bad : unfit) {
+    for (bool fromPcPath : {false, true}) {
+      object(OBJ).pcPath = fromPcPath ? std::string("D:\\videos\\") + bad : "";
+      Id src(OBJ);
+      std::string name = fromPcPath ? "CLIP.AVI" : bad;
+      EXPECT_EQ(obCopyObjectData(7, 3, src.buf, 5, &name[0], 1), 0x609) << bad << (fromPcPath ? " in the PC path" : "");
+    }
+  }
+  EXPECT_EQ(filesIn(STAGE), std::vector<std::string>{"KEEP.DOC"});
+  EXPECT_EQ(readFile(STAGE + "KEEP.DOC"), "kept");
+  EXPECT_TRUE(sets().empty());
+  object(OBJ).pcPath = "";
 
   Id src(OBJ);
   std::string name = "sub\\CLIP.AVI";

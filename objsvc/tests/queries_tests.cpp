@@ -69,6 +69,27 @@ TEST_F(Queries, IdsComeBackWithTheSizeOfTheWholeAnswer) {
   EXPECT_EQ(0u, count);
 }
 
+TEST_F(Queries, BytesAvailableAreCappedAtTheirFieldsLargestValue) {
+  // Server elements of 20 (ids) and 872 bytes (general records) take 21
+  // and 887 bytes on the PC.
+  const struct {
+    u16 format;
+    u32 total;
+    u32 bytes;
+  } cases[] = {
+      {1, 4000000000u, 4200000000u},  // fits
+      {1, 4294967280u, 0xFFFFFFFFu},  // 214748364 ids of 21 bytes
+      {2, 872u * 4842000 + 871, 887u * 4842000},  // whole records only; fits
+      {2, 872u * 4843000, 0xFFFFFFFFu},
+  };
+  for (const auto& c : cases) {
+    answer(0, Stream().u32v(500, c.total).u32v(520, 0));
+    ASSERT_EQ(0, byAttribute(c.format, 0, nullptr)) << c.total;
+    EXPECT_EQ(c.bytes, bytes) << c.total;
+    EXPECT_EQ(0u, count);
+  }
+}
+
 TEST_F(Queries, ArgumentChecksSetBothOutputsToZero) {
   char buf[10];
   EXPECT_EQ(0x617, byAttribute(3, sizeof buf, buf));

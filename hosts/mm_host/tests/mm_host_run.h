@@ -15,7 +15,10 @@
 
 namespace mmhosttest {
 
-const char kMemberFile[] = "C:\\QRVN\\mmwork\\WELCOME.SEU";
+// The simulated system names no drive for its folder share, so that the
+// sequence's record holds no repository path: the host names its work file
+// for the object's id.
+const char kMemberFile[] = "C:\\QRVN\\mmwork\\QRVNKEYM000000000003.SEU";
 
 inline size_t count(const std::string& text, const std::string& what) {
   size_t n = 0;

@@ -160,6 +160,42 @@ TEST_F(ImageEdits, FlipAfterACropReversesTheRowsOnce) {
   object_.imageInfo.hImageMan = object_.imageInfo.hImageManOriginal = h;
 }
 
+TEST_F(ImageEdits, AFlipThatFailsForOneImageChangesNone) {
+  // Shown and original are two images, as after a scale, with a 24-bit
+  // copy; the library cannot flip one of the three.
+  const struct {
+    const char* what;
+    int failing;  // 0 shown, 1 original, 2 the 24-bit copy
+  } cases[] = {{"the shown image", 0}, {"the original", 1}, {"the 24-bit copy", 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    withImage(3, 2);
+    ImageInfo& im = object_.imageInfo;
+    im.hImageMan = ImgCopy(im.hImageManOriginal, 0, 0, nullptr, 0);
+    u32* handles[] = {&im.hImageMan, &im.hImageManOriginal, &im.hImageMan24Bit};
+    const u32 failing = *handles[c.failing];
+    *handles[c.failing] = 0xBAD;  // the library has no such image
+    {
+      qrvnui::UiScript script;
+      script.expect(qrvnui::Match::messageBox("The image could not be flipped.")).answer(IDOK);
+      EXPECT_EQ(run(2124), QRVN_MM_RC_ACTION_FAILURE);
+      EXPECT_TRUE(script.finished());
+    }
+    *handles[c.failing] = failing;
+    for (u32* h : handles) {
+      EXPECT_EQ(ImgPixel(*h, 0, 0), RGB(0, 0, 7)) << "not flipped: " << *h;
+      EXPECT_EQ(ImgPixel(*h, 0, 1), RGB(0, 1, 7)) << "not flipped: " << *h;
+    }
+    EXPECT_EQ(im.ul24BitFailed, c.failing == 2 ? 1u : 0u) << "the copy that a change failed on is not saved";
+    EXPECT_EQ(object_.object.ulModified, 0u);
+    for (u32* h : handles) {
+      ImgClose(*h);
+      *h = 0;
+    }
+    im.ul24BitFailed = 0;
+  }
+}
+
 TEST_F(ImageEdits, FailuresLeaveEveryHandleAndSize) {
   withImage(64, 48);
   ImageInfo& im = object_.imageInfo;
@@ -189,6 +225,40 @@ TEST_F(ImageEdits, FailuresLeaveEveryHandleAndSize) {
   im.hImageMan24Bit = good24;
   EXPECT_EQ(object_.object.ulModified, 0u);
   EXPECT_EQ(aeBusyDepth(), 0);
+}
+
+TEST_F(ImageEdits, ARotateThatFailsForOneImageChangesNone) {
+  // Shown and original are two images, as after a scale, with a 24-bit
+  // copy; the library cannot turn one of the three.
+  const struct {
+    const char* what;
+    int failing;  // 0 shown, 1 original, 2 the 24-bit copy
+  } cases[] = {{"the shown image", 0}, {"the original", 1}, {"the 24-bit copy", 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    withImage(3, 2);
+    ImageInfo& im = object_.imageInfo;
+    im.hImageMan = ImgCopy(im.hImageManOriginal, 0, 0, nullptr, 0);
+    u32* handles[] = {&im.hImageMan, &im.hImageManOriginal, &im.hImageMan24Bit};
+    const u32 failing = *handles[c.failing];
+    *handles[c.failing] = 0xBAD;  // the library has no such image
+    const ImageInfo before = im;
+    const u32 open = ImgOpenCount();
+    {
+      qrvnui::UiScript script;
+      script.expect(qrvnui::Match::messageBox("The image could not be rotated.")).answer(IDOK);
+      EXPECT_EQ(run(2123), QRVN_MM_RC_ACTION_FAILURE);
+      EXPECT_TRUE(script.finished());
+    }
+    EXPECT_EQ(memcmp(&before, &im, sizeof im), 0) << "every handle and size as it was";
+    EXPECT_EQ(ImgOpenCount(), open) << "the turned copies are closed again";
+    EXPECT_EQ(object_.object.ulModified, 0u);
+    *handles[c.failing] = failing;
+    for (u32* h : handles) {
+      ImgClose(*h);
+      *h = 0;
+    }
+  }
 }
 
 TEST_F(ImageEdits, CopyFailureIsShownOnce) {
@@ -227,6 +297,41 @@ TEST_F(ImageEdits, PasteAfterACropKeepsTheHandlesBalanced) {
   EXPECT_EQ(im.hImageMan24Bit, 0u);
   EXPECT_EQ(ImgPixel(im.hImageMan, 0, 0), RGB(255, 0, 0));
   EXPECT_EQ((std::vector<i32>{im.lImageWidth, im.lImageHeight, im.usBitCount}), (std::vector<i32>{3, 2, 24}));
+}
+
+TEST_F(ImageEdits, PasteReplacesAFailed24BitCopySoThatTheImageSavesAgain) {
+  withImage(3, 2);
+  // A flip that failed on the 24-bit copy: the image may not be saved.
+  ImageInfo& im = object_.imageInfo;
+  const u32 copy24 = im.hImageMan24Bit;
+  im.hImageMan24Bit = 0xBAD;
+  {
+    qrvnui::UiScript script;
+    script.expect(qrvnui::Match::messageBox("The image could not be flipped.")).answer(IDOK);
+    ASSERT_EQ(run(2124), QRVN_MM_RC_ACTION_FAILURE);
+  }
+  im.hImageMan24Bit = copy24;
+  ASSERT_EQ(im.ul24BitFailed, 1u);
+  char temp[MAX_PATH];
+  GetTempPathA(sizeof temp, temp);
+  const std::string path = std::string(temp) + "qrvn_ac_paste_save_" + std::to_string(GetCurrentProcessId()) + ".bmp";
+  object_.localFile(path);
+  const auto save = action<AcBlockAction>("acSaveMMIOImage");
+  EXPECT_EQ(save(g_), 2127);
+  // The paste replaces every image, the 24-bit copy with its mark.
+  const unsigned char px[] = {1, 2, 3, 4, 5, 6};
+  const u32 source = ImgMakeFromPixels(2, 1, 24, px, nullptr, 0);
+  ASSERT_EQ(ImgToClipboard(source), 1);
+  ImgClose(source);
+  ASSERT_EQ(run(2105), 0);
+  EXPECT_EQ(im.hImageMan24Bit, 0u);
+  EXPECT_EQ(im.ul24BitFailed, 0u);
+  EXPECT_EQ(save(g_), 0);
+  const u32 saved = ImgMakeFromBmp(path.c_str());
+  ASSERT_NE(saved, 0u);
+  EXPECT_EQ(ImgPixel(saved, 0, 0), ImgPixel(im.hImageMan, 0, 0));
+  ImgClose(saved);
+  DeleteFileA(path.c_str());
 }
 
 TEST_F(ImageEdits, PasteIntoAnEmptyImagePlacesAndShowsItsWindow) {

@@ -136,10 +136,11 @@ std::vector<BYTE> withPlaceableHeader(const std::vector<BYTE>& mf, i16 l, i16 t,
   return bytes;
 }
 
-// A metafile made of the records given as 16-bit words (each with its head).
-std::vector<BYTE> handMadeMetafile(std::vector<u16> records, u32 sizeWords = 0) {
+// A metafile made of the records given as 16-bit words (each with its head),
+// ended by the end-of-file record unless told otherwise.
+std::vector<BYTE> handMadeMetafile(std::vector<u16> records, u32 sizeWords = 0, bool withEnd = true) {
   const u16 eof[] = {3, 0, 0};
-  records.insert(records.end(), eof, eof + 3);
+  if (withEnd) records.insert(records.end(), eof, eof + 3);
   const u32 total = 9 + static_cast<u32>(records.size());
   const u16 header[9] = {1, 9, 0x300, static_cast<u16>((sizeWords ? sizeWords : total) & 0xFFFF),
                          static_cast<u16>((sizeWords ? sizeWords : total) >> 16), 0, 0, 0, 0};
@@ -223,6 +224,36 @@ TEST_F(MetafileWindow, RecordsAndSizesThatDoNotFitFailCleanly) {
   // A file shorter than the header.
   openMetafile({1, 0, 9});
   EXPECT_EQ(object().panel.usStoredCode, QRVN_MM_RC_SETTING_FAILED);
+}
+
+TEST_F(MetafileWindow, ARecordThatRunsPastTheMetafilesEndIsNotRead) {
+  // Each metafile draws LineTo(5, 7), then a record that claims more words
+  // than the metafile has left (or fewer than its own head), and no end
+  // record: the bounds come from the line alone.
+  const std::vector<u16> line = {5, 0, 0x213, 7, 5};
+  const struct {
+    const char* what;
+    std::vector<u16> last;
+  } cases[] = {
+      {"a polyline of 65536 words and 32766 points, 4 words present", {0, 1, 0x325, 32766}},
+      {"a line of 9 words, its point within the file", {9, 0, 0x213, 900, 800}},
+      {"a line of 0x10005 words, its point within the file", {5, 1, 0x213, 900, 800}},
+      {"a line of 0 words", {0, 0, 0x213, 900, 800}},
+      {"a record head cut short", {5, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<u16> records = line;
+    records.insert(records.end(), c.last.begin(), c.last.end());
+    HWND hwnd = openMetafile(handMadeMetafile(records, 0, false));
+    ASSERT_NE(hwnd, nullptr);
+    EXPECT_EQ(bounds(), (std::vector<i32>{0, 0, 5, 7}));
+    EXPECT_NE(object().metaFileInfo.hMetaFile, nullptr);
+    EXPECT_EQ(object().panel.usStoredCode, 0);
+    // What is kept of it is drawn.
+    SendMessageA(hwnd, WM_PAINT, 0, 0);
+    EXPECT_EQ(object().panel.usStoredCode, 0);
+  }
 }
 
 TEST_F(MetafileWindow, NoDrawingRecordsClosesAtTheFirstPaint) {
