@@ -3,6 +3,21 @@
 set(QRVN_COMMON_FLAGS -Wall -Wextra -Wno-unused-parameter -Wno-cast-function-type
   -Werror=int-to-pointer-cast $<$<COMPILE_LANGUAGE:C>:-Werror=pointer-to-int-cast>)
 
+# qrvn_write_if_changed(<path> <content>): writes a file that the configure
+# step makes (a .def put together from others), only when its content
+# changes. Every `make build` configures again; a file written anew each
+# time would be newer than what is linked from it, and every library and
+# program that uses it would be linked again with nothing changed.
+function(qrvn_write_if_changed path content)
+  if(EXISTS ${path})
+    file(READ ${path} old)
+    if(old STREQUAL content)
+      return()
+    endif()
+  endif()
+  file(WRITE ${path} "${content}")
+endfunction()
+
 # An outside stand-in or a program without variants: built once into the
 # test tree and copied into the ship tree.
 function(qrvn_place_in_both target)
@@ -27,7 +42,7 @@ function(qrvn_outside_dll)
     file(READ ${log_def} log_exports)
     string(REGEX REPLACE "([ \t]+)(db[A-Za-z]+)" "\\1${A_NAME}_\\2=\\2" log_exports "${log_exports}")
     set(def ${CMAKE_CURRENT_BINARY_DIR}/${A_NAME}.def)
-    file(WRITE ${def} "${own_exports}\n${log_exports}")
+    qrvn_write_if_changed(${def} "${own_exports}\n${log_exports}")
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${A_DEF} ${log_def})
     list(APPEND A_LIBS qrvn_double_log)
   endif()
@@ -56,7 +71,7 @@ function(qrvn_dll)
     file(READ ${A_DEF} ship_exports)
     file(READ ${A_TEST_EXTRA_DEF} extra_exports)
     set(A_TEST_DEF ${CMAKE_CURRENT_BINARY_DIR}/${A_NAME}_test.def)
-    file(WRITE ${A_TEST_DEF} "${ship_exports}\n${extra_exports}")
+    qrvn_write_if_changed(${A_TEST_DEF} "${ship_exports}\n${extra_exports}")
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${A_DEF} ${A_TEST_EXTRA_DEF})
   endif()
   foreach(variant ship test)
@@ -239,7 +254,7 @@ function(qrvn_double_dll)
     string(APPEND def "${extra_exports}")
   endforeach()
   set(def_file ${CMAKE_CURRENT_BINARY_DIR}/${A_NAME}.def)
-  file(WRITE ${def_file} "${def}")
+  qrvn_write_if_changed(${def_file} "${def}")
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${A_REAL_DEF} ${A_EXTRA_DEF})
   add_library(${A_NAME} SHARED ${A_SOURCES} ${def_file})
   set_target_properties(${A_NAME} PROPERTIES PREFIX "" OUTPUT_NAME ${A_FILE} SUFFIX ".DLL"

@@ -524,9 +524,15 @@ TEST(E2EClient, StopThroughTheManagerAndStartAgain) {
 TEST(E2EClient, ServerRestartDuringARequest) {
   ASSERT_TRUE(ensureRunning());
   ASSERT_TRUE(ctl().fault("rrp.late", 20000));
-  std::thread restart([] {
-    Sleep(1500);
+  // The restart comes once the server holds the request and keeps back its
+  // answer, however long the request takes to get there.
+  const std::string answered = " answer id=";
+  const size_t answersBefore = serverLogCount(ctl(), answered);
+  bool held = false;
+  std::thread restart([&] {
     SimServerControl c;
+    DWORD t0 = GetTickCount();
+    while (!(held = countOf(c.log(), answered) > answersBefore) && GetTickCount() - t0 < 30000) Sleep(50);
     c.command("RESTART");
   });
   ProcessReplyBlock reply;
@@ -534,6 +540,7 @@ TEST(E2EClient, ServerRestartDuringARequest) {
   u16 rc = echoRequest(g_conv, "cut off", 60, &reply);
   DWORD took = GetTickCount() - t0;
   restart.join();
+  EXPECT_TRUE(held) << "the request reached the server before the restart";
   EXPECT_NE(0, rc);
   EXPECT_LT(took, 30000u) << "the dropped connection, not the 60 s wait, ends the request";
   // The control connection went with the others.
