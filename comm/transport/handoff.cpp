@@ -308,8 +308,12 @@ extern "C" u16 cdHandOverAndWait(JRVSysStruct* pSys, u32 ulType, void* pBlock, u
   }
   memset(req, 0, reqSize);
   req->pSys = pSys;
-  req->pBlock = copy;
-  if (copy) memcpy(copy, pBlock, copySize);
+  // The field that names the copy exists only in the blocks of the types
+  // that have one: an obtain's block ends before it.
+  if (copy) {
+    req->pBlock = copy;
+    memcpy(copy, pBlock, copySize);
+  }
   // A retrieval's data is what the worker returns; until the requester
   // takes it, the hand-off's blocks own it.
   if (type == DQREQ_RETRIEVE) static_cast<DQDataBlock*>(copy)->pData = nullptr;
