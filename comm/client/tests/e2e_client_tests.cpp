@@ -18,6 +18,8 @@
 
 using namespace qrvntest;
 
+extern "C" AsyncRetStruct* qtRetAsyncRetFromRid(const char* pszRID);
+
 namespace {
 
 const char* kSys = simSystem();
@@ -470,6 +472,92 @@ TEST(E2EClient, AsynchronousRequestsKeepTheSharedHeapFlat) {
   EXPECT_EQ(used, qtHeapUsed()) << "after " << n << " requests";
   printf("%d asynchronous requests, shared heap in use %lu bytes\n", n, static_cast<unsigned long>(qtHeapUsed()));
   DestroyWindow(hwnd);
+}
+
+// Waits (bounded) until the condition holds.
+template <class F>
+bool waitUntil(F done, DWORD ms = 10000) {
+  for (DWORD t0 = GetTickCount(); GetTickCount() - t0 < ms; Sleep(20))
+    if (done()) return true;
+  return done();
+}
+
+// The free-processor entries on the queue, once the server is idle.
+size_t idleFreeProcessorEntries() {
+  const std::string key = hexOf(toServerForm("FFFFFFFFFFFF"));
+  size_t n = entriesUnder(key);
+  for (DWORD t0 = GetTickCount(); GetTickCount() - t0 < 5000;) {
+    Sleep(300);
+    const size_t again = entriesUnder(key);
+    if (again == n && n > 0) break;
+    n = again;
+  }
+  return n;
+}
+
+// A request that cannot go out (its data of version 1 are no packets)
+// gives the request processor it obtained back, on both roads: the next
+// request finds it free, and the server starts no processor more.
+TEST(E2EClient, ARequestThatCannotGoOutGivesItsProcessorBack) {
+  ASSERT_TRUE(ensureRunning());
+  ProcessReplyBlock reply;
+  ASSERT_EQ(0, echoRequest(g_conv, "warm", 30, &reply));
+  const std::string processors = ctl().command(std::string("PROCESSORS ") + kSys);
+  const size_t entries = idleFreeProcessorEntries();
+  ASSERT_GT(entries, 0u);
+  std::string bad = "xyz";
+  ProcessRequestBlock req = {};
+  req.usLength = sizeof req;
+  req.ulConvId = g_conv;
+  strcpy(req.szPgmName, "TEST/ECHO");
+  req.ulDataVersion = 1;
+  req.pData = &bad[0];
+  req.ulDataLen = static_cast<u32>(bad.size());
+  req.ulWaitSecs = 5;
+  reply = ProcessReplyBlock();
+  reply.usLength = sizeof reply;
+  EXPECT_EQ(1063, caProcessSync(&req, &reply, 0));
+  EXPECT_EQ(entries, entriesUnder(hexOf(toServerForm("FFFFFFFFFFFF")))) << "synchronous";
+
+  AsyncRequestBlock areq = {};
+  areq.usLength = sizeof areq;
+  areq.ulConvId = g_conv;
+  strcpy(areq.szPgmName, "TEST/ECHO");
+  areq.ulDataVersion = 1;
+  areq.pData = &bad[0];
+  areq.ulDataLen = static_cast<u32>(bad.size());
+  areq.usMsg = static_cast<u16>(kMsg);
+  char rid[12] = {};
+  EXPECT_EQ(1063, caProcessAsync(&areq, rid));
+  EXPECT_EQ(entries, entriesUnder(hexOf(toServerForm("FFFFFFFFFFFF")))) << "asynchronous";
+  EXPECT_EQ(nullptr, qtRetAsyncRetFromRid(rid));
+
+  for (size_t i = 0; i < entries + 1; ++i) {
+    std::string back;
+    ASSERT_EQ(0, echoRequest(g_conv, "served", 30, &reply, &back)) << i;
+    EXPECT_EQ("served", back);
+  }
+  EXPECT_EQ(processors, ctl().command(std::string("PROCESSORS ") + kSys));
+}
+
+// An answer that ends its request with an error before its last record (an
+// error return announcing more records) leaves none of its records on the
+// queue, where a later request of the same id would take them.
+TEST(E2EClient, AnAnswerThatFailsLeavesNoneOfItsRecordsBehind) {
+  ASSERT_TRUE(ensureRunning());
+  char pwsRid[12] = {0};
+  ASSERT_EQ(0, qrvnRtvPwsRID(g_conv, pwsRid));
+  char rid[12];
+  snprintf(rid, sizeof rid, "S%04d%.6s", (atoi(std::string(pwsRid + 1, 4).c_str()) + 1) % 10000, pwsRid + 5);
+  // The answer is there before the request: the server leaves it unanswered.
+  const std::string key = toServerForm(std::string("S") + rid);
+  putEntry(sys(), key, serverform::answer("KDX/JRV002", 0x8615, 0, 10, 5, 5, "first"));
+  putEntry(sys(), key, serverform::answer("KDX/JRV002", 0x8615, 0, 10, 5, 0, "later"));
+  ASSERT_TRUE(ctl().fault("rrp.no_answer"));
+  ProcessReplyBlock reply;
+  EXPECT_EQ(0x8615, echoRequest(g_conv, "answered before it was asked", 10, &reply));
+  EXPECT_EQ(std::string(rid), std::string(reply.achRID, 11));
+  EXPECT_EQ(0u, entriesUnder(hexOf(key)));
 }
 
 // A stop through the manager: one termination entry, the terminate record,
