@@ -482,6 +482,68 @@ bool waitUntil(F done, DWORD ms = 10000) {
   return done();
 }
 
+// Every asynchronous request gets one answer. A record of its answer that
+// cannot be used ends it with one error post, carrying the code that a
+// synchronous request gets for the same fault, and its block goes: the
+// rest of the answer is read and dropped, and the shared heap stays flat.
+// An aborted request's unusable answer is dropped, and its block goes too.
+TEST(E2EClient, UnusableAsynchronousAnswersGetOneErrorPost) {
+  ASSERT_TRUE(ensureRunning());
+  HWND hwnd = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  ASSERT_NE(nullptr, hwnd);
+  const std::string small = "no packets", large = pattern(20000, 6);  // one record, three records
+  const struct {
+    const char* fault;
+    u32 value;
+    const std::string& data;
+    u16 code;
+  } cases[] = {
+      {"rrp.short_record", 100, small, 1026},      // shorter than its header
+      {"rrp.bad_header", 0, small, 1026},          // an entry type of none of the three
+      {"rrp.overrun", 0, small, 1026},             // lengths that run past the record
+      {"rrp.bad_lengths", 0, small, 1026},         // no first record: its lengths do not add up
+      {"rrp.claim_total", 0x40000000, small, 1026},  // more than the PC takes
+      {"rrp.drop_first", 0, large, 1026},          // a later record without its first
+      {"rrp.out_of_order", 0, large, 1026},
+      {"rrp.change_total", 0, large, 1026},
+      {"rrp.data_version", 7, small, 1026},        // a data version the PC does not know
+      {"rrp.data_version", 1, small, 1063},        // data that are no packets
+  };
+  char rid[12];
+  ASSERT_EQ(0, sendAsync(hwnd, small, rid));  // the block's size has a free block from here on
+  ASSERT_TRUE(awaitPosted(hwnd, 15000).got);
+  const u32 used = qtHeapUsed();
+  // Each case once answered and once aborted before its answer comes: an
+  // aborted request gets no post, and its block goes all the same.
+  for (const bool aborted : {false, true}) {
+    for (const auto& c : cases) {
+      const std::string what = std::string(aborted ? "aborted " : "") + c.fault + " " + std::to_string(c.value);
+      ASSERT_TRUE(ctl().fault(c.fault, c.value)) << what;
+      if (aborted) ASSERT_TRUE(ctl().fault("rrp.late", 1000)) << what;
+      ASSERT_EQ(0, sendAsync(hwnd, c.data, rid)) << what;
+      if (aborted) {
+        ASSERT_EQ(0, caAbortProcessAsync(rid, nullptr)) << what;
+        EXPECT_FALSE(awaitPosted(hwnd, 2500).got) << what << ": an answer";
+      } else {
+        Posted p = awaitPosted(hwnd, 15000);
+        ASSERT_TRUE(p.got) << what << ": no answer";
+        EXPECT_EQ(1u, p.wp) << what;
+        EXPECT_EQ(c.code, *reinterpret_cast<const u16*>(p.block.data())) << what;
+        EXPECT_EQ(std::string(rid, 11), p.block.substr(2, 11)) << what;
+      }
+      EXPECT_TRUE(waitUntil([&] { return entriesUnder(serverKeyHex('Z', rid)) == 0; })) << what << ": records left";
+      EXPECT_TRUE(waitUntil([&] { return qtRetAsyncRetFromRid(rid) == nullptr; })) << what << ": block kept";
+      EXPECT_FALSE(awaitPosted(hwnd, 300).got) << what << ": a second answer";
+      EXPECT_EQ(used, qtHeapUsed()) << what;
+    }
+  }
+  ASSERT_EQ(0, sendAsync(hwnd, small, rid));
+  Posted p = awaitPosted(hwnd, 15000);
+  EXPECT_TRUE(p.got && p.wp == 0 && p.block.substr(sizeof(AsyncReturnBlock)) == small);
+  EXPECT_EQ(used, qtHeapUsed());
+  DestroyWindow(hwnd);
+}
+
 // The free-processor entries on the queue, once the server is idle.
 size_t idleFreeProcessorEntries() {
   const std::string key = hexOf(toServerForm("FFFFFFFFFFFF"));
