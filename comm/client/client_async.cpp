@@ -36,6 +36,7 @@ extern "C" u16 caProcessAsync(AsyncRequestBlock* pReq, char* pszRID) {
   AsyncRetStruct* pAsync = nullptr;
   if (cbInitAsyncRetStruct(&pAsync) != 0) {
     QRVN_ERRPT("ca", "INIT_ASYNC_RET_ERROR");
+    ccGiveBackJRVRRP(pSys);
     return fn.ret<u16>(COMM_RC_NO_MEMORY);
   }
   memcpy(pAsync->achRID, pszRID, sizeof pAsync->achRID);
@@ -48,6 +49,7 @@ extern "C" u16 caProcessAsync(AsyncRequestBlock* pReq, char* pszRID) {
   if (rc != 0) {
     cbDeleteAsyncRetStruct(pAsync);
     QRVN_ERRPT("ca", "SEND_REQ_ERROR");
+    caGiveBackUnusedProcessor(pSys, rc);
     return fn.ret(rc);
   }
   return fn.ret<u16>(0);

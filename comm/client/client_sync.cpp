@@ -35,6 +35,11 @@ u16 caCheckRunning(const qrvn::TraceScope& fn, u32 ulConvId, JRVSysStruct** ppSy
   return 0;
 }
 
+void caGiveBackUnusedProcessor(JRVSysStruct* pSys, u16 usSendRC) {
+  if (usSendRC == COMM_RC_CLIENT_SUITE || usSendRC == COMM_RC_WAIT_FAILED) return;
+  ccGiveBackJRVRRP(pSys);
+}
+
 void caBuildSendRequest(SendRequestBlock* pSend, const char* pachRID, const char* pszPgmName, u32 ulFunctionId,
                         u32 ulDataVersion, void* pData, u32 ulDataLen) {
   memset(pSend, 0, sizeof *pSend);
@@ -71,6 +76,7 @@ extern "C" u16 caProcessSync(ProcessRequestBlock* pReq, ProcessReplyBlock* pRepl
   rc = cdSendReqBuffer(pSys, &send);
   if (rc != 0) {
     QRVN_ERRPT("ca", "SEND_REQ_ERROR");
+    caGiveBackUnusedProcessor(pSys, rc);
     return fn.ret(rc);
   }
 
@@ -80,9 +86,11 @@ extern "C" u16 caProcessSync(ProcessRequestBlock* pReq, ProcessReplyBlock* pRepl
   rc = cdRtvData(pSys, &answer);
   if (rc != 0) {
     QRVN_ERRPT("ca", "RTV_DATA_ERROR");
-    // Given up: no answer in time (1059), or inside the manager no word
-    // from the worker that reads it (1026); the answer may still come.
-    if (rc == COMM_RC_TIMEOUT || rc == COMM_RC_SYSTEM_SERVICE) cbForgetAnswer(pSys, pReply->achRID);
+    // Whatever stopped the read (no answer in time, no word from the
+    // manager's worker, a record that could not be used), the answer or
+    // the rest of it may be on the queue or still come: it goes now, and
+    // again before the id is used once more.
+    cbForgetAnswer(pSys, pReply->achRID);
     return fn.ret(rc);
   }
   pReply->pData = answer.pData;

@@ -59,6 +59,7 @@ CommLinks defaultCommLinks() {
   l.ebcToAsc = cbEbcToAscCharArray;
   l.dbSpaceValues = cpGetDBSpaceValues;
   l.readDataQueue = cdReadDataQueueByKey;
+  l.writeDataQueue = cdWriteDataQueueByKey;
   l.procDataQueue = cdProcDataQueue;
   l.deleteDataQueue = cdDeleteDQ;
   l.waitOutstandingRequests = cdWaitOutstandingDQCBList;

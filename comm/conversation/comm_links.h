@@ -45,6 +45,7 @@ struct CommLinks {
   // a wait of 0 does not wait.
   u16 (*readDataQueue)(JRVSysStruct* pSys, u8* pBuffer, u32 ulBufferLen, const char* pchKey13, u16 usSearchOrder,
                        u32 ulWaitSecs);
+  u16 (*writeDataQueue)(JRVSysStruct* pSys, const char* pchKey13, const u8* pData, u32 ulDataLen);
   u16 (*procDataQueue)(JRVSysStruct* pSys);                // one pass of the receive loop
   u16 (*deleteDataQueue)(JRVSysStruct* pSys);
   u16 (*waitOutstandingRequests)(JRVSysStruct* pSys);

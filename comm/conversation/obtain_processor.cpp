@@ -127,6 +127,17 @@ u16 ccObtainJRVRRP(JRVSysStruct* pSys) {
   return fn.ret(commLinks().handOffObtain(pSys, OBTAIN_STEP_WHOLE));
 }
 
+// The entry's data is not looked at by anyone: it carries its own key.
+u16 ccGiveBackJRVRRP(JRVSysStruct* pSys) {
+  QRVN_FUNCTION("CC", "ccGiveBackJRVRRP");
+  char key[KEY_SIZE] = {};
+  u32 keySize = KEY_SIZE;
+  u16 rc = commLinks().ascToEbc(key, FREE_PROCESSOR_KEY, &keySize, KEY_SIZE);
+  if (rc == 0) rc = commLinks().writeDataQueue(pSys, key, reinterpret_cast<const u8*>(key), KEY_SIZE - 1);
+  if (rc) QRVN_ERRPT("cc", "EXT_GIVE_BACK_RRP");
+  return fn.ret(rc);
+}
+
 extern "C" DWORD WINAPI ccObtainJRVRRPThread(void* pOutstanding) {
   QRVN_FUNCTION("CC", "ccObtainJRVRRPThread");
   JRVSysStruct* pSys = nullptr;

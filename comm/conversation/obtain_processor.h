@@ -14,6 +14,9 @@ enum : u8 {
 };
 
 u16 ccObtainJRVRRP(JRVSysStruct* pSys);
+// A processor obtained for a request that did not go out is still free:
+// its entry goes back onto the system's queue for the next request.
+u16 ccGiveBackJRVRRP(JRVSysStruct* pSys);
 u16 ccCPMgrObtainJRVRRP(JRVSysStruct* pSys);
 
 extern "C" {

@@ -82,6 +82,19 @@ extern "C" void cbDeleteAsyncRetStruct(AsyncRetStruct* pAsync) {
   cbFreeCtrlBlkMem(pAsync, sizeof *pAsync);
 }
 
+// The receive loop of the manager allocated the answer's buffer; a block
+// whose post failed holds the global block that was to be posted.
+void cbReleaseAsyncAnswer(AsyncRetStruct* pAsync) {
+  if (pAsync->pData) {
+    if (pAsync->usPostState == ASYNC_POST_STATE_FAILED)
+      GlobalFree(pAsync->pData);
+    else
+      free(pAsync->pData);
+  }
+  pAsync->pData = nullptr;
+  pAsync->usPostState = ASYNC_POST_STATE_NEW;
+}
+
 void cbResetAsyncRetList(void) {
   QRVN_FUNCTION("CB", "cbResetAsyncRetList");
   MutexLock lock(g_process.hmtxAsyncRetLst);
@@ -91,14 +104,7 @@ void cbResetAsyncRetList(void) {
   for (; p; p = next) {
     next = p->pNext;  // before the block is given back and taken again
     if (p->ulTotalLen != 0) fn.value(1, "Async Post Msg State", p->usPostState);
-    // The receive loop of the manager allocated the answer's buffer; one
-    // whose post failed holds the global block that was to be posted.
-    if (p->pData) {
-      if (p->usPostState == ASYNC_POST_STATE_FAILED)
-        GlobalFree(p->pData);
-      else
-        free(p->pData);
-    }
+    cbReleaseAsyncAnswer(p);
     cbFreeCtrlBlkMem(p, sizeof *p);
   }
 }

@@ -2,7 +2,8 @@
 // Blocks are taken from the free list of their size when one was given back
 // there, else from the untouched end of the heap; a block that is given back
 // goes on the free list of its size, so that the heap needs only as many
-// blocks of a kind as are in use at the same time.
+// blocks of a kind as are in use at the same time. In the test build each
+// block also has the guard's head and pad around it (heap_guard.h).
 #define QRVN_MODULE "shared_heap"
 #include "shared_heap.h"
 
@@ -10,6 +11,7 @@
 #include <string.h>
 
 #include "conv_ids.h"
+#include "heap_guard.h"
 #include "qrvn/trace.h"
 #include "shared_section.h"
 #include "startup.h"
@@ -201,12 +203,14 @@ u8* takeFreeBlock(u32 size) {
 }
 
 u8* takeUntouched(u32 size) {
+  const u32 room = size + HEAP_GUARD_HEAD + HEAP_GUARD_PAD;
+  if (room < size) return nullptr;
   for (;;) {
     LONG used = g_shared.ulHeapUsed;
-    u32 after = static_cast<u32>(used) + size;
+    u32 after = static_cast<u32>(used) + room;
     if (after < static_cast<u32>(used) || after > SHARED_HEAP_SIZE) return nullptr;
     if (InterlockedCompareExchange(&g_shared.ulHeapUsed, static_cast<LONG>(after), used) == used)
-      return g_process.pHeap + used;
+      return hgFormatBlock(g_process.pHeap + used, size);
   }
 }
 
@@ -233,10 +237,12 @@ u16 cbFreeCtrlBlkMem(void* pBlock, u32 ulSize) {
   if (!pBlock || !g_process.pHeap) return 0;
   u8* p = static_cast<u8*>(pBlock);
   const u32 size = blockSize(ulSize);
-  if (p < g_process.pHeap + sizeof(HeapFreeLists) || p + size > g_process.pHeap + SHARED_HEAP_SIZE) {
+  if (p < g_process.pHeap + sizeof(HeapFreeLists) + HEAP_GUARD_HEAD ||
+      p + size + HEAP_GUARD_PAD > g_process.pHeap + SHARED_HEAP_SIZE) {
     traceFreeProblem(1, "block outside the heap, size =", size);
     return 0;
   }
+  hgCheckGivenBack(p, size);
   MutexLock lock(g_process.hmtxHeapFreeLst);
   if (!lock.held()) {
     traceFreeProblem(2, "free list not locked, block kept, size =", size);
@@ -261,6 +267,7 @@ u16 cbFreeCtrlBlkMem(void* pBlock, u32 ulSize) {
 
 u16 cbResetCtrlBlks(void) {
   QRVN_FUNCTION("CB", "cbResetCtrlBlks");
+  hgCheckHeap(true);
   fn.value(1, "cbAddJRVSysDefault() rc=", cbAddJRVSysDefault(nullptr));
   cbResetConvIds();
   cbResetJRVSysList();

@@ -221,6 +221,10 @@ extern "C" u16 cdSendDQRequest(JRVSysStruct* pSys, CPMgrRequestCB* pReq, u32 ulT
 extern "C" u16 cdPostDQRequestRC(OutstandingDQCB** ppOut) {
   QRVN_FUNCTION("CD", "cdPostDQRequestRC");
   OutstandingDQCB* pOut = *ppOut;
+  // The worker side lets go of the request while it still holds the list's
+  // mutex (which its thread may take again): a requester that was woken
+  // finds only its own use left, and gives the blocks back itself before
+  // it goes on, so that its next request can take the same blocks again.
   auto releaseUse = [&]() {
     cbDeleteOutstandingDQCBAndLinkedMem(pOut);
     *ppOut = nullptr;
@@ -234,21 +238,21 @@ extern "C" u16 cdPostDQRequestRC(OutstandingDQCB** ppOut) {
   if (pOut->ulDone) {
     // Completed before (cleared, or its requester gave up): it wakes
     // nobody, and the worker side lets go of it.
-    if (cbRelOutstandingDQCBList() != 0) QRVN_ERRPT("cd", "ERR_REL_OUTSTANDING_DQ_CB_WITHOUT_POST");
     releaseUse();
+    if (cbRelOutstandingDQCBList() != 0) QRVN_ERRPT("cd", "ERR_REL_OUTSTANDING_DQ_CB_WITHOUT_POST");
     return fn.ret<u16>(0);
   }
   if (!eventBaseName(pOut->usType)) {
     QRVN_ERRPT("cd", "ERR_INVALID_REQ_TYPE");
     pOut->ulDone = 1;
-    cbRelOutstandingDQCBList();
     releaseUse();
+    cbRelOutstandingDQCBList();
     return fn.ret<u16>(COMM_RC_SYSTEM_SERVICE);
   }
   rc = signalRequester(fn, pOut);
   pOut->ulDone = 1;
-  cbRelOutstandingDQCBList();
   releaseUse();
+  cbRelOutstandingDQCBList();
   return fn.ret(rc);
 }
 
@@ -308,8 +312,12 @@ extern "C" u16 cdHandOverAndWait(JRVSysStruct* pSys, u32 ulType, void* pBlock, u
   }
   memset(req, 0, reqSize);
   req->pSys = pSys;
-  req->pBlock = copy;
-  if (copy) memcpy(copy, pBlock, copySize);
+  // The field that names the copy exists only in the blocks of the types
+  // that have one: an obtain's block ends before it.
+  if (copy) {
+    req->pBlock = copy;
+    memcpy(copy, pBlock, copySize);
+  }
   // A retrieval's data is what the worker returns; until the requester
   // takes it, the hand-off's blocks own it.
   if (type == DQREQ_RETRIEVE) static_cast<DQDataBlock*>(copy)->pData = nullptr;

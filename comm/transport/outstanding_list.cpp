@@ -18,7 +18,10 @@ KDXAnchorCB& anchor() { return g_shared.anchor; }
 
 // Each type's block ends after the last field it uses: the obtain after
 // pSys (11 bytes in 32 bits), a sent request after pBlock (15), a sent
-// answer after usRetType (17), a retrieval after ulRequesterPid (19).
+// answer after usRetType (17), a retrieval after ulRequesterPid (19). No
+// code touches a field of a type's block that lies past its end: pBlock
+// only for the types with a copy, usRetType only for a sent answer,
+// ulRequesterPid only for a retrieval.
 u32 requestBlockSize(u16 usType) {
   switch (usType) {
     case DQREQ_OBTAIN_RRP: return offsetof(CPMgrRequestCB, pBlock);

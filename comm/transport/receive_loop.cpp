@@ -41,6 +41,8 @@ bool postAnswer(AsyncRetStruct* pAsync, WPARAM wParam, u8* pBlock, u32 ulLen) {
   return cdPostAsyncBlock(reinterpret_cast<HWND>(pAsync->hwnd), pAsync->usMsg, wParam, pBlock, ulLen);
 }
 
+void postAsyncError(const qrvn::TraceScope& fn, AsyncRetStruct* pAsync, u32 ulReturnCode);
+
 void finishAsyncAnswer(const qrvn::TraceScope& fn, AsyncRetStruct* pAsync) {
   u32 len = pAsync->ulTotalLen;
   uptr buf = reinterpret_cast<uptr>(pAsync->pData);
@@ -49,6 +51,7 @@ void finishAsyncAnswer(const qrvn::TraceScope& fn, AsyncRetStruct* pAsync) {
   if (rc != 0) {
     QRVN_ERRPT("cd", "RCV_CONV_ERROR");
     fn.value(1, "cdConvRcvdDataBuffer rc=", rc);
+    postAsyncError(fn, pAsync, rc);
     return;
   }
   u8* block = reinterpret_cast<u8*>(buf);
@@ -74,11 +77,17 @@ void finishAsyncAnswer(const qrvn::TraceScope& fn, AsyncRetStruct* pAsync) {
   pAsync->usPostParam = 0;
 }
 
+// The request's one answer is this error: what was received of its answer
+// goes, and the error block is posted. Without memory for that block the
+// request cannot be answered at all: its block goes all the same.
 void postAsyncError(const qrvn::TraceScope& fn, AsyncRetStruct* pAsync, u32 ulReturnCode) {
+  cbReleaseAsyncAnswer(pAsync);
   u32 len = 0;
   uptr buf = 0;
   if (cdConvRcvdDataBuffer(5, 0, &len, &buf) != 0) {
     QRVN_ERRPT("cd", "RCV_CONV_ERROR");
+    fn.value(2, "no memory for the error answer, request dropped, code =", ulReturnCode);
+    cbDeleteAsyncRetStruct(pAsync);
     return;
   }
   auto* err = reinterpret_cast<AsyncErrorReturnBlock*>(buf);
@@ -176,18 +185,22 @@ extern "C" u16 cdProcDQBuffer(JRVSysStruct* pSys, DQReadBlock* pRead) {
   return fn.ret<u16>(0);
 }
 
-extern "C" u16 cdHandleCancelledAsync(AsyncRetStruct* pAsync, DQReadBlock* pRead) {
+// The record is dropped; so is what was received of the aborted answer,
+// and its block goes.
+extern "C" u16 cdHandleCancelledAsync(AsyncRetStruct* pAsync, DQReadBlock*) {
   QRVN_FUNCTION("CD", "cdHandleCancelledAsync");
-  const auto* hdr = reinterpret_cast<const DataQueueRecordHeader*>(pRead->pData);
-  u32 left = pRead->ulDataLen >= DQ_HEADER_LEN ? loadBE32(&hdr->ret.ulBytesLeft) : 0;
-  if (left == 0) {
-    free(pAsync->pData);
-    pAsync->pData = nullptr;
-    cbDeleteAsyncRetStruct(pAsync);
-  }
+  cbReleaseAsyncAnswer(pAsync);
+  cbDeleteAsyncRetStruct(pAsync);
   return fn.ret<u16>(0);
 }
 
+// Every asynchronous request gets one answer: its data, or an error post
+// when a record of its answer cannot be used (with the code a synchronous
+// request gets for the same fault) or the server answered with an error.
+// The request's block goes with that answer. An aborted request's records
+// are checked as any other's, but its data is not kept and nothing is
+// posted: its block goes with the last record, or with the first record
+// that cannot be used.
 extern "C" void cdHandleAsyncReturn(DQReadBlock* pRead) {
   QRVN_FUNCTION("CD", "cdHandleAsyncReturn");
   const char* rid = pRead->achKey + 1;
@@ -197,45 +210,39 @@ extern "C" void cdHandleAsyncReturn(DQReadBlock* pRead) {
     fn.hex(2, "RID Searching for in hex", rid, RID_LEN);
     return;
   }
-  if (pAsync->ulAbort == 1) {
-    cdHandleCancelledAsync(pAsync, pRead);
-    return;
-  }
+  const bool aborted = pAsync->ulAbort == 1;
+  auto end = [&](u32 ulErrorCode) {
+    if (aborted) cdHandleCancelledAsync(pAsync, pRead);
+    else postAsyncError(fn, pAsync, ulErrorCode);
+  };
+  auto refuse = [&](u16 usCode, const char* pszTag) {
+    QRVN_ERRPT("cd", pszTag);
+    end(usCode);
+  };
   if (pRead->ulDataLen < DQ_HEADER_LEN) {
     fn.value(3, "record shorter than its header", pRead->ulDataLen);
-    return;
+    return refuse(COMM_RC_SYSTEM_SERVICE, "SHORT_RECORD_ERROR");
   }
   u8* record = pRead->pData;
-  if (cdProcRcvHeader(DQ_ENTRY_RETURN, record) != 0) {
-    QRVN_ERRPT("cd", "PROC_HEADER_ERROR");
-    return;
-  }
+  u16 rc = cdProcRcvHeader(DQ_ENTRY_RETURN, record);
+  if (rc != 0) return refuse(rc, "PROC_HEADER_ERROR");
   const auto* hdr = reinterpret_cast<const DataQueueRecordHeader*>(record);
-  if (memcmp(hdr->achEntryType, DQ_ENTRY_ERROR_RETURN, 10) == 0) {
-    postAsyncError(fn, pAsync, hdr->ret.ulReturnCode);
-    return;
-  }
+  if (memcmp(hdr->achEntryType, DQ_ENTRY_ERROR_RETURN, 10) == 0) return end(hdr->ret.ulReturnCode);
   RecordLengths r = cdReturnLengths(hdr);
   if (!cdLengthsFit(r, pRead->ulDataLen)) {
     fn.text(4, "record lengths run past the record");
-    return;
+    return refuse(COMM_RC_SYSTEM_SERVICE, "LOST_BLOCK_ERROR1");
   }
   const u8* data = record + DQ_HEADER_LEN;
   if (cdIsFirstRecord(r)) {
-    free(pAsync->pData);
-    pAsync->pData = nullptr;
+    cbReleaseAsyncAnswer(pAsync);  // a first record starts the answer anew
     if (r.total > MAX_SERVER_DATA_BYTES) {
-      QRVN_ERRPT("cd", "TOTAL_TOO_LARGE");
       fn.value(5, "answer larger than the PC takes, total =", r.total);
-      postAsyncError(fn, pAsync, COMM_RC_SYSTEM_SERVICE);
-      return;
+      return refuse(COMM_RC_SYSTEM_SERVICE, "TOTAL_TOO_LARGE");
     }
-    if (r.total > 0) {
+    if (r.total > 0 && !aborted) {
       pAsync->pData = static_cast<u8*>(malloc(r.total));
-      if (!pAsync->pData) {
-        QRVN_ERRPT("cd", "MALLOC_PBUFFER_ERROR");
-        return;
-      }
+      if (!pAsync->pData) return refuse(COMM_RC_NO_MEMORY, "MALLOC_PBUFFER_ERROR");
       memcpy(pAsync->pData, data, r.length);
     }
     pAsync->ulRcvdLen = r.length;
@@ -244,16 +251,22 @@ extern "C" void cdHandleAsyncReturn(DQReadBlock* pRead) {
     pAsync->ulDataVersion = hdr->ret.ulDataVersion;
     pAsync->ulRC = hdr->ret.ulReturnCode;
   } else {
+    // A later record continues an answer being put together (or, aborted,
+    // followed): not one whose post failed, which holds the posted block.
     const char* tag = nullptr;
-    if (!pAsync->pData || !continues(r, pAsync->ulTotalLen, pAsync->ulRcvdLen, pAsync->ulLeftLen, &tag)) {
-      QRVN_ERRPT("cd", tag ? tag : "LOST_BLOCK_ERROR2");
-      return;
-    }
-    memcpy(pAsync->pData + pAsync->ulRcvdLen, data, r.length);
+    const bool assembling = pAsync->ulTotalLen != 0 && pAsync->usPostState != ASYNC_POST_STATE_FAILED &&
+                            (pAsync->pData || aborted);
+    if (!assembling || !continues(r, pAsync->ulTotalLen, pAsync->ulRcvdLen, pAsync->ulLeftLen, &tag))
+      return refuse(COMM_RC_SYSTEM_SERVICE, tag ? tag : "LOST_BLOCK_ERROR2");
+    if (pAsync->pData) memcpy(pAsync->pData + pAsync->ulRcvdLen, data, r.length);
     pAsync->ulRcvdLen += r.length;
     pAsync->ulLeftLen = r.left;
   }
-  if (pAsync->ulLeftLen == 0) finishAsyncAnswer(fn, pAsync);
+  if (pAsync->ulLeftLen != 0) return;
+  if (aborted)
+    cdHandleCancelledAsync(pAsync, pRead);
+  else
+    finishAsyncAnswer(fn, pAsync);
 }
 
 extern "C" void cdHandleJRVRequest(DQReadBlock* pRead, JRVSysStruct* pSys) {

@@ -96,6 +96,7 @@ u16 cdHandOverAndWait(JRVSysStruct* pSys, u32 ulType, void* pBlock, u16 usDetail
 // The forms in which the communication links call the transport.
 u16 cdReadDataQueueByKey(JRVSysStruct* pSys, u8* pBuffer, u32 ulBufferLen, const char* pchKey13, u16 usSearchOrder,
                          u32 ulWaitSecs);
+u16 cdWriteDataQueueByKey(JRVSysStruct* pSys, const char* pchKey13, const u8* pData, u32 ulDataLen);
 u16 cdHandOffObtain(JRVSysStruct* pSys, u8 bStep);
 u16 cdTakeHandedObtain(void* pOutstanding, JRVSysStruct** ppSys, u8* pbStep);
 void cdReportHandedObtain(void* pOutstanding, u16 usRC);

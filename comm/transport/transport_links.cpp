@@ -20,6 +20,14 @@ extern "C" u16 cdReadDataQueueByKey(JRVSysStruct* pSys, u8* pBuffer, u32 ulBuffe
   return cdReadDataQueue(pSys, &rb, ulWaitSecs);
 }
 
+extern "C" u16 cdWriteDataQueueByKey(JRVSysStruct* pSys, const char* pchKey13, const u8* pData, u32 ulDataLen) {
+  DQItem item = {};
+  item.pData = const_cast<u8*>(pData);
+  item.ulDataLen = ulDataLen;
+  memcpy(item.achKey, pchKey13, PRID_LEN);
+  return cdSendDQItem(pSys, &item);
+}
+
 // Hands one step of an obtain to the manager and waits for it.
 extern "C" u16 cdHandOffObtain(JRVSysStruct* pSys, u8 bStep) {
   QRVN_FUNCTION("CD", "cdHandOffObtain");

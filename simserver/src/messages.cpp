@@ -69,12 +69,19 @@ uint32_t writeMessage(QueueStore& store, Faults& faults, const std::string& faul
     }
     h.bytesLeft = claimed - h.dataLength;
   }
+  uint32_t version = 0;
+  if (faults.take(faultPrefix + "data_version", &version))
+    for (auto& r : plan) r.header.dataVersion = version;
+  if (faults.take(faultPrefix + "bad_header")) plan[0].header.entryType = "KDX/JRV009";
   if (faults.take(faultPrefix + "drop_later") && plan.size() > 1) plan.pop_back();
   if (faults.take(faultPrefix + "drop_first")) plan.erase(plan.begin());
   if (faults.take(faultPrefix + "out_of_order")) std::reverse(plan.begin(), plan.end());
 
   std::vector<WireRecord> records;
   for (const auto& r : plan) records.push_back(WireRecord{r.key, makeRecordHeader(r.header) + r.data});
+  uint32_t kept = 0;
+  if (faults.take(faultPrefix + "short_record", &kept) && !records.empty() && kept < records[0].bytes.size())
+    records[0].bytes.resize(kept);
   if (mutation) {
     mutation->onRecords(records);
     mutator->applied(*mutation, queue.text());

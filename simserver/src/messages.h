@@ -25,7 +25,10 @@ struct OutgoingMessage {
 // first record's lengths do not add up), overrun (the first record claims
 // 100 bytes more than it carries, its lengths still adding up), claim_total
 // (only the first record, announcing the fault's value as the total, its
-// lengths adding up to it). With a mutator in mutation mode the message
+// lengths adding up to it), short_record (the first record cut to the
+// fault's value in bytes), bad_header (the first record names an entry
+// type that is none of the three), data_version (every record claims the
+// fault's value as its data version). With a mutator in mutation mode the message
 // may also be mutated, as an event of the class given. Returns the first
 // failing write's code.
 uint32_t writeMessage(QueueStore& store, Faults& faults, const std::string& faultPrefix,

@@ -152,4 +152,40 @@ TEST_F(RequestProcessorTest, AnswerFaultsBreakTheChainAsAsked) {
   }
 }
 
+// The faults of a first record's header: cut below the header, a type that
+// is none of the three, and another data version in every record.
+TEST_F(RequestProcessorTest, AnswerHeaderFaultsSpoilTheHeaderAsAsked) {
+  const struct {
+    const char* fault;
+    uint32_t value;
+    size_t firstSize;          // 0: as written
+    const char* problem;       // nullptr: the chain is sound
+    uint32_t dataVersion;
+  } cases[] = {
+      {"rrp.short_record", 20, 20, "first record has no known header", 0},
+      {"rrp.bad_header", 0, 0, "first record has no known header", 0},
+      {"rrp.data_version", 7, 0, nullptr, 7},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fault);
+    state.faults.set(c.fault, c.value, 1);
+    state.faults.set("rrp.keep_token", 0, 1);
+    const std::string id = "S020" + std::to_string(n++) + "AAA000";
+    writePcRequest(state.store, id, std::string(20000, 'q'), 8320);
+    ASSERT_EQ(DQ_OK, serveOneRequest(state, Q, 0));
+    auto entries = state.store.entries(Q);
+    ASSERT_EQ(3u, entries.size());
+    if (c.firstSize) EXPECT_EQ(c.firstSize, entries[0].data.size());
+    IncomingMessage in = answer("S" + id);
+    EXPECT_EQ(c.problem ? c.problem : "", in.problem);
+    if (!c.problem) {
+      EXPECT_EQ(c.dataVersion, in.header.dataVersion);
+      EXPECT_EQ(20000u, in.data.size());
+    }
+    state.store.clear();
+    SetUp();
+  }
+}
+
 }  // namespace

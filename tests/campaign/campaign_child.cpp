@@ -16,6 +16,7 @@
 #include "campaign_phases.h"
 #include "heap_faults.h"
 #include "qrvn/qrvncsw.h"
+#include "test_exports.h"
 
 namespace campaign {
 
@@ -32,6 +33,10 @@ int runChild(const std::string& phaseName, uint32_t first, uint32_t count, const
     char* volatile block = static_cast<char*>(malloc(24));
     for (int i = 0; i < 32; ++i) block[i] = 'x';
     const uint32_t broken = validateProcessHeaps();
+    // And one past a block of the shared heap, which its guard finds.
+    char* volatile shared = static_cast<char*>(qtAllocCtrlBlkMem(24));
+    if (shared) shared[24] = 'x';
+    qtCheckCtrlBlks();
     fprintf(report, "end %u %u 0 ok\n", first, broken);
     fclose(report);
     return 0;

@@ -292,6 +292,7 @@ int runCampaign(const CampaignOptions& o) {
   }
   const std::string heapLog = o.heapLog;
   const uint64_t heapWarningsBefore = heapLog.empty() ? 0 : countHeapFaults(heapLog, nullptr);
+  const uint32_t guardFaultsBefore = qtHeapGuardFaults();
   Counts counts;
   // The stage directory of the data copies: the settings that the handlers
   // read in the manager, which inherits this environment when it starts.
@@ -359,7 +360,14 @@ int runCampaign(const CampaignOptions& o) {
   }
   const uint32_t heapAfter = qtHeapUsed();
   std::vector<std::string> heapLines;
-  const uint64_t heapFaults = heapLog.empty() ? 0 : countHeapFaults(heapLog, &heapLines) - heapWarningsBefore;
+  // Wine's heap checks of every process, and the shared heap's guard: the
+  // blocks it found damaged while they were given back, and those that a
+  // check of every block finds now.
+  qtCheckCtrlBlks();
+  const uint64_t guardFaults = qtHeapGuardFaults() - guardFaultsBefore;
+  const uint64_t heapFaults =
+      (heapLog.empty() ? 0 : countHeapFaults(heapLog, &heapLines) - heapWarningsBefore) + guardFaults;
+  if (guardFaults) printf("heap: the shared heap's guard found %llu damaged blocks\n", static_cast<unsigned long long>(guardFaults));
   for (const std::string& f : counts.findings) printf("finding: %s\n", f.c_str());
   for (size_t i = 0; i < heapLines.size() && i < 20; ++i) printf("heap: %s\n", heapLines[i].c_str());
   if (counts.bounds) printf("campaign: %llu outputs out of their bounds\n", static_cast<unsigned long long>(counts.bounds));
@@ -385,19 +393,22 @@ int runCampaign(const CampaignOptions& o) {
 
 int runHeapCheckProof(const CampaignOptions& o) {
   const uint64_t before = countHeapFaults(o.heapLog, nullptr);
+  const uint32_t guardBefore = qtHeapGuardFaults();
   Child c;
   const Phase* overrun = phaseNamed("overrun");
   if (!startChild(*overrun, 0, 1, 0, c)) return 2;
   WaitForSingleObject(c.process.hProcess, 60000);
   Sleep(200);
   std::vector<std::string> lines;
-  const uint64_t faults = countHeapFaults(o.heapLog, &lines) - before;
+  const uint64_t wineFaults = countHeapFaults(o.heapLog, &lines) - before;
+  const uint64_t guardFaults = qtHeapGuardFaults() - guardBefore;
   for (const std::string& l : lines) printf("heap: %s\n", l.c_str());
   printf("campaign: seed 0, 0 answers mutated (0 kinds), 0 crashes, 0 hangs, %llu heap faults, 0 lost, heap 0 -> 0 bytes\n",
-         static_cast<unsigned long long>(faults));
+         static_cast<unsigned long long>(wineFaults + guardFaults));
   DeleteFileA(c.report.c_str());
-  // The proof holds when the write past the block was counted.
-  return faults > 0 ? 0 : 1;
+  // The proof holds when both writes past a block were counted: the one in
+  // the process's heap and the one in the shared heap.
+  return wineFaults > 0 && guardFaults > 0 ? 0 : 1;
 }
 
 }  // namespace campaign

@@ -18,6 +18,8 @@
 
 using namespace qrvntest;
 
+extern "C" AsyncRetStruct* qtRetAsyncRetFromRid(const char* pszRID);
+
 namespace {
 
 const char* kSys = simSystem();
@@ -470,6 +472,154 @@ TEST(E2EClient, AsynchronousRequestsKeepTheSharedHeapFlat) {
   EXPECT_EQ(used, qtHeapUsed()) << "after " << n << " requests";
   printf("%d asynchronous requests, shared heap in use %lu bytes\n", n, static_cast<unsigned long>(qtHeapUsed()));
   DestroyWindow(hwnd);
+}
+
+// Waits (bounded) until the condition holds.
+template <class F>
+bool waitUntil(F done, DWORD ms = 10000) {
+  for (DWORD t0 = GetTickCount(); GetTickCount() - t0 < ms; Sleep(20))
+    if (done()) return true;
+  return done();
+}
+
+// Every asynchronous request gets one answer. A record of its answer that
+// cannot be used ends it with one error post, carrying the code that a
+// synchronous request gets for the same fault, and its block goes: the
+// rest of the answer is read and dropped, and the shared heap stays flat.
+// An aborted request's unusable answer is dropped, and its block goes too.
+TEST(E2EClient, UnusableAsynchronousAnswersGetOneErrorPost) {
+  ASSERT_TRUE(ensureRunning());
+  HWND hwnd = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  ASSERT_NE(nullptr, hwnd);
+  const std::string small = "no packets", large = pattern(20000, 6);  // one record, three records
+  const struct {
+    const char* fault;
+    u32 value;
+    const std::string& data;
+    u16 code;
+  } cases[] = {
+      {"rrp.short_record", 100, small, 1026},      // shorter than its header
+      {"rrp.bad_header", 0, small, 1026},          // an entry type of none of the three
+      {"rrp.overrun", 0, small, 1026},             // lengths that run past the record
+      {"rrp.bad_lengths", 0, small, 1026},         // no first record: its lengths do not add up
+      {"rrp.claim_total", 0x40000000, small, 1026},  // more than the PC takes
+      {"rrp.drop_first", 0, large, 1026},          // a later record without its first
+      {"rrp.out_of_order", 0, large, 1026},
+      {"rrp.change_total", 0, large, 1026},
+      {"rrp.data_version", 7, small, 1026},        // a data version the PC does not know
+      {"rrp.data_version", 1, small, 1063},        // data that are no packets
+  };
+  char rid[12];
+  ASSERT_EQ(0, sendAsync(hwnd, small, rid));  // the block's size has a free block from here on
+  ASSERT_TRUE(awaitPosted(hwnd, 15000).got);
+  const u32 used = qtHeapUsed();
+  // Each case once answered and once aborted before its answer comes: an
+  // aborted request gets no post, and its block goes all the same.
+  for (const bool aborted : {false, true}) {
+    for (const auto& c : cases) {
+      const std::string what = std::string(aborted ? "aborted " : "") + c.fault + " " + std::to_string(c.value);
+      ASSERT_TRUE(ctl().fault(c.fault, c.value)) << what;
+      if (aborted) ASSERT_TRUE(ctl().fault("rrp.late", 1000)) << what;
+      ASSERT_EQ(0, sendAsync(hwnd, c.data, rid)) << what;
+      if (aborted) {
+        ASSERT_EQ(0, caAbortProcessAsync(rid, nullptr)) << what;
+        EXPECT_FALSE(awaitPosted(hwnd, 2500).got) << what << ": an answer";
+      } else {
+        Posted p = awaitPosted(hwnd, 15000);
+        ASSERT_TRUE(p.got) << what << ": no answer";
+        EXPECT_EQ(1u, p.wp) << what;
+        EXPECT_EQ(c.code, *reinterpret_cast<const u16*>(p.block.data())) << what;
+        EXPECT_EQ(std::string(rid, 11), p.block.substr(2, 11)) << what;
+      }
+      EXPECT_TRUE(waitUntil([&] { return entriesUnder(serverKeyHex('Z', rid)) == 0; })) << what << ": records left";
+      EXPECT_TRUE(waitUntil([&] { return qtRetAsyncRetFromRid(rid) == nullptr; })) << what << ": block kept";
+      EXPECT_FALSE(awaitPosted(hwnd, 300).got) << what << ": a second answer";
+      EXPECT_EQ(used, qtHeapUsed()) << what;
+    }
+  }
+  ASSERT_EQ(0, sendAsync(hwnd, small, rid));
+  Posted p = awaitPosted(hwnd, 15000);
+  EXPECT_TRUE(p.got && p.wp == 0 && p.block.substr(sizeof(AsyncReturnBlock)) == small);
+  EXPECT_EQ(used, qtHeapUsed());
+  DestroyWindow(hwnd);
+}
+
+// The free-processor entries on the queue, once the server is idle.
+size_t idleFreeProcessorEntries() {
+  const std::string key = hexOf(toServerForm("FFFFFFFFFFFF"));
+  size_t n = entriesUnder(key);
+  for (DWORD t0 = GetTickCount(); GetTickCount() - t0 < 5000;) {
+    Sleep(300);
+    const size_t again = entriesUnder(key);
+    if (again == n && n > 0) break;
+    n = again;
+  }
+  return n;
+}
+
+// A request that cannot go out (its data of version 1 are no packets)
+// gives the request processor it obtained back, on both roads: the next
+// request finds it free, and the server starts no processor more.
+TEST(E2EClient, ARequestThatCannotGoOutGivesItsProcessorBack) {
+  ASSERT_TRUE(ensureRunning());
+  ProcessReplyBlock reply;
+  ASSERT_EQ(0, echoRequest(g_conv, "warm", 30, &reply));
+  const std::string processors = ctl().command(std::string("PROCESSORS ") + kSys);
+  const size_t entries = idleFreeProcessorEntries();
+  ASSERT_GT(entries, 0u);
+  std::string bad = "xyz";
+  ProcessRequestBlock req = {};
+  req.usLength = sizeof req;
+  req.ulConvId = g_conv;
+  strcpy(req.szPgmName, "TEST/ECHO");
+  req.ulDataVersion = 1;
+  req.pData = &bad[0];
+  req.ulDataLen = static_cast<u32>(bad.size());
+  req.ulWaitSecs = 5;
+  reply = ProcessReplyBlock();
+  reply.usLength = sizeof reply;
+  EXPECT_EQ(1063, caProcessSync(&req, &reply, 0));
+  EXPECT_EQ(entries, entriesUnder(hexOf(toServerForm("FFFFFFFFFFFF")))) << "synchronous";
+
+  AsyncRequestBlock areq = {};
+  areq.usLength = sizeof areq;
+  areq.ulConvId = g_conv;
+  strcpy(areq.szPgmName, "TEST/ECHO");
+  areq.ulDataVersion = 1;
+  areq.pData = &bad[0];
+  areq.ulDataLen = static_cast<u32>(bad.size());
+  areq.usMsg = static_cast<u16>(kMsg);
+  char rid[12] = {};
+  EXPECT_EQ(1063, caProcessAsync(&areq, rid));
+  EXPECT_EQ(entries, entriesUnder(hexOf(toServerForm("FFFFFFFFFFFF")))) << "asynchronous";
+  EXPECT_EQ(nullptr, qtRetAsyncRetFromRid(rid));
+
+  for (size_t i = 0; i < entries + 1; ++i) {
+    std::string back;
+    ASSERT_EQ(0, echoRequest(g_conv, "served", 30, &reply, &back)) << i;
+    EXPECT_EQ("served", back);
+  }
+  EXPECT_EQ(processors, ctl().command(std::string("PROCESSORS ") + kSys));
+}
+
+// An answer that ends its request with an error before its last record (an
+// error return announcing more records) leaves none of its records on the
+// queue, where a later request of the same id would take them.
+TEST(E2EClient, AnAnswerThatFailsLeavesNoneOfItsRecordsBehind) {
+  ASSERT_TRUE(ensureRunning());
+  char pwsRid[12] = {0};
+  ASSERT_EQ(0, qrvnRtvPwsRID(g_conv, pwsRid));
+  char rid[12];
+  snprintf(rid, sizeof rid, "S%04d%.6s", (atoi(std::string(pwsRid + 1, 4).c_str()) + 1) % 10000, pwsRid + 5);
+  // The answer is there before the request: the server leaves it unanswered.
+  const std::string key = toServerForm(std::string("S") + rid);
+  putEntry(sys(), key, serverform::answer("KDX/JRV002", 0x8615, 0, 10, 5, 5, "first"));
+  putEntry(sys(), key, serverform::answer("KDX/JRV002", 0x8615, 0, 10, 5, 0, "later"));
+  ASSERT_TRUE(ctl().fault("rrp.no_answer"));
+  ProcessReplyBlock reply;
+  EXPECT_EQ(0x8615, echoRequest(g_conv, "answered before it was asked", 10, &reply));
+  EXPECT_EQ(std::string(rid), std::string(reply.achRID, 11));
+  EXPECT_EQ(0u, entriesUnder(hexOf(key)));
 }
 
 // A stop through the manager: one termination entry, the terminate record,

@@ -12,10 +12,9 @@
 #include "qrvn/qrvncsw.h"
 #include "test_process.h"
 
-extern "C" {
-u16 qtObtainJRVRRP(JRVSysStruct* pSys);
-u16 qtResetCtrlBlks(void);
-}
+#include "test_exports.h"
+
+extern "C" u16 qtObtainJRVRRP(JRVSysStruct* pSys);
 
 namespace {
 
@@ -25,10 +24,10 @@ size_t count(const std::string& text, const std::string& what) {
   return n;
 }
 
-// Disabled while giving back a handed-over obtain's 11-byte request block
-// also gives back the copy pointer that would follow it (outside the
-// block), which ends the requester with a page fault; with that give-back
-// limited to the types that have a copy, the test passes.
+// The step handed to the manager travels in a request block that ends
+// before the field naming a copy (an obtain has none): neither process
+// writes past it, which the test build's heap guard would show by ending
+// the process that gives the block back.
 TEST(ObtainFromAClient, OneMoreGoesOverTheManagersConversation) {
   qrvntest::SimServerControl ctl;
   ASSERT_TRUE(ctl.connected());
@@ -66,6 +65,8 @@ TEST(ObtainFromAClient, OneMoreGoesOverTheManagersConversation) {
   EXPECT_EQ(2u, count(log, "PI KDXSYS1 RECV 003412FF02")) << "start and one more: " << log;
   EXPECT_EQ("OK started=2", ctl.command(std::string("PROCESSORS ") + qrvntest::simSystem()))
       << "the obtain that waited in vain added one processor to the start's one";
+  EXPECT_EQ(0u, qtCheckCtrlBlks());
+  EXPECT_EQ(0u, qtHeapGuardFaults());
 }
 
 }  // namespace

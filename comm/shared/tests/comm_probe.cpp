@@ -2,6 +2,8 @@
 // name and runs the commands given on its command line, one line each:
 //   load | free | anchor | addsys <name> | fatal | pid
 //   take <size> | giveback <address in hex> <size>   (blocks of the heap)
+//   poke <offset> | givebacklast <size>   (into / of the block taken last)
+//   check | faults                        (the test build's heap guard)
 #include <windows.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -12,6 +14,7 @@
 namespace {
 
 HMODULE g_lib;
+char* g_last;  // the block taken last
 
 template <class F>
 F entry(const char* name) {
@@ -62,7 +65,20 @@ int main(int argc, char** argv) {
       printf("fatal %lu\n", f ? (unsigned long)f() : 9999UL);
     } else if (!strcmp(c, "take") && i + 1 < argc) {
       auto take = entry<void* (*)(u32)>("qtAllocCtrlBlkMem");
-      printf("take %p\n", take ? take(static_cast<u32>(atoi(argv[++i]))) : nullptr);
+      g_last = take ? static_cast<char*>(take(static_cast<u32>(atoi(argv[++i])))) : nullptr;
+      printf("take %p\n", static_cast<void*>(g_last));
+    } else if (!strcmp(c, "poke") && i + 1 < argc) {
+      const int offset = atoi(argv[++i]);
+      if (g_last) g_last[offset] = 'x';
+      printf("poke %s\n", g_last ? "done" : "none");
+    } else if (!strcmp(c, "givebacklast") && i + 1 < argc) {
+      auto giveBack = entry<void (*)(void*, u32)>("qtFreeCtrlBlkMem");
+      const u32 size = static_cast<u32>(atoi(argv[++i]));
+      if (giveBack && g_last) giveBack(g_last, size);
+      printf("givebacklast done\n");
+    } else if (!strcmp(c, "check") || !strcmp(c, "faults")) {
+      auto count = entry<u32 (*)()>(!strcmp(c, "check") ? "qtCheckCtrlBlks" : "qtHeapGuardFaults");
+      printf("%s %lu\n", c, count ? (unsigned long)count() : 9999UL);
     } else if (!strcmp(c, "giveback") && i + 2 < argc) {
       auto giveBack = entry<void (*)(void*, u32)>("qtFreeCtrlBlkMem");
       void* block = reinterpret_cast<void*>(static_cast<uintptr_t>(strtoull(argv[i + 1], nullptr, 16)));

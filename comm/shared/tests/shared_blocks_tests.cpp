@@ -220,6 +220,38 @@ TEST(SharedBlocks, DeletingAnUnlistedAsyncBlockIsReported) {
   EXPECT_EQ(nullptr, GetKDXAnchorCB()->pAsyncRets);
 }
 
+// The test build's heap guard: a write past a block, or a block given back
+// with another size, is a heap fault that ends the process giving the
+// block back, as the system's heap does; a check of the heap counts each
+// damaged block once. A write inside the block is none.
+TEST(SharedBlocks, AWritePastABlockIsAHeapFault) {
+  const DWORD kHeapCorruption = 0xC0000374;
+  struct Case {
+    const char* what;
+    const char* commands;  // for the probe
+    DWORD exitCode;
+    const char* output;
+  } cases[] = {
+      {"a write into the last byte", "load take 24 poke 23 givebacklast 24 check", 0, "check 0"},
+      {"a write past the end, given back", "load take 24 poke 24 givebacklast 24 pid", kHeapCorruption,
+       "of 24 bytes: written past its end"},
+      {"a write past the end, checked", "load take 24 poke 31 check", 0, "check 1"},
+      {"given back with another size", "load take 24 givebacklast 16 pid", kHeapCorruption, "given back as 16 bytes"},
+  };
+  const u32 faultsBefore = qtHeapGuardFaults();
+  u32 faults = 0;
+  for (const Case& c : cases) {
+    auto r = qrvntest::runProgram("comm_probe.exe", c.commands);
+    ASSERT_FALSE(r.timedOut) << c.what;
+    EXPECT_EQ(c.exitCode, r.exitCode) << c.what << "\n" << r.output;
+    EXPECT_NE(std::string::npos, r.output.find(c.output)) << c.what << "\n" << r.output;
+    EXPECT_EQ(std::string::npos, r.output.find("pid ")) << c.what << ": went on after the fault";
+    if (c.exitCode != 0 || strstr(c.output, "check 1")) ++faults;
+  }
+  EXPECT_EQ(faultsBefore + faults, qtHeapGuardFaults());
+  EXPECT_EQ(0u, qtCheckCtrlBlks()) << "each damaged block is counted once";
+}
+
 // A block given back in one process serves the next block of its size in
 // any process, and the heap does not grow meanwhile.
 TEST(SharedBlocks, BlocksGivenBackServeTheNextOfTheirSizeInAnyProcess) {

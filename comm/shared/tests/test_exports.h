@@ -5,6 +5,12 @@
 extern "C" {
 void* qtAllocCtrlBlkMem(u32 ulSize);
 void qtFreeCtrlBlkMem(void* pBlock, u32 ulSize);
+// The heap's guard: the bytes it adds to every block, the faults it found
+// in all processes, and a check of every block of the heap (the number of
+// damaged blocks found).
+u32 qtHeapBlockOverhead(void);
+u32 qtHeapGuardFaults(void);
+u32 qtCheckCtrlBlks(void);
 u32 qtHeapUsed(void);
 u16 qtResetCtrlBlks(void);
 void qtSetNextSysID(const char* pszId);

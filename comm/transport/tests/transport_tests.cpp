@@ -578,3 +578,23 @@ TEST_F(Transport, AbortedAnswerIsReadAndDroppedToItsLastRecord) {
   EXPECT_FALSE(PeekMessageA(&m, hwnd, 0, 0, PM_REMOVE));  // nothing was posted
   DestroyWindow(hwnd);
 }
+
+// An answer whose post failed is kept in the global block that was to be
+// posted. A first record of that request coming after it starts the answer
+// anew, and the kept block goes back as the global block it is (the run's
+// heap checks would show a free of it with the standard library's free).
+TEST_F(Transport, AFirstRecordAfterAFailedPostGivesTheKeptBlockBack) {
+  HWND hwnd = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  AsyncRetStruct* a = listAsync("A0030AAA000", hwnd, WM_USER + 11);
+  a->pData = static_cast<u8*>(GlobalAlloc(GPTR | GMEM_SHARE, sizeof(AsyncReturnBlock) + 5));
+  a->ulTotalLen = 5;
+  a->usPostState = ASYNC_POST_STATE_FAILED;
+  fakedq::put(fromPC("ZA0030AAA000"), serverform::answer("KDX/JRV001", 0, 0, 5, 5, 0, "AGAIN"));
+  passes(1);
+  Posted p;
+  ASSERT_TRUE(receive(hwnd, WM_USER + 11, &p));
+  EXPECT_EQ(0u, p.wp);
+  EXPECT_EQ("AGAIN", p.data);
+  EXPECT_EQ(nullptr, qtRetAsyncRetFromRid("A0030AAA000"));
+  DestroyWindow(hwnd);
+}
