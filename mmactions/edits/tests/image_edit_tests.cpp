@@ -160,40 +160,48 @@ TEST_F(ImageEdits, FlipAfterACropReversesTheRowsOnce) {
   object_.imageInfo.hImageMan = object_.imageInfo.hImageManOriginal = h;
 }
 
-TEST_F(ImageEdits, AFlipThatFailsForOneImageChangesNone) {
+TEST_F(ImageEdits, AnEditThatFailsForOneImageChangesNone) {
   // Shown and original are two images, as after a scale, with a 24-bit
-  // copy; the library cannot flip one of the three.
+  // copy; the library cannot change one of the three.
   const struct {
-    const char* what;
-    int failing;  // 0 shown, 1 original, 2 the 24-bit copy
-  } cases[] = {{"the shown image", 0}, {"the original", 1}, {"the 24-bit copy", 2}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    withImage(3, 2);
-    ImageInfo& im = object_.imageInfo;
-    im.hImageMan = ImgCopy(im.hImageManOriginal, 0, 0, nullptr, 0);
-    u32* handles[] = {&im.hImageMan, &im.hImageManOriginal, &im.hImageMan24Bit};
-    const u32 failing = *handles[c.failing];
-    *handles[c.failing] = 0xBAD;  // the library has no such image
-    {
-      qrvnui::UiScript script;
-      script.expect(qrvnui::Match::messageBox("The image could not be flipped.")).answer(IDOK);
-      EXPECT_EQ(run(2124), QRVN_MM_RC_ACTION_FAILURE);
-      EXPECT_TRUE(script.finished());
+    int action;
+    const char* message;
+    bool marksAFailedCopy;  // the 24-bit copy that a flip failed on is not saved
+  } edits[] = {{2124, "The image could not be flipped.", true}, {2123, "The image could not be rotated.", false}};
+  const char* const images[] = {"the shown image", "the original", "the 24-bit copy"};
+  for (const auto& e : edits)
+    for (int failing = 0; failing < 3; ++failing) {
+      SCOPED_TRACE(std::string(e.message) + " Failing: " + images[failing]);
+      withImage(3, 2);
+      ImageInfo& im = object_.imageInfo;
+      im.hImageMan = ImgCopy(im.hImageManOriginal, 0, 0, nullptr, 0);
+      u32* handles[] = {&im.hImageMan, &im.hImageManOriginal, &im.hImageMan24Bit};
+      const u32 good = *handles[failing];
+      *handles[failing] = 0xBAD;  // the library has no such image
+      const ImageInfo before = im;
+      const u32 open = ImgOpenCount();
+      {
+        qrvnui::UiScript script;
+        script.expect(qrvnui::Match::messageBox(e.message)).answer(IDOK);
+        EXPECT_EQ(run(e.action), QRVN_MM_RC_ACTION_FAILURE);
+        EXPECT_TRUE(script.finished());
+      }
+      EXPECT_EQ(im.ul24BitFailed, e.marksAFailedCopy && failing == 2 ? 1u : 0u);
+      im.ul24BitFailed = before.ul24BitFailed;
+      EXPECT_EQ(memcmp(&before, &im, sizeof im), 0) << "every handle and size as it was";
+      EXPECT_EQ(ImgOpenCount(), open) << "the changed copies are closed again";
+      EXPECT_EQ(object_.object.ulModified, 0u);
+      *handles[failing] = good;
+      for (u32* h : handles) {
+        EXPECT_EQ(ImgPixel(*h, 0, 0), RGB(0, 0, 7)) << "not changed: " << *h;
+        EXPECT_EQ(ImgPixel(*h, 0, 1), RGB(0, 1, 7)) << "not changed: " << *h;
+      }
+      for (u32* h : handles) {
+        ImgClose(*h);
+        *h = 0;
+      }
+      im.ul24BitFailed = 0;
     }
-    *handles[c.failing] = failing;
-    for (u32* h : handles) {
-      EXPECT_EQ(ImgPixel(*h, 0, 0), RGB(0, 0, 7)) << "not flipped: " << *h;
-      EXPECT_EQ(ImgPixel(*h, 0, 1), RGB(0, 1, 7)) << "not flipped: " << *h;
-    }
-    EXPECT_EQ(im.ul24BitFailed, c.failing == 2 ? 1u : 0u) << "the copy that a change failed on is not saved";
-    EXPECT_EQ(object_.object.ulModified, 0u);
-    for (u32* h : handles) {
-      ImgClose(*h);
-      *h = 0;
-    }
-    im.ul24BitFailed = 0;
-  }
 }
 
 TEST_F(ImageEdits, FailuresLeaveEveryHandleAndSize) {
@@ -225,40 +233,6 @@ TEST_F(ImageEdits, FailuresLeaveEveryHandleAndSize) {
   im.hImageMan24Bit = good24;
   EXPECT_EQ(object_.object.ulModified, 0u);
   EXPECT_EQ(aeBusyDepth(), 0);
-}
-
-TEST_F(ImageEdits, ARotateThatFailsForOneImageChangesNone) {
-  // Shown and original are two images, as after a scale, with a 24-bit
-  // copy; the library cannot turn one of the three.
-  const struct {
-    const char* what;
-    int failing;  // 0 shown, 1 original, 2 the 24-bit copy
-  } cases[] = {{"the shown image", 0}, {"the original", 1}, {"the 24-bit copy", 2}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    withImage(3, 2);
-    ImageInfo& im = object_.imageInfo;
-    im.hImageMan = ImgCopy(im.hImageManOriginal, 0, 0, nullptr, 0);
-    u32* handles[] = {&im.hImageMan, &im.hImageManOriginal, &im.hImageMan24Bit};
-    const u32 failing = *handles[c.failing];
-    *handles[c.failing] = 0xBAD;  // the library has no such image
-    const ImageInfo before = im;
-    const u32 open = ImgOpenCount();
-    {
-      qrvnui::UiScript script;
-      script.expect(qrvnui::Match::messageBox("The image could not be rotated.")).answer(IDOK);
-      EXPECT_EQ(run(2123), QRVN_MM_RC_ACTION_FAILURE);
-      EXPECT_TRUE(script.finished());
-    }
-    EXPECT_EQ(memcmp(&before, &im, sizeof im), 0) << "every handle and size as it was";
-    EXPECT_EQ(ImgOpenCount(), open) << "the turned copies are closed again";
-    EXPECT_EQ(object_.object.ulModified, 0u);
-    *handles[c.failing] = failing;
-    for (u32* h : handles) {
-      ImgClose(*h);
-      *h = 0;
-    }
-  }
 }
 
 TEST_F(ImageEdits, CopyFailureIsShownOnce) {
