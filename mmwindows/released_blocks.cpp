@@ -11,6 +11,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <qrvn/paged_blocks.h>
+
 #include "window_hold.h"
 #include "window_procedure.h"
 
@@ -18,16 +20,13 @@ namespace {
 
 constexpr unsigned char kReleasedPattern = 0xDB;
 constexpr size_t kKeptMost = 64;
-constexpr size_t kPagedMost = 64;
 
 struct ReleaseWatch {
   bool on = false;
   void* blocks[kKeptMost] = {};
   size_t sizes[kKeptMost] = {};
   size_t count = 0;
-  void* paged[kPagedMost] = {};  // blocks on pages of their own, made during the watch
-  bool pagedReleased[kPagedMost] = {};
-  size_t pagedCount = 0;
+  qrvn::PagedBlocks<64> paged;  // blocks on pages of their own, made during the watch
 };
 ReleaseWatch g_watch;
 qrvn::StateRecord g_blocks;
@@ -39,47 +38,14 @@ bool patternLost(const void* p, size_t size) {
   return false;
 }
 
-// The slot of a block on pages of its own, or kPagedMost.
-size_t pagedSlot(const void* p) {
-  for (size_t i = 0; i < g_watch.pagedCount; ++i)
-    if (g_watch.paged[i] == p) return i;
-  return kPagedMost;
-}
-
-// Gives the pages of the released blocks back; the table keeps the others.
-void dropReleasedPages() {
-  size_t kept = 0;
-  for (size_t i = 0; i < g_watch.pagedCount; ++i) {
-    if (g_watch.pagedReleased[i]) {
-      VirtualFree(g_watch.paged[i], 0, MEM_RELEASE);
-      continue;
-    }
-    g_watch.paged[kept] = g_watch.paged[i];
-    g_watch.pagedReleased[kept] = false;
-    ++kept;
-  }
-  g_watch.pagedCount = kept;
-}
-
 GuiParms* allocate() {
-  if (!g_watch.on || g_watch.pagedCount == kPagedMost) return static_cast<GuiParms*>(calloc(1, sizeof(GuiParms)));
-  void* p = VirtualAlloc(nullptr, sizeof(GuiParms), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
-  if (p) {
-    g_watch.paged[g_watch.pagedCount] = p;
-    g_watch.pagedReleased[g_watch.pagedCount] = false;
-    ++g_watch.pagedCount;
-  }
-  return static_cast<GuiParms*>(p);
+  if (g_watch.on)
+    if (void* p = g_watch.paged.make(sizeof(GuiParms))) return static_cast<GuiParms*>(p);
+  return static_cast<GuiParms*>(calloc(1, sizeof(GuiParms)));
 }
 
 void deallocate(GuiParms* pBlock) {
-  const size_t slot = pagedSlot(pBlock);
-  if (slot != kPagedMost) {
-    DWORD before = 0;
-    VirtualProtect(pBlock, sizeof(GuiParms), PAGE_NOACCESS, &before);
-    g_watch.pagedReleased[slot] = true;
-    return;
-  }
+  if (g_watch.paged.release(pBlock, sizeof(GuiParms))) return;
   if (!g_watch.on || g_watch.count == kKeptMost) {
     free(pBlock);
     return;
@@ -115,7 +81,7 @@ const qrvn::StateRecord& apBlocks() { return g_blocks; }
 // made on pages of their own, the released ones are given back; the others
 // stay where they are, since their windows still hold them.
 extern "C" u32 apTestWatchReleasedBlocks(u32 ulOn) {
-  dropReleasedPages();
+  g_watch.paged.dropReleased();
   u32 written = 0;
   for (size_t i = 0; i < g_watch.count; ++i) {
     if (patternLost(g_watch.blocks[i], g_watch.sizes[i])) ++written;
@@ -128,8 +94,5 @@ extern "C" u32 apTestWatchReleasedBlocks(u32 ulOn) {
 
 // Test build: the blocks kept by the watch so far.
 extern "C" u32 apTestReleasedBlockCount(void) {
-  size_t released = g_watch.count;
-  for (size_t i = 0; i < g_watch.pagedCount; ++i)
-    if (g_watch.pagedReleased[i]) ++released;
-  return static_cast<u32>(released);
+  return static_cast<u32>(g_watch.count + g_watch.paged.released());
 }
